@@ -1,0 +1,70 @@
+# dravix_layer(NAME FOLDERS DEPS...): one static library from every source file
+# in the given folders (a folder's main.cpp is the program's, not the layer's).
+# A layer with no sources yet is an interface library, so later layers can
+# name it already.
+function(dravix_layer name folders)
+  set(sources "")
+  foreach(folder IN LISTS folders)
+    file(GLOB found CONFIGURE_DEPENDS
+         ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h
+         ${CMAKE_SOURCE_DIR}/${folder}/*.qrc)
+    list(FILTER found EXCLUDE REGEX "/main\\.cpp$")
+    list(APPEND sources ${found})
+  endforeach()
+  set(cpp ${sources})
+  list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+  if(cpp)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+function(dravix_program name main)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${main})
+    add_executable(${name} ${CMAKE_SOURCE_DIR}/${main})
+    target_link_libraries(${name} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# dravix_tests(FOLDER DEPS...): every tst_*.cpp in tests/FOLDER becomes one
+# QtTest executable registered with ctest; every bench_*.cpp becomes a
+# benchmark executable (not run by ctest); every test_*.py a Python test run
+# with the system interpreter (Debian's modules live there).
+function(dravix_tests folder)
+  set(dir ${CMAKE_SOURCE_DIR}/tests/${folder})
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
+  file(GLOB benches CONFIGURE_DEPENDS ${dir}/bench_*.cpp)
+  file(GLOB pytests CONFIGURE_DEPENDS ${dir}/test_*.py)
+  foreach(src IN LISTS tests benches)
+    get_filename_component(base ${src} NAME_WE)
+    set(target ${folder}_${base})
+    add_executable(${target} ${src})
+    set_target_properties(${target} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${folder}
+      OUTPUT_NAME ${base})
+    target_link_libraries(${target} PRIVATE dravix_testsupport Qt6::Test ${ARGN})
+    target_compile_definitions(${target} PRIVATE
+      DRAVIX_BIN_DIR="${DRAVIX_BIN_DIR}"
+      DRAVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    if(base MATCHES "^tst_")
+      add_test(NAME ${folder}/${base} COMMAND ${target})
+      dravix_test_environment(${folder}/${base})
+    endif()
+  endforeach()
+  foreach(src IN LISTS pytests)
+    get_filename_component(base ${src} NAME_WE)
+    add_test(NAME ${folder}/${base} COMMAND /usr/bin/python3 ${src})
+    dravix_test_environment(${folder}/${base})
+  endforeach()
+endfunction()
+
+function(dravix_test_environment test)
+  set_tests_properties(${test} PROPERTIES
+    TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRAVIX_BIN_DIR=${DRAVIX_BIN_DIR};DRAVIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PYTHONDONTWRITEBYTECODE=1")
+endfunction()

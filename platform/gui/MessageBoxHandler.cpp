@@ -1,0 +1,73 @@
+#include "platform/gui/MessageBoxHandler.h"
+
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace MessageBoxHandler {
+
+int exec(QWidget *owner, const QString &text, int style, const QString &title)
+{
+    QMessageBox box(owner);
+    switch (style & 0x70) {
+    case MessageService::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MessageService::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageService::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MessageService::Information: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    box.setWindowTitle(title.isNull() ? QApplication::applicationDisplayName() : title);
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    box.setText(shown);
+
+    struct Choice { const char *caption; int id; QMessageBox::ButtonRole role; };
+    QList<Choice> choices;
+    switch (style & 15) {
+    case MessageService::OkCancel:
+        choices = {{"OK", MessageService::IdOk, QMessageBox::AcceptRole}, {"Cancel", MessageService::IdCancel, QMessageBox::RejectRole}};
+        break;
+    case MessageService::AbortRetryIgnore:
+        choices = {{"&Abort", MessageService::IdAbort, QMessageBox::RejectRole}, {"&Retry", MessageService::IdRetry, QMessageBox::AcceptRole},
+                   {"&Ignore", MessageService::IdIgnore, QMessageBox::AcceptRole}};
+        break;
+    case MessageService::YesNoCancel:
+        choices = {{"&Yes", MessageService::IdYes, QMessageBox::YesRole}, {"&No", MessageService::IdNo, QMessageBox::NoRole},
+                   {"Cancel", MessageService::IdCancel, QMessageBox::RejectRole}};
+        break;
+    case MessageService::YesNo:
+        choices = {{"&Yes", MessageService::IdYes, QMessageBox::YesRole}, {"&No", MessageService::IdNo, QMessageBox::NoRole}};
+        break;
+    case MessageService::RetryCancel:
+        choices = {{"&Retry", MessageService::IdRetry, QMessageBox::AcceptRole}, {"Cancel", MessageService::IdCancel, QMessageBox::RejectRole}};
+        break;
+    default:
+        choices = {{"OK", MessageService::IdOk, QMessageBox::AcceptRole}};
+        break;
+    }
+    const int defaultId = MessageService::defaultButton(style);
+    QHash<QAbstractButton *, int> ids;
+    for (const Choice &c : choices) {
+        QPushButton *b = box.addButton(QString::fromLatin1(c.caption), c.role);
+        ids.insert(b, c.id);
+        if (c.id == defaultId)
+            box.setDefaultButton(b);
+        if (c.id == MessageService::IdCancel || choices.size() == 1)
+            box.setEscapeButton(b);
+    }
+    box.exec();
+    return ids.value(box.clickedButton(), choices.size() == 1 ? MessageService::IdOk : MessageService::IdCancel);
+}
+
+void install(QWidget *owner)
+{
+    QPointer<QWidget> guard(owner);
+    MessageService::setHandler([guard](const QString &text, int style, const QString &title) {
+        return exec(guard.data(), text, style, title);
+    });
+}
+
+} // namespace MessageBoxHandler
