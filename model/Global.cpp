@@ -159,3 +159,6 @@ int ShowMessage(const QString &text, int style, const QString &title)
 {
     return MessageService::show(text, style, title);
 }
+
+bool DebugMode = false;
+bool CheckoutMode = false;

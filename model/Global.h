@@ -56,3 +56,7 @@ bool FileExists(const QString &path);
 // The program-wide message box; returns the button pressed (1 OK, 2 Cancel,
 // 4 Retry, 6 Yes, 7 No).
 int ShowMessage(const QString &text, int style = 0, const QString &title = QString());
+
+// Program-wide switches set from the command line.
+extern bool DebugMode;
+extern bool CheckoutMode;

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+#include "platform/AppError.h"
+
+// One drive as the program knows it: the whole parameter table, indexed by
+// tag from 0 to ParamCountSoftware() - 1, a factory copy of it, and the
+// device's properties. Windows read and change parameters only through a
+// device; the online engine keeps the values current with ParamUpdate and
+// drains the pending writes. A device never talks to a drive itself.
+//
+// Errors: a tag outside the table raises AppError 9; refused property values
+// raise 380 ("Invalid property value"), a second Key 513. A refused
+// ParamValue shows "Invalid property value Parameter: <tag>" and returns false.
+class ClassOrvanta
+{
+public:
+    // Tags the whole program knows by number.
+    enum Tags : int {
+        TagLinkNone = 0,
+        TagSave = 406,              // make permanent
+        TagLoad = 407,              // load permanent
+        TagReinitialise = 408,      // 1 re-initialise, 2 reset
+        TagControlVersion = 409,
+        TagDriveModel = 411,
+        TagVersion2 = 419,
+        TagFaultClear = 420,
+        TagCommandEntry = 421,
+        TagDriveStatus = 422,
+        TagNotSaved = 439,
+        TagParamCount = 440,
+        TagAddressTest = 460,
+        TagAddressTestMode1 = 461,
+        TagDataLogSource1 = 464,
+        TagDataLogSource2 = 465,
+        TagDataLogControl = 466,
+        TagDataLogCount = 467,
+        TagVersion3 = 491,
+    };
+
+    // One row of the parameter table.
+    struct ParamRow {
+        qint32 min = 0;
+        qint32 max = 0;
+        qint32 attributes = 0;
+        qint32 preset = 0;
+        qint32 value = 0;
+        qint32 source = 0;       // tag of the destination selector linking this tag, 0 when not linked
+        qint32 writeState = 0;   // WriteFlagState
+        QString name;
+        QString block;
+    };
+
+    // Creates a device from the factory table (Presets.fil in the program
+    // folder, or the file set with setPresetsFile). Raises AppError with the
+    // database's description when the table cannot be read.
+    ClassOrvanta();
+
+    // The factory table every new device reads (empty: Presets.fil in the program folder).
+    static void setPresetsFile(const QString &path);
+    static QString presetsFile();
+
+    bool AutoSetParamCount() const { return m_autoSetParamCount; }
+    void setAutoSetParamCount(bool v) { m_autoSetParamCount = v; }
+    QString Notes() const { return m_notes; }
+    void setNotes(const QString &notes);
+    QString DeviceType() const { return m_deviceType; }
+    QString Name() const { return m_name; }
+    void setName(const QString &name);
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    QString FileName() const { return m_fileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+    bool SoftwareModifiedFlag() const { return m_modified; }
+    void setSoftwareModifiedFlag(bool modified);
+    bool WriteFlag() const { return m_writeFlag; }
+    void setWriteFlag(bool v) { m_writeFlag = v; }
+    bool WriteEntireSetFlag() const { return m_writeEntireSetFlag; }
+    void setWriteEntireSetFlag(bool v) { m_writeEntireSetFlag = v; }
+    bool TestAddressMode() const { return m_testAddressMode; }
+    void setTestAddressMode(bool v) { m_testAddressMode = v; }
+
+    // Read plan: row index, column 0 first tag / 1 number of registers.
+    qint16 ScanList(int index, int column) const;
+    qint16 ScanListCount() const;
+    // Write plan (whole-set write): runs of at most MaxWriteRun registers.
+    qint16 WriteList(int index, int column) const;
+    qint16 WriteListCount() const;   // -1 for an empty plan
+    static constexpr int MaxScanBlock = 125;
+    static constexpr int MaxWriteRun = 123;
+
+    quint8 NetworkAddress() const { return m_networkAddress; }
+    void setNetworkAddress(quint8 address);
+
+    qint32 ParamMin(int tag) const;
+    qint32 ParamMax(int tag) const;
+    qint32 ParamAttributes(int tag) const;   // 0 at or above ParamCountSoftware
+    qint32 ParamPreset(int tag) const;
+    qint32 ParamValue(int tag) const;
+    // The one way windows change a parameter; false when the value was refused.
+    bool setParamValue(int tag, qint32 newValue);
+    // The online engine's store of a value read from the drive.
+    void ParamUpdate(int tag, qint32 newValue);
+    qint32 ParamSource(int tag) const;
+    QString ParamName(int tag) const;        // empty at or above ParamCountSoftware
+    qint32 ParamWriteFlag(int tag) const;
+    void setParamWriteFlag(int tag, qint32 state);
+    QString ParamBlock(int tag) const;
+
+    qint16 ParamCountSoftware() const { return qint16(m_table.size()); }
+    qint16 ParamCountHardware() const { return m_paramCountHardware; }
+    void setParamCountHardware(qint16 count);
+
+    QString Key() const { return m_key; }
+    void setKey(const QString &key);
+
+    void InitializeParamFromFactory();
+    void RestoreFactory(int tag);
+    void SetAllWriteFlags(qint32 state);
+    void Emulate();
+    bool IsType(qint32 typeMask, int tag) const;
+    bool IsValidModel() const;
+    bool IsRegen() const;
+    bool InStopMode() const;
+
+    bool LoadSettingsFromFile(const QString &fileName);
+    bool SaveSettingsToFile(const QString &fileName);
+
+    // The factory copy, as read from the factory table.
+    const QVector<ParamRow> &factory() const { return m_factory; }
+    const ParamRow &row(int tag) const;
+
+private:
+    friend class FactoryTable;
+    friend class ParamRules;
+    friend class Emulation;
+    friend class ParamLinks;
+    friend class ParameterFiles;
+
+    ParamRow &rowRef(int tag);
+    void checkTag(int tag) const;
+    void BuildScanList();
+    void BuildWriteList();
+    qint16 WritableRunLength(int start) const;
+    void ApplyParamRules(int tag, qint32 oldValue);
+    AppError propertyError(long number) const;
+
+    QVector<ParamRow> m_table;
+    QVector<ParamRow> m_factory;
+    QVector<QPair<qint16, qint16>> m_scanList;
+    QVector<QPair<qint16, qint16>> m_writeList;
+
+    QString m_name = QStringLiteral("Orvanta");
+    QString m_deviceType = QStringLiteral("Orvanta");
+    QString m_fileName = QStringLiteral("Unnamed");
+    QString m_notes;
+    QString m_key;
+    bool m_enabled = true;
+    bool m_autoSetParamCount = true;
+    bool m_modified = false;
+    bool m_writeFlag = false;
+    bool m_writeEntireSetFlag = false;
+    bool m_testAddressMode = false;
+    quint8 m_networkAddress = 0;
+    qint16 m_paramCountHardware = 0;
+};
+
+// The lowest tag from 1 whose write state is 2 (write pending) on the device
+// at the given 1-based position of the collection, or 0 when none is.
+int FindFirstPendingWrite(int deviceIndex);

@@ -1,0 +1,8 @@
+#include "model/Emulation.h"
+
+#include "model/ClassOrvanta.h"
+
+void Emulation::Emulate(ClassOrvanta &device)
+{
+    (void)device;
+}
