@@ -139,6 +139,7 @@ private:
     friend class Emulation;
     friend class ParamLinks;
     friend class ParameterFiles;
+    friend class ClassOrvantaTestAccess;   // tests set link marks and attributes directly
 
     ParamRow &rowRef(int tag);
     void checkTag(int tag) const;
@@ -158,6 +159,7 @@ private:
     QString m_fileName = QStringLiteral("Unnamed");
     QString m_notes;
     QString m_key;
+    bool m_keySet = false;
     bool m_enabled = true;
     bool m_autoSetParamCount = true;
     bool m_modified = false;
@@ -166,6 +168,8 @@ private:
     bool m_testAddressMode = false;
     quint8 m_networkAddress = 0;
     qint16 m_paramCountHardware = 0;
+    // ThresholdLatch of the offline emulation: comparators A and B, 0 released, -1 latched.
+    qint16 m_thresholdLatch[2] = {0, 0};
 };
 
 // The lowest tag from 1 whose write state is 2 (write pending) on the device

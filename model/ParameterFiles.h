@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
+#include <QtGlobal>
 
 class ClassOrvanta;
 
@@ -8,6 +10,29 @@ class ClassOrvanta;
 class ParameterFiles
 {
 public:
+    // False after a failure, which has been shown to the user; a failed load
+    // leaves the device exactly as it was, a failed save leaves any old file
+    // exactly as it was.
     static bool Load(ClassOrvanta &device, const QString &fileName);
     static bool Save(ClassOrvanta &device, const QString &fileName);
+
+    // One record of a file's "Settings" table; tag is the record's position
+    // (0 for the first record), as the files define it.
+    struct SettingsRecord {
+        qint16 tag = 0;
+        qint32 min = 0;
+        qint32 max = 0;
+        qint32 attributes = 0;
+        qint32 preset = 0;
+        qint32 value = 0;
+        QString name;
+    };
+
+    // Reads the whole "Settings" table of a parameter file, in record order,
+    // without changing the file (a missing file is not created). False, with
+    // the failure's description in *error, when the file cannot be read, has
+    // no such table, the table holds no records or a field is empty or not a
+    // number.
+    static bool ReadSettingsTable(const QString &fileName, QVector<SettingsRecord> &records,
+                                  QString *error = nullptr);
 };

@@ -1,0 +1,368 @@
+#include "model/ClassOrvanta.h"
+
+#include "model/ClassOrvantas.h"
+#include "model/Devices.h"
+#include "model/Emulation.h"
+#include "model/FactoryTable.h"
+#include "model/Global.h"
+#include "model/ModelHost.h"
+#include "model/ParamRules.h"
+#include "model/ParameterFiles.h"
+#include "platform/AppPaths.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral("DravixV2");
+
+QString &presetsOverride()
+{
+    static QString path;
+    return path;
+}
+
+// The drive's real-time clock and the tags 434 to 437 are never part of a
+// whole-set write.
+bool inClockOrReserved(int tag)
+{
+    return (tag >= 256 && tag <= 262) || (tag >= 434 && tag <= 437);
+}
+
+// Commands (make permanent, load permanent, re-initialise, fault clear,
+// command entry) act on the drive when written: a whole-set write must not
+// fire them with whatever value a parameter file held.
+bool isCommandTag(int tag)
+{
+    switch (tag) {
+    case ClassOrvanta::TagSave:
+    case ClassOrvanta::TagLoad:
+    case ClassOrvanta::TagReinitialise:
+    case ClassOrvanta::TagFaultClear:
+    case ClassOrvanta::TagCommandEntry:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ClassOrvanta::ClassOrvanta()
+{
+    FactoryTable::LoadFactoryPresets(*this);
+    InitializeParamFromFactory();
+    m_name = QStringLiteral("Orvanta");
+    m_enabled = true;
+    m_deviceType = QStringLiteral("Orvanta");
+    m_autoSetParamCount = true;
+    setParamCountHardware(ParamCountSoftware());
+    m_fileName = QStringLiteral("Unnamed");
+    setSoftwareModifiedFlag(false);
+}
+
+void ClassOrvanta::setPresetsFile(const QString &path)
+{
+    presetsOverride() = path;
+}
+
+QString ClassOrvanta::presetsFile()
+{
+    const QString &path = presetsOverride();
+    return path.isEmpty() ? AppPaths::programFile(QStringLiteral("Presets.fil")) : path;
+}
+
+AppError ClassOrvanta::propertyError(long number) const
+{
+    const QString source = ProgramTitle + QLatin1Char('.') + m_name;
+    if (number == AppError::PropertySetOnce)
+        return AppError(number, AppError::setOnce().description(), source);
+    if (number == AppError::InvalidPropertyValue)
+        return AppError(number, AppError::invalidProperty().description(), source);
+    return AppError(number, QStringLiteral("Application-defined or object-defined error"), source);
+}
+
+void ClassOrvanta::setNotes(const QString &notes)
+{
+    m_notes = notes;
+    setSoftwareModifiedFlag(true);
+}
+
+void ClassOrvanta::setName(const QString &name)
+{
+    m_name = name;
+    setSoftwareModifiedFlag(true);
+}
+
+void ClassOrvanta::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    setSoftwareModifiedFlag(true);
+}
+
+void ClassOrvanta::setSoftwareModifiedFlag(bool modified)
+{
+    m_modified = modified;
+    modelHost().updateCaption();
+}
+
+void ClassOrvanta::setNetworkAddress(quint8 address)
+{
+    if (address == 0)
+        throw propertyError(AppError::InvalidPropertyValue);
+    m_networkAddress = address;
+    setSoftwareModifiedFlag(true);
+}
+
+void ClassOrvanta::setKey(const QString &key)
+{
+    if (m_keySet)
+        throw propertyError(AppError::PropertySetOnce);
+    m_key = key;
+    m_keySet = true;
+}
+
+void ClassOrvanta::setParamCountHardware(qint16 count)
+{
+    if (count < 1 || count > ParamCountSoftware())
+        throw propertyError(AppError::InvalidPropertyValue);
+    m_paramCountHardware = count;
+    if (!m_autoSetParamCount)
+        setSoftwareModifiedFlag(true);
+    BuildScanList();
+    BuildWriteList();
+}
+
+// --- the table ------------------------------------------------------------
+
+void ClassOrvanta::checkTag(int tag) const
+{
+    if (tag < 0 || tag >= m_table.size())
+        throw AppError::subscript();
+}
+
+const ClassOrvanta::ParamRow &ClassOrvanta::row(int tag) const
+{
+    checkTag(tag);
+    return m_table[tag];
+}
+
+ClassOrvanta::ParamRow &ClassOrvanta::rowRef(int tag)
+{
+    checkTag(tag);
+    return m_table[tag];
+}
+
+qint32 ClassOrvanta::ParamMin(int tag) const { return row(tag).min; }
+qint32 ClassOrvanta::ParamMax(int tag) const { return row(tag).max; }
+qint32 ClassOrvanta::ParamPreset(int tag) const { return row(tag).preset; }
+qint32 ClassOrvanta::ParamValue(int tag) const { return row(tag).value; }
+qint32 ClassOrvanta::ParamSource(int tag) const { return row(tag).source; }
+qint32 ClassOrvanta::ParamWriteFlag(int tag) const { return row(tag).writeState; }
+QString ClassOrvanta::ParamBlock(int tag) const { return row(tag).block; }
+
+qint32 ClassOrvanta::ParamAttributes(int tag) const
+{
+    // Callers probe past the end of the table (a selector's maximum, the
+    // firmware's own count): there is nothing there, not an error.
+    if (tag >= m_table.size() && tag >= 0)
+        return 0;
+    return row(tag).attributes;
+}
+
+QString ClassOrvanta::ParamName(int tag) const
+{
+    if (tag >= m_table.size() && tag >= 0)
+        return QString();
+    return row(tag).name;
+}
+
+bool ClassOrvanta::setParamValue(int tag, qint32 newValue)
+{
+    ParamRow &r = rowRef(tag);
+    if (newValue < r.min || newValue > r.max) {
+        ShowMessage(QStringLiteral("Invalid property value Parameter: ") + QString::number(tag), 0, ProgramTitle);
+        return false;
+    }
+    if (newValue == r.value)
+        return true;
+    const qint32 oldValue = r.value;
+    r.value = newValue;
+    if (modelHost().isOnline()) {
+        r.writeState = WritePending;
+        m_writeFlag = true;
+    } else {
+        r.writeState = WriteInStep;
+    }
+    ApplyParamRules(tag, oldValue);
+    setSoftwareModifiedFlag(true);
+    return true;
+}
+
+void ClassOrvanta::ParamUpdate(int tag, qint32 newValue)
+{
+    ParamRow &r = rowRef(tag);
+    if (r.writeState != WriteInStep)
+        return;
+    if (newValue == r.value)
+        return;
+    const qint32 oldValue = r.value;
+    r.value = newValue;
+    ApplyParamRules(tag, oldValue);
+}
+
+void ClassOrvanta::setParamWriteFlag(int tag, qint32 state)
+{
+    if (state < WriteInStep || state > WritePending)
+        throw propertyError(AppError::InvalidPropertyValue);
+    rowRef(tag).writeState = state;
+}
+
+void ClassOrvanta::InitializeParamFromFactory()
+{
+    m_table = m_factory;
+    for (ParamRow &r : m_table) {
+        r.source = 0;
+        r.writeState = WriteInStep;
+    }
+    for (int t = 0; t < m_table.size(); ++t)
+        ApplyParamRules(t, 0);
+}
+
+void ClassOrvanta::ApplyParamRules(int tag, qint32 oldValue)
+{
+    ParamRules::ApplyParamRules(*this, tag, oldValue);
+}
+
+void ClassOrvanta::RestoreFactory(int tag)
+{
+    ParamRules::RestoreFactory(*this, tag);
+}
+
+void ClassOrvanta::Emulate()
+{
+    Emulation::Emulate(*this);
+}
+
+bool ClassOrvanta::LoadSettingsFromFile(const QString &fileName)
+{
+    return ParameterFiles::Load(*this, fileName);
+}
+
+bool ClassOrvanta::SaveSettingsToFile(const QString &fileName)
+{
+    return ParameterFiles::Save(*this, fileName);
+}
+
+bool ClassOrvanta::IsType(qint32 typeMask, int tag) const
+{
+    return (typeMask & row(tag).attributes) != 0;
+}
+
+bool ClassOrvanta::IsValidModel() const
+{
+    // The same answer as comparing DriveModels of the code with DriveModels(0):
+    // the model table knows the low-byte codes 1 to 31, and 16 is "Undefined"
+    // like 0; any other code names no model.
+    const int code = ParamValue(TagDriveModel) & 0xFF;
+    return code >= 1 && code <= 31 && code != 16;
+}
+
+bool ClassOrvanta::IsRegen() const
+{
+    return (ParamValue(TagDriveModel) & 0x10) == 0;
+}
+
+bool ClassOrvanta::InStopMode() const
+{
+    const qint32 status = ParamValue(TagDriveStatus);
+    return status == 0 || status == 8;
+}
+
+// --- read and write plans ---------------------------------------------------
+
+void ClassOrvanta::BuildScanList()
+{
+    m_scanList.clear();
+    const int n = m_paramCountHardware;
+    for (int start = 0; start < n; start += MaxScanBlock)
+        m_scanList.append(qMakePair(qint16(start), qint16(std::min(MaxScanBlock, n - start))));
+}
+
+qint16 ClassOrvanta::ScanList(int index, int column) const
+{
+    if (index < 0 || index >= m_scanList.size() || column < 0 || column > 1)
+        throw AppError::subscript();
+    return column == 0 ? m_scanList[index].first : m_scanList[index].second;
+}
+
+qint16 ClassOrvanta::ScanListCount() const
+{
+    return qint16(m_scanList.size() - 1);
+}
+
+qint16 ClassOrvanta::WritableRunLength(int start) const
+{
+    int t = start;
+    while (t >= 0 && t < m_paramCountHardware && t < m_table.size()
+           && !(m_table[t].attributes & AttrReadOnly) && !inClockOrReserved(t) && !isCommandTag(t))
+        ++t;
+    return qint16(std::max(0, t - start));
+}
+
+void ClassOrvanta::BuildWriteList()
+{
+    m_writeList.clear();
+    int p = 0;
+    while (p < m_paramCountHardware) {
+        const int length = WritableRunLength(p);
+        if (length <= 0) {
+            ++p;
+            continue;
+        }
+        // One write request carries at most MaxWriteRun registers.
+        for (int done = 0; done < length; done += MaxWriteRun)
+            m_writeList.append(qMakePair(qint16(p + done), qint16(std::min(MaxWriteRun, length - done))));
+        p += length;
+    }
+}
+
+qint16 ClassOrvanta::WriteList(int index, int column) const
+{
+    if (index < 0 || index >= m_writeList.size() || column < 0 || column > 1)
+        throw AppError::subscript();
+    return column == 0 ? m_writeList[index].first : m_writeList[index].second;
+}
+
+qint16 ClassOrvanta::WriteListCount() const
+{
+    return qint16(m_writeList.size() - 1);
+}
+
+void ClassOrvanta::SetAllWriteFlags(qint32 state)
+{
+    for (int t = 0; t <= m_table.size() - 2; ++t) {
+        if ((t >= 256 && t <= 262) || (t >= 434 && t <= 436))
+            continue;
+        if (m_table[t].attributes & AttrReadOnly)
+            continue;
+        // Marking everything pending would also send the commands.
+        if (state == WritePending && isCommandTag(t))
+            continue;
+        m_table[t].writeState = state;
+    }
+    if (state == WritePending)
+        m_writeFlag = true;
+}
+
+int FindFirstPendingWrite(int deviceIndex)
+{
+    const ClassOrvanta *device = Devices::Orva().Item(deviceIndex);
+    if (!device)
+        return 0;
+    for (int t = 1; t < device->ParamCountSoftware(); ++t) {
+        if (device->ParamWriteFlag(t) == WritePending)
+            return t;
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "model/ClassOrvanta.h"
+
+// Lets a test put a device's table into a state that otherwise only the
+// dependency rules or a parameter file would make (a link mark, changed
+// attributes), so a test of one piece does not lean on the others.
+class ClassOrvantaTestAccess
+{
+public:
+    static ClassOrvanta::ParamRow &row(ClassOrvanta &device, int tag) { return device.rowRef(tag); }
+    static void setSource(ClassOrvanta &device, int tag, qint32 source) { device.rowRef(tag).source = source; }
+    static void setAttributes(ClassOrvanta &device, int tag, qint32 attributes) { device.rowRef(tag).attributes = attributes; }
+};
