@@ -1,17 +1,75 @@
-#include "platform/gui/MessageBoxHandler.h"
+#include "app/MDIFormMain.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[0], &byte, 1);
+}
+
+// SIGTERM and SIGINT close the main window the normal way (going offline,
+// saving the settings, releasing the devices). A request that comes while a
+// modal window is up or start-up still runs waits for it.
+void installSignalHandlers(MDIFormMain &window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[1], &byte, 1);
+        auto *retry = new QTimer(&window);
+        retry->setInterval(100);
+        QObject::connect(retry, &QTimer::timeout, &window, [&window, retry] {
+            if (window.unloaded()) {
+                retry->deleteLater();
+                return;
+            }
+            if (window.loaded() && !QApplication::activeModalWidget()) {
+                retry->deleteLater();
+                window.close();
+            }
+        });
+        retry->start();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("DravixV2"));
-    QApplication::setApplicationDisplayName(QStringLiteral("DravixV2"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("DravixV2"));
-    MessageBoxHandler::install(&window);
-    window.resize(1024, 700);
-    window.show();
+    QApplication::setApplicationName(MDIFormMain::ProgramTitle);
+    QApplication::setOrganizationName(MDIFormMain::ProgramTitle);
+    QApplication::setApplicationDisplayName(MDIFormMain::ProgramTitle);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Every argument as the system hands it over; never split again.
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+
+    MDIFormMain window;
+    installSignalHandlers(window);
+    if (!window.load(arguments))
+        return 0;
+    if (window.unloaded())
+        return 0;
     return app.exec();
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The per-user settings store: texts kept under the program title, a section
+// and a key, in an INI file of the user's configuration folder
+// ($XDG_CONFIG_HOME/DravixV2/DravixV2.ini). Values are stored as plain text,
+// exactly as the program hands them over ("True", "38400", "8355711").
+namespace AppSettings {
+
+QString GetSetting(const QString &section, const QString &key, const QString &defaultValue = QString());
+void SaveSetting(const QString &section, const QString &key, const QString &value);
+// Deletes a whole section; raises AppError 5 when the section is not stored.
+void DeleteSetting(const QString &section);
+// The file the store writes (tests, diagnostics).
+QString fileName();
+// Writes pending changes to the file now.
+void sync();
+
+// Conversions of stored texts to the types the settings are held in. Each
+// raises AppError 13 (type mismatch) for a text that is not a number and 6
+// (overflow) for one outside the type's range, as a failing read must.
+// "Numeric" allows blanks around the number, a sign, a decimal point and an
+// exponent; integers are rounded to the nearest, ties to even.
+bool IsNumeric(const QString &text);
+double ToDouble(const QString &text);
+float ToSingle(const QString &text);
+qint16 ToInteger(const QString &text);
+qint32 ToLong(const QString &text);
+quint8 ToByte(const QString &text);
+// "True"/"False" in any letter case, or a number (non-zero is true).
+bool ToBoolean(const QString &text);
+// How truth values are stored.
+QString FromBoolean(bool value);
+
+} // namespace AppSettings

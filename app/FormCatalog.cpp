@@ -1,0 +1,63 @@
+#include "app/FormCatalog.h"
+
+#include "app/MDIFormMain.h"
+#include "tools/FormCommunications.h"
+#include "tools/FormNetwork.h"
+
+#include <QHash>
+
+// One line per window the menus open; a window that is not listed keeps the
+// items that would open it disabled.
+//   { QStringLiteral("FormAccelDecel"), { [](QWidget *p) -> QWidget * { return new FormAccelDecel(p); }, true } },
+
+namespace FormCatalog {
+
+namespace {
+QHash<QString, Entry> &entries()
+{
+    static QHash<QString, Entry> table = {
+        {QStringLiteral("FormNetwork"), {[](QWidget *p) -> QWidget * {
+             FormNetwork::Host host;
+             host.isOnline = [] { return mainWindow() && mainWindow()->portOpen(); };
+             host.updateCaption = [] {
+                 if (mainWindow())
+                     mainWindow()->UpdateCaption();
+             };
+             return new FormNetwork(host, p);
+         }, true, true}},
+        {QStringLiteral("FormCommunications"), {[](QWidget *p) -> QWidget * {
+             MDIFormMain *m = mainWindow();
+             CommSettingsAccess access;
+             access.CommPort = &m->CommPort;
+             access.BaudRate = &m->BaudRate;
+             access.Parity = &m->Parity;
+             access.StopBits = &m->StopBits;
+             access.CrcErrorLevel = &m->CrcErrorLevel;
+             access.TimeoutErrorLevel = &m->TimeoutErrorLevel;
+             access.FrameTimeout = &m->FrameTimeout;
+             access.TimeoutTime = &m->TimeoutTime;
+             access.MSComm1 = m->MSComm1;
+             access.UpdateModbusMasterTimings = [] {
+                 if (mainWindow())
+                     mainWindow()->UpdateModbusMasterTimings();
+             };
+             return new FormCommunications(access, p);
+         }, true}},
+    };
+    return table;
+}
+} // namespace
+
+const Entry *find(const QString &name)
+{
+    const auto &table = entries();
+    const auto it = table.constFind(name);
+    return it == table.constEnd() ? nullptr : &it.value();
+}
+
+void add(const QString &name, const Entry &entry)
+{
+    entries().insert(name, entry);
+}
+
+} // namespace FormCatalog

@@ -1,0 +1,75 @@
+#include "app/FormNotes.h"
+
+#include "app/ClassMyHtmlHelp.h"
+#include "model/Devices.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+FormNotes::FormNotes(QWidget *parent, ClassOrvanta *device)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      m_device(device ? device : CurrentOrva())
+{
+    setObjectName(QStringLiteral("FormNotes"));
+    setWindowTitle(QStringLiteral("Notes"));
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setToolTip(QStringLiteral("Notes"));
+    Text1->setTabChangesFocus(true);
+    Text1->setMinimumSize(360, 180);
+    CommandClose = new QPushButton(QStringLiteral("Close"), this);
+    CommandClose->setToolTip(QStringLiteral("Close window and accept current settings"));
+    CommandClose->setAutoDefault(false);
+    CommandHelp = new QPushButton(QStringLiteral("Help"), this);
+    CommandHelp->setToolTip(QStringLiteral("Show help"));
+    CommandHelp->setAutoDefault(false);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(CommandClose);
+    buttons->addWidget(CommandHelp);
+    buttons->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(Text1, 1);
+    layout->addLayout(buttons);
+
+    // Filling the box is not an edit: the box is disabled meanwhile.
+    NotesChanged = false;
+    Text1->setEnabled(false);
+    Text1->setPlainText(m_device ? m_device->Notes() : QString());
+    Text1->setEnabled(true);
+
+    connect(Text1, &QPlainTextEdit::textChanged, this, &FormNotes::textChanged);
+    connect(CommandClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CommandHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, QLatin1String(HelpTopic)); });
+    InstallHelpKey(this, QLatin1String(HelpTopic));
+}
+
+void FormNotes::textChanged()
+{
+    if (!Text1->isEnabled())
+        return;
+    NotesChanged = true;
+    const QString text = Text1->toPlainText();
+    if (text.size() > MaxLength) {
+        // Typing stops at the limit, as in a single-line box with a maximum length.
+        const int position = qMin(Text1->textCursor().position(), MaxLength);
+        QSignalBlocker block(Text1);
+        Text1->setPlainText(text.left(MaxLength));
+        QTextCursor cursor = Text1->textCursor();
+        cursor.setPosition(position);
+        Text1->setTextCursor(cursor);
+    }
+}
+
+void FormNotes::done(int result)
+{
+    if (!m_stored) {
+        m_stored = true;
+        if (NotesChanged && m_device)
+            m_device->setNotes(Text1->toPlainText());
+    }
+    QDialog::done(result);
+}

@@ -1,0 +1,57 @@
+#include "app/FormReadWritePrompt.h"
+
+#include "comms/Log.h"
+
+#include <QAction>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+FormReadWritePrompt::FormReadWritePrompt(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("FormReadWritePrompt"));
+    setWindowTitle(QStringLiteral("DravixV2"));
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setIconSize(QSize(48, 48));
+    struct Button {
+        const char *key;
+        QString caption;
+        QStyle::StandardPixmap picture;
+    };
+    const Button buttons[] = {
+        {"Read", QStringLiteral("       Read       "), QStyle::SP_ArrowDown},
+        {"Write", QStringLiteral("Write"), QStyle::SP_ArrowUp},
+        {"Cancel", QStringLiteral("Cancel"), QStyle::SP_DialogCancelButton},
+    };
+    for (const Button &b : buttons) {
+        QAction *action = Toolbar1->addAction(style()->standardIcon(b.picture), b.caption);
+        const QString key = QLatin1String(b.key);
+        action->setObjectName(key);
+        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Toolbar1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    AppLog().Output(QStringLiteral("FormReadWritePromptLoaded"), 9);
+}
+
+void FormReadWritePrompt::Toolbar1_ButtonClick(const QString &key)
+{
+    if (key == QLatin1String("Read"))
+        OptionSelected = Read;
+    else if (key == QLatin1String("Write"))
+        OptionSelected = Write;
+    else
+        OptionSelected = Cancel;
+    accept();
+    AppLog().Output(QStringLiteral("FormReadWritePrompt Hidden"), 9);
+}
+
+void FormReadWritePrompt::reject()
+{
+}

@@ -1,0 +1,873 @@
+#include "app/MDIFormMain.h"
+
+#include "app/AppSettings.h"
+#include "app/ClassMyHtmlHelp.h"
+#include "app/CommandLine.h"
+#include "app/FormAbout.h"
+#include "app/FormCatalog.h"
+#include "app/FormColorSettings.h"
+#include "app/FormCommError.h"
+#include "app/FormDebug.h"
+#include "app/FormGettingStarted.h"
+#include "app/FormNotes.h"
+#include "app/FormReadWritePrompt.h"
+#include "app/FormVersionConflict.h"
+#include "app/SingleInstance.h"
+#include "app/WindowHelpers.h"
+#include "comms/IntegerByte.h"
+#include "comms/Log.h"
+#include "comms/ModbusMaster.h"
+#include "comms/OnlineEngine.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+#include "platform/AppError.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageService.h"
+#include "platform/gui/MessageBoxHandler.h"
+#include "platform/gui/RegisterFileType.h"
+#include "platform/serial/CommPort.h"
+#include "tools/FormSelectCommMode.h"
+#include "tools/FormSelectDriveModel.h"
+
+#include <QAbstractButton>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTime>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+
+bool OnlineAtStartup = false;
+bool ShowCommandLine = false;
+bool ClearRegistry = false;
+bool FileOnCommandLine = false;
+
+const QString MDIFormMain::ProgramTitle = QStringLiteral("DravixV2");
+
+namespace {
+
+MDIFormMain *theMainWindow = nullptr;
+
+const QString SectionStartup = QStringLiteral("Startup");
+const QString SectionColors = QStringLiteral("Colors");
+const QString SectionOptions = QStringLiteral("Options");
+const QString SectionMRU = QStringLiteral("MRUList");
+const QString CRLF = QStringLiteral("\r\n");
+
+// The colour keys of StateColors 0 to 4.
+const char *const ColorKeys[5] = {"ReadWrite", "ICR-RW", "ICR-RO", "ReadOnly", "LinkedDestination"};
+
+// Window placement is stored in twips (1/1440 inch).
+double twipsPerPixel()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return app->description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+// The toolbar pictures live in a resource file of the windows' library.
+static void initMainWindowIcons()
+{
+    Q_INIT_RESOURCE(MainWindowIcons);
+}
+
+MDIFormMain *mainWindow()
+{
+    return theMainWindow;
+}
+
+MDIFormMain::MDIFormMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    theMainWindow = this;
+    initMainWindowIcons();
+    setObjectName(QStringLiteral("MDIFormMain"));
+    setWindowTitle(ProgramTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/dravix.png")));
+
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("MDIClient"));
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdiArea);
+
+    MSComm1 = new ::CommPort(this);
+    MSComm1->setObjectName(QStringLiteral("MSComm1"));
+
+    createMenus();
+    createToolbar();
+    createStatusBar();
+
+    TimerEmulateOrva.setInterval(500);
+    connect(&TimerEmulateOrva, &QTimer::timeout, this, &MDIFormMain::TimerEmulateOrva_Timer);
+
+    // The port's receive event reaches the master; nothing else of it does.
+    connect(MSComm1, &::CommPort::OnComm, this, [this] {
+        if (MSComm1->CommEvent() == ::CommPort::comEvReceive && mbMaster)
+            mbMaster->mmReceiveEvent();
+    });
+
+    Forms::install(this);
+}
+
+MDIFormMain::~MDIFormMain()
+{
+    if (&modelHost() == static_cast<ModelHost *>(this))
+        setModelHost(nullptr);
+    if (ClassMyHtmlHelp::programHelp() == hHelp)
+        ClassMyHtmlHelp::setProgramHelp(nullptr);
+    delete engine;
+    engine = nullptr;
+    delete m_instance;
+    if (theMainWindow == this)
+        theMainWindow = nullptr;
+}
+
+bool MDIFormMain::portOpen() const
+{
+    return MSComm1 && MSComm1->PortOpen();
+}
+
+// ---------------------------------------------------------------- start-up
+
+void MDIFormMain::step(const std::function<void()> &statement)
+{
+    try {
+        statement();
+    } catch (const std::exception &e) {
+        ::ShowMessage(errorText(e), 0, QString());
+        AppLog().Output(QStringLiteral("Error"), 9);
+    }
+}
+
+bool MDIFormMain::load(const QStringList &arguments)
+{
+    // 1. One copy per user. The refused copy writes nothing: no log, no settings.
+    m_instance = new SingleInstance(ProgramTitle);
+    if (!m_instance->tryLock()) {
+        ::ShowMessage(ProgramTitle + QStringLiteral(" is already running!"), 48, ProgramTitle);
+        return false;
+    }
+    MessageBoxHandler::install(this);
+    setModelHost(this);
+
+    // 2. The log, new for every run.
+    step([] { AppLog().setFile(AppPaths::writableProgramFile(QStringLiteral("Log.txt"))); });
+    step([] { AppLog().setSeverityLevel(1); });
+    step([] { AppLog().Reset(); });
+    step([] { AppLog().setActive(true); });
+
+    // 3. Help and caption.
+    step([this] {
+        if (!hHelp)
+            hHelp = new ClassMyHtmlHelp(this);
+        ClassMyHtmlHelp::setProgramHelp(hHelp);
+        hHelp->setCHMFile(ClassMyHtmlHelp::defaultHelpFolder());
+    });
+    step([] { AppLog().Output(QStringLiteral("HTML Help File Setup Complete"), 9); });
+    step([this] { setWindowTitle(ProgramTitle); });
+
+    // 4. Colours and the first device.
+    step([] { InitStateColors(); });
+    step([] { CurrentDevice = 1; });
+    step([] { AddNewDevice(); });
+    step([] { AppLog().Output(QStringLiteral("OrvaDevice Setup Complete"), 9); });
+
+    // 5. The Modbus master on the main port, and the engine that drives it.
+    step([this] {
+        mbMaster = new ModbusMaster(this);
+        mbMaster->setObjectName(QStringLiteral("mbMaster"));
+    });
+    step([this] { mbMaster->setMbCommControl(MSComm1); });
+    step([this] { mbMaster->setMbAddrMode(0); });
+    step([this] { engine = new OnlineEngine(*this, *MSComm1, *mbMaster); });
+    step([] { AppLog().Output(QStringLiteral("Modbus Master Setup Complete"), 9); });
+
+    // 6. Command line, and clearing the stored settings.
+    step([this, &arguments] { ParseCommandLine(arguments); });
+    step([] { AppLog().Output(QStringLiteral("CommandLine examined"), 9); });
+    step([] {
+        if (CtrlKey() && ::ShowMessage(QStringLiteral("Clear all DravixV2 Registry Settings?"), 36, ProgramTitle) == 6)
+            ClearRegistry = true;
+    });
+    if (ClearRegistry) {
+        step([] { AppSettings::DeleteSetting(SectionStartup); });
+        step([] { AppSettings::DeleteSetting(SectionColors); });
+        step([] { AppSettings::DeleteSetting(SectionOptions); });
+    }
+
+    // 7. Stored settings.
+    m_readSettings = true;
+    const double tpp = twipsPerPixel();
+    float top = 0, left = 0, height = 0, width = 0;
+    qint16 state = 0;
+    bool haveTop = false, haveLeft = false, haveHeight = false, haveWidth = false;
+    step([&] { top = AppSettings::ToSingle(AppSettings::GetSetting(SectionStartup, QStringLiteral("Top"), QStringLiteral("100"))); haveTop = true; });
+    step([&] { left = AppSettings::ToSingle(AppSettings::GetSetting(SectionStartup, QStringLiteral("Left"), QStringLiteral("150"))); haveLeft = true; });
+    step([&] { height = AppSettings::ToSingle(AppSettings::GetSetting(SectionStartup, QStringLiteral("Height"), QStringLiteral("7000"))); haveHeight = true; });
+    step([&] { width = AppSettings::ToSingle(AppSettings::GetSetting(SectionStartup, QStringLiteral("Width"), QStringLiteral("11000"))); haveWidth = true; });
+    step([&] { state = AppSettings::ToInteger(AppSettings::GetSetting(SectionStartup, QStringLiteral("WindowState"), QStringLiteral("0"))); });
+    {
+        QRect g = geometry();
+        if (haveLeft) g.moveLeft(int(std::lround(left / tpp)));
+        if (haveTop) g.moveTop(int(std::lround(top / tpp)));
+        if (haveWidth && width > 0) g.setWidth(int(std::lround(width / tpp)));
+        if (haveHeight && height > 0) g.setHeight(int(std::lround(height / tpp)));
+        setGeometry(g);
+    }
+    step([] { AppLog().Output(QStringLiteral("Registry-Window Settings Loaded"), 9); });
+
+    if (StateColors.size() < 6 || DefaultStateColors.size() < 6)
+        step([] { InitStateColors(); });
+    for (int i = 0; i < 5; ++i) {
+        step([i] {
+            const QString def = QString::number(qint64(DefaultStateColors.value(i)));
+            StateColors[i] = quint32(AppSettings::ToLong(AppSettings::GetSetting(SectionColors, QLatin1String(ColorKeys[i]), def)));
+        });
+    }
+    step([] { StateColors[5] = StateColors[3]; });
+
+    step([this] { mnuOptionsShowTipsonStartup->setChecked(AppSettings::ToBoolean(AppSettings::GetSetting(SectionOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("True")))); });
+    step([this] { mnuOptionsToolbarShow->setChecked(AppSettings::ToBoolean(AppSettings::GetSetting(SectionOptions, QStringLiteral("ToolbarVisible"), QStringLiteral("True")))); });
+    step([this] { mnuOptionsToolbarShowText->setChecked(AppSettings::ToBoolean(AppSettings::GetSetting(SectionOptions, QStringLiteral("ToolbarShowText"), QStringLiteral("True")))); });
+    step([this] { ApplyToolbarVisibleOption(); });
+    step([this] { ApplyToolbarTextOption(); });
+
+    step([this] { CommPort = AppSettings::GetSetting(SectionOptions, QStringLiteral("CommPort"), QStringLiteral("1")); });
+    step([this] { BaudRate = AppSettings::GetSetting(SectionOptions, QStringLiteral("BaudRate"), QStringLiteral("38400")); });
+    step([this] { Parity = AppSettings::GetSetting(SectionOptions, QStringLiteral("Parity"), QStringLiteral("N")); });
+    step([this] { StopBits = AppSettings::GetSetting(SectionOptions, QStringLiteral("StopBits"), QStringLiteral("2")); });
+    step([this] { CrcErrorLevel = AppSettings::ToByte(AppSettings::GetSetting(SectionOptions, QStringLiteral("CrcErrorLevel"), QStringLiteral("25"))); });
+    step([this] { TimeoutErrorLevel = AppSettings::ToByte(AppSettings::GetSetting(SectionOptions, QStringLiteral("TimeoutErrorLevel"), QStringLiteral("25"))); });
+    step([this] { FrameTimeout = AppSettings::ToInteger(AppSettings::GetSetting(SectionOptions, QStringLiteral("FrameTimeout"), QStringLiteral("60"))); });
+    step([this] { TimeoutTime = AppSettings::ToInteger(AppSettings::GetSetting(SectionOptions, QStringLiteral("TimeoutTime"), QStringLiteral("220"))); });
+    step([] {
+        // Brought into the range of the tips (0 to 8) so the tips window
+        // always has a tip to go on from.
+        const qint16 n = AppSettings::ToInteger(AppSettings::GetSetting(SectionOptions, QStringLiteral("TipNumber"), QStringLiteral("1")));
+        TipNumber = qint16(((n % 9) + 9) % 9);
+    });
+    // The time-outs are never handed to the master as 0 or less.
+    step([this] {
+        if (FrameTimeout <= 0)
+            FrameTimeout = 60;
+        if (TimeoutTime <= 0)
+            TimeoutTime = 220;
+    });
+    step([this] { UpdateModbusMasterTimings(); });
+    step([this] { LoadMRUList(); });
+    step([this] { RepairSerialSettings(); });
+    step([this] {
+        if (CommPort.trimmed().startsWith(QLatin1Char('/')) && !QFileInfo::exists(CommPort.trimmed()))
+            throw AppError(::CommPort::ErrInvalidPort, QStringLiteral("Invalid port \"%1\": no such device").arg(CommPort));
+        MSComm1->setCommPort(CommPort);
+    });
+    step([this] { MSComm1->setSettings(lineSettingsText()); });
+    step([] { AppLog().Output(QStringLiteral("Registry-Comm Settings"), 9); });
+
+    // 8. Menus, toolbar and file type.
+    step([this] { mnuToolsWatchSave[0]->setEnabled(false); });
+    step([this] { mnuToolsWatchSave[1]->setEnabled(false); });
+    step([this] { mnuToolsReInitDrive[1]->setEnabled(false); });
+    step([this] { mnuToolsReInitDrive[2]->setEnabled(false); });
+    step([this] { mnuToolsSaveDrive->setEnabled(false); });
+    step([this] { mnuToolsLoadDrive->setEnabled(false); });
+    step([this] { mnuLinkPopUp->menuAction()->setVisible(false); });
+    step([this] { mnuDriveModePopUp->menuAction()->setVisible(false); });
+    step([this] {
+        for (const char *key : {"Run", "Stop", "Jog"})
+            m_buttons.value(QLatin1String(key))->setVisible(false);
+        // The separator only parts the operator's buttons from the others.
+        m_toolbarSeparator->setVisible(false);
+    });
+    step([this] {
+        if (DebugMode)
+            ::ShowMessage(QStringLiteral("Debug Option is Active"), 64, ProgramTitle);
+        else
+            mnuDebug->menuAction()->setVisible(false);
+    });
+    step([this] { mnuCheckout->menuAction()->setVisible(false); });
+    step([] { AppLog().Output(QStringLiteral("Registry Settings loaded"), 9); });
+    step([] {
+        RegisterFileType(QStringLiteral("Orva"), ProgramTitle, QStringLiteral("Orva Parameter Files"),
+                         QCoreApplication::applicationFilePath());
+    });
+
+    // The window shows before the start-up question so that it has its owner.
+    step([this, state] {
+        if (state == 2)
+            showMaximized();
+        else if (state == 1)
+            showMinimized();
+        else
+            show();
+    });
+
+    // 9. Online or offline.
+    if (OnlineAtStartup) {
+        step([this] { ToggleComStatus(); });
+    } else if (FileOnCommandLine) {
+        step([this] { SetOnlineControls(false); });
+    } else {
+        step([this] {
+            auto *dialog = new FormSelectCommMode(this);
+            int answer = 0;
+            if (MessageService::scripted(36, QStringLiteral("Select Comm Mode"), QStringLiteral("Online?"), &answer))
+                dialog->OptionSerialCommMode(answer == MessageService::IdYes ? 0 : 1)->setChecked(true), dialog->CommandOK->click();
+            else
+                dialog->exec();
+            const bool online = dialog->OptionSerialCommMode(0)->isChecked();
+            delete dialog;
+            if (online) {
+                if (engine)
+                    engine->setSkipReadWritePrompt(true);
+                ToggleComStatus();
+            } else {
+                SetOnlineControls(false);
+            }
+        });
+    }
+
+    // 10. Tips and checkout.
+    step([this] {
+        if (AppSettings::ToBoolean(AppSettings::GetSetting(SectionOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("1"))))
+            mnuHelpGettingStartedTips->trigger();
+    });
+    step([this] {
+        if (CheckoutMode)
+            mnuCheckout->menuAction()->setVisible(true);
+    });
+    step([this] {
+        if (CheckoutMode && FormCatalog::has(QStringLiteral("FormCheckOutMain")))
+            OpenSingleForm(QStringLiteral("FormCheckOutMain"));
+    });
+
+    m_loaded = true;
+    return true;
+}
+
+void MDIFormMain::ParseCommandLine(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return;
+    QString list;
+    for (QString argument : arguments) {
+        const QString sw = CommandLine::SwitchOf(argument);
+        if (sw == QLatin1String("/DEBUG")) {
+            DebugMode = true;
+            mnuDebug->menuAction()->setVisible(true);
+        } else if (sw == QLatin1String("/CHECKOUT")) {
+            CheckoutMode = true;
+            mnuCheckout->menuAction()->setVisible(true);
+        } else if (sw == QLatin1String("/ONLINE")) {
+            OnlineAtStartup = true;
+        } else if (sw == QLatin1String("/CMDLINE")) {
+            ShowCommandLine = true;
+        } else if (sw == QLatin1String("/CLEARREG")) {
+            ClearRegistry = true;
+        } else if (sw == QLatin1String("/HELP")) {
+            ::ShowMessage(CommandLine::UsageText(), 64, ProgramTitle);
+        } else {
+            CommandLine::StripQuotes(argument);
+            if (ClassOrvanta *device = CurrentOrva())
+                device->LoadSettingsFromFile(argument);
+            FileOnCommandLine = true;
+            UpdateCaption();
+        }
+        list += argument + CRLF;
+    }
+    if (ShowCommandLine)
+        ::ShowMessage(QStringLiteral("Command Line Options Selected: ") + CRLF + CRLF + list, 64, ProgramTitle);
+}
+
+void MDIFormMain::RepairSerialSettings()
+{
+    // A port is a number or, on this system, a device path.
+    const QString port = CommPort.trimmed();
+    if (!AppSettings::IsNumeric(port) && !port.startsWith(QLatin1Char('/')))
+        CommPort = QStringLiteral("1");
+    if (!AppSettings::IsNumeric(BaudRate))
+        BaudRate = QStringLiteral("38400");
+    if (Parity != QLatin1String("N") && Parity != QLatin1String("E") && Parity != QLatin1String("O"))
+        Parity = QStringLiteral("N");
+    if (!AppSettings::IsNumeric(StopBits))
+        StopBits = QStringLiteral("2");
+    if (CrcErrorLevel == 0)
+        CrcErrorLevel = 25;
+    if (TimeoutErrorLevel == 0)
+        TimeoutErrorLevel = 25;
+    if (engine) {
+        engine->setCrcErrorLevel(CrcErrorLevel);
+        engine->setTimeoutErrorLevel(TimeoutErrorLevel);
+    }
+}
+
+QString MDIFormMain::lineSettingsText() const
+{
+    return BaudRate + QLatin1Char(',') + Parity + QStringLiteral(",8,") + StopBits;
+}
+
+bool MDIFormMain::CtrlKey()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+// ---------------------------------------------------------------- settings at exit
+
+void MDIFormMain::SaveAllSettings()
+{
+    auto quietly = [](const std::function<void()> &statement) {
+        try {
+            statement();
+        } catch (...) {
+        }
+    };
+    using AppSettings::SaveSetting;
+    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("CommPort"), CommPort); });
+    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("BaudRate"), BaudRate); });
+    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("Parity"), Parity); });
+    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("StopBits"), StopBits); });
+    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("CrcErrorLevel"), QString::number(CrcErrorLevel)); });
+    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("TimeoutErrorLevel"), QString::number(TimeoutErrorLevel)); });
+    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("FrameTimeout"), QString::number(FrameTimeout)); });
+    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("TimeoutTime"), QString::number(TimeoutTime)); });
+    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("Show Tips at Startup"), AppSettings::FromBoolean(mnuOptionsShowTipsonStartup->isChecked())); });
+    quietly([] { SaveSetting(SectionOptions, QStringLiteral("TipNumber"), QString::number(TipNumber)); });
+    for (int i = 0; i < 5; ++i)
+        quietly([i] { SaveSetting(SectionColors, QLatin1String(ColorKeys[i]), QString::number(qint64(qint32(StateColors.at(i))))); });
+    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("ToolbarVisible"), AppSettings::FromBoolean(mnuOptionsToolbarShow->isChecked())); });
+    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("ToolbarShowText"), AppSettings::FromBoolean(mnuOptionsToolbarShowText->isChecked())); });
+    const double tpp = twipsPerPixel();
+    const Qt::WindowStates ws = windowState();
+    const bool minimised = ws.testFlag(Qt::WindowMinimized);
+    const bool maximised = ws.testFlag(Qt::WindowMaximized) || ws.testFlag(Qt::WindowFullScreen);
+    if (!minimised && !maximised) {
+        const QRect g = geometry();
+        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Top"), QString::number(std::lround(g.top() * tpp))); });
+        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Left"), QString::number(std::lround(g.left() * tpp))); });
+        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Height"), QString::number(std::lround(g.height() * tpp))); });
+        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Width"), QString::number(std::lround(g.width() * tpp))); });
+    }
+    if (!minimised)
+        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("WindowState"), (maximised ? QStringLiteral("2") : QStringLiteral("0"))); });
+    quietly([] { AppSettings::sync(); });
+}
+
+// ---------------------------------------------------------------- shut-down
+
+void MDIFormMain::closeEvent(QCloseEvent *event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    if (m_shuttingDown || !m_loaded) {
+        // A second request while the first waits, or one before start-up ended.
+        event->ignore();
+        return;
+    }
+
+    // Help windows close, unless the debug switch keeps them.
+    if (!DebugMode) {
+        if (!hHelp)
+            hHelp = new ClassMyHtmlHelp(this);
+        hHelp->HHClose();
+        if (ClassMyHtmlHelp::programHelp() == hHelp)
+            ClassMyHtmlHelp::setProgramHelp(nullptr);
+        hHelp->deleteLater();
+        hHelp = nullptr;
+    }
+
+    // The child windows close, each with its own closing code; one that
+    // refuses (its question answered Cancel) keeps the program open.
+    // (A window that only hides itself, as the network window does, counts
+    // as closed.)
+    mdiArea->closeAllSubWindows();
+    for (QMdiSubWindow *sub : mdiArea->subWindowList())
+        if (sub->isVisible()) {
+            event->ignore();
+            return;
+        }
+
+    shutDown();
+    event->accept();
+    if (quitOnUnload)
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void MDIFormMain::shutDown()
+{
+    m_shuttingDown = true;
+    if (portOpen())
+        ToggleComStatus();
+    TimerEmulateOrva.stop();
+
+    // From here on failures pass silently.
+    SaveAllSettings();
+
+    // The engine closes the port when it honours the offline request; until
+    // then (also after a refused "Go Offline?") the program stays usable.
+    while (portOpen())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    try {
+        CurrentDevice = 1;
+    } catch (...) {
+    }
+    for (;;) {
+        try {
+            if (Devices::Orva().Count() < 1)
+                break;
+            Devices::Orva().Remove(1);
+        } catch (...) {
+            // A device that cannot be released must not keep the program alive.
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    m_unloaded = true;
+    m_shuttingDown = false;
+}
+
+void MDIFormMain::mnuFileExit_Click()
+{
+    close();
+}
+
+// ---------------------------------------------------------------- online switch
+
+void MDIFormMain::ToggleComStatus()
+{
+    if (!engine)
+        return;
+    if (!portOpen()) {
+        engine->setCrcErrorLevel(CrcErrorLevel ? CrcErrorLevel : 25);
+        engine->setTimeoutErrorLevel(TimeoutErrorLevel ? TimeoutErrorLevel : 25);
+        engine->RunCommStateMachine(true);
+        return;
+    }
+    bool unsaved = false;
+    const int count = Devices::Orva().Count();
+    for (int i = 1; i <= count && !unsaved; ++i) {
+        ClassOrvanta *device = Devices::Orva().Item(i);
+        if (device && ClassOrvanta::TagNotSaved < device->ParamCountSoftware() && device->ParamValue(ClassOrvanta::TagNotSaved) != 0)
+            unsaved = true;
+    }
+    if (unsaved && !CheckoutMode) {
+        const QString text = QStringLiteral("Parameters in one or more drives have not been saved.") + CRLF
+            + QStringLiteral("Changes not saved will be lost on next") + CRLF + QStringLiteral("power loss or processor reset.")
+            + CRLF + CRLF + QStringLiteral("Go Offline?");
+        if (::ShowMessage(text, 52, ProgramTitle) != MessageService::IdYes)
+            return;
+    }
+    engine->setOfflineRequested(true);
+}
+
+void MDIFormMain::UpdateModbusMasterTimings()
+{
+    if (!mbMaster)
+        return;
+    mbMaster->setMbGotFrameDuration(FrameTimeout);
+    mbMaster->setMbTimeoutDuration(TimeoutTime);
+}
+
+qint32 MDIFormMain::RetrieveData(quint8 msByte, quint8 lsByte, bool isUnsigned) const
+{
+    if (!isUnsigned)
+        return BytesToInteger(msByte, lsByte);
+    return BytesToLong(0, 0, msByte, lsByte);
+}
+
+void MDIFormMain::setItemEnabled(QAction *item, bool enabled)
+{
+    // An item whose window or command does not exist yet stays disabled.
+    item->setEnabled(enabled && itemAvailable(item));
+}
+
+void MDIFormMain::SetOnlineControls(bool online)
+{
+    m_panels.value(QStringLiteral("ComStatus"))->setText(online ? QStringLiteral("OnLine") : QStringLiteral("OffLine"));
+    setItemEnabled(mnuFileNew, !online);
+    setItemEnabled(mnuToolsReInitDrive[1], online);
+    setItemEnabled(mnuToolsReInitDrive[2], online);
+    setItemEnabled(mnuToolsSaveDrive, online);
+    setItemEnabled(mnuToolsLoadDrive, online);
+    mnuToolsOnline->setChecked(online);
+    setItemEnabled(mnuToolsSelectModel, !online);
+    setItemEnabled(mnuToolsIOSimulator, !online);
+    setItemEnabled(mnuTutorantDriveTuning, online || DebugMode);
+    m_buttons.value(QStringLiteral("Online"))->setEnabled(!online);
+    m_buttons.value(QStringLiteral("Offline"))->setEnabled(online);
+    m_buttons.value(QStringLiteral("Orva Save"))->setEnabled(online);
+    setItemEnabled(mnuUpgradeFirmware, !online);
+    networkWindowButtons(online);
+    if (online)
+        TimerEmulateOrva.stop();
+    else
+        TimerEmulateOrva.start();
+}
+
+void MDIFormMain::networkWindowButtons(bool online)
+{
+    // The network window is made (hidden) when it does not exist yet.
+    QWidget *network = singleForm(QStringLiteral("FormNetwork"), true);
+    if (!network)
+        return;
+    const auto button = [network](const char *name) { return network->findChild<QAbstractButton *>(QLatin1String(name)); };
+    if (QAbstractButton *b = button("CommandFindDevices"))
+        b->setEnabled(!online);
+    if (QAbstractButton *b = button("CommandAdd"))
+        b->setEnabled(!online);
+    if (online)
+        if (QAbstractButton *b = button("CommandRemove"))
+            b->setEnabled(false);
+}
+
+void MDIFormMain::UpdateStatusPanels()
+{
+    ClassOrvanta *device = CurrentOrva();
+    // A value the lookup tables do not hold shows as its number rather than
+    // ending the connection.
+    const auto lookup = [](const std::function<QString()> &text, qint32 value) {
+        try {
+            return text();
+        } catch (const std::exception &) {
+            return QStringLiteral("Unknown (%1)").arg(value);
+        }
+    };
+    if (device) {
+        const qint32 mode = device->ParamCountSoftware() > ClassOrvanta::TagDriveStatus ? device->ParamValue(ClassOrvanta::TagDriveStatus) : 0;
+        const qint32 model = device->ParamCountSoftware() > ClassOrvanta::TagDriveModel ? device->ParamValue(ClassOrvanta::TagDriveModel) : 0;
+        m_panels.value(QStringLiteral("DriveStatus"))
+            ->setText(portOpen() ? lookup([mode] { return Devices::Orva().DriveModes(qint16(mode)); }, mode) : QString());
+        m_panels.value(QStringLiteral("DriveModel"))->setText(lookup([model] { return Devices::Orva().DriveModels(qint16(model)); }, model));
+        m_panels.value(QStringLiteral("Network"))->setText(device->Name());
+    }
+    QLabel *time = m_panels.value(QStringLiteral("Time"));
+    time->setToolTip(QLocale::system().toString(QDate::currentDate(), QStringLiteral("dddd, MMMM d, yyyy")));
+    time->setText(QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+void MDIFormMain::TimerEmulateOrva_Timer()
+{
+    UpdateStatusPanels();
+    if (isMinimized())
+        return;
+    const int count = Devices::Orva().Count();
+    for (int i = 1; i <= count; ++i) {
+        try {
+            if (ClassOrvanta *device = Devices::Orva().Item(i))
+                device->Emulate();
+        } catch (const std::exception &) {
+            // One device's failure must not stop the others or the timer.
+        }
+    }
+}
+
+void MDIFormMain::DisplayCommError(const QVariant &index, const QString &stateDesc, const QString &exceptionDesc)
+{
+    QWidget *active = QApplication::activeModalWidget();
+    if (!active)
+        active = QApplication::activeWindow();
+    if (active && active != this && IsOnlyActiveForm(active))
+        return;
+    if (DisplayingCommError)
+        return;
+    DisplayingCommError = true;
+    ClassOrvanta *device = Devices::Orva().Item(index);
+    const QString text = FormCommError::messageText(device ? device->Name() : QString(), device ? device->NetworkAddress() : 0,
+                                                    stateDesc, exceptionDesc);
+    MessageService::scripted(48, QStringLiteral("Communications Error"), text, nullptr);
+    auto *window = new FormCommError(this);
+    connect(window, &FormCommError::closed, this, [this] { DisplayingCommError = false; });
+    window->setText(text);
+    m_commError = window;
+    window->show();
+}
+
+void MDIFormMain::ShowVersionConflict(ClassOrvanta &device)
+{
+    FormVersionConflict dialog(device.ParamCountSoftware(), InhibitDisplayOfVersionConflictsFlag, this);
+    connect(&dialog, &FormVersionConflict::inhibitChanged, this, [this](bool inhibit) { InhibitDisplayOfVersionConflictsFlag = inhibit; });
+    if (MessageService::scripted(0, dialog.windowTitle(), FormVersionConflict::noticeText(device.ParamCountSoftware()), nullptr))
+        return;
+    dialog.exec();
+    InhibitDisplayOfVersionConflictsFlag = dialog.InhibitDisplayOfVersionConflicts();
+}
+
+qint16 MDIFormMain::ReadWritePrompt(ClassOrvanta &device)
+{
+    int answer = 0;
+    if (MessageService::scripted(35, ProgramTitle, QStringLiteral("Read (Yes) or Write (No) ") + device.Name() + QStringLiteral("?"), &answer))
+        return answer == MessageService::IdYes ? qint16(0) : answer == MessageService::IdNo ? qint16(1) : qint16(2);
+    FormReadWritePrompt prompt(this);
+    prompt.exec();
+    return prompt.OptionSelected;
+}
+
+void MDIFormMain::PromptToSaveChanges(ClassOrvanta &device)
+{
+    PromptToSaveChanges(false, &device);
+}
+
+bool MDIFormMain::PromptToSaveChanges(bool showCancel, ClassOrvanta *device)
+{
+    ClassOrvanta *d = device ? device : CurrentOrva();
+    if (!d)
+        return false;
+    const QString text = GetFileName(d->FileName()) + QStringLiteral(" from device ") + d->Name()
+        + QStringLiteral(" has been modified.") + CRLF + CRLF + QStringLiteral("Save changes?");
+    const int answer = ::ShowMessage(text, showCancel ? 35 : 36, ProgramTitle);
+    if (answer == MessageService::IdYes) {
+        saveDevice(d, false);
+        return d->SoftwareModifiedFlag() && !CheckoutMode;
+    }
+    if (answer == MessageService::IdNo) {
+        d->setSoftwareModifiedFlag(false);
+        return false;
+    }
+    return true;
+}
+
+void MDIFormMain::ShowProgressInStatusBar(bool show)
+{
+    QLabel *panel = m_panels.value(QStringLiteral("ProgressPanel"));
+    if (show) {
+        const QRect g = panel->geometry();
+        ProgressBar1->setGeometry(g.adjusted(2, 2, -2, -2));
+        ProgressBar1->show();
+        ProgressBar1->raise();
+    } else {
+        ProgressBar1->hide();
+    }
+}
+
+void MDIFormMain::setProgressMax(int max)
+{
+    ProgressBar1->setMaximum(max);
+}
+
+void MDIFormMain::setProgressValue(int value)
+{
+    ProgressBar1->setValue(qBound(ProgressBar1->minimum(), value, ProgressBar1->maximum()));
+}
+
+void MDIFormMain::setBusyPointer(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------- caption and files
+
+void MDIFormMain::UpdateCaption()
+{
+    if (Devices::Orva().Count() == 0)
+        return;
+    ClassOrvanta *device = CurrentOrva();
+    if (!device)
+        return;
+    setWindowTitle(ProgramTitle + QStringLiteral(" - [") + GetFileName(device->FileName())
+                   + (device->SoftwareModifiedFlag() ? QStringLiteral("*]") : QStringLiteral("]")));
+}
+
+void MDIFormMain::LoadAndAssignSettingsFromFile(const QString &fileName)
+{
+    ClassOrvanta *device = CurrentOrva();
+    if (!device)
+        return;
+    if (portOpen()) {
+        device->SetAllWriteFlags(WriteHeld);
+        if (device->LoadSettingsFromFile(fileName)) {
+            device->setWriteEntireSetFlag(true);
+            device->setWriteFlag(true);
+        } else {
+            device->SetAllWriteFlags(WriteInStep);
+        }
+    } else {
+        device->LoadSettingsFromFile(fileName);
+    }
+    // The network window makes its selected device current and refreshes the caption.
+    if (QWidget *network = singleForm(QStringLiteral("FormNetwork"), true))
+        QMetaObject::invokeMethod(network, "TreeViewNetwork_Click");
+    else
+        UpdateCaption();
+}
+
+void MDIFormMain::LoadMRUList()
+{
+    MRUFileNames.clear();
+    MRUFileTitles.clear();
+    for (int slot = 1; slot <= 5; ++slot) {
+        const QString name = AppSettings::GetSetting(SectionMRU, QStringLiteral("Name") + QString::number(slot));
+        if (name.isEmpty())
+            continue;
+        MRUFileNames.append(name);
+        MRUFileTitles.append(AppSettings::GetSetting(SectionMRU, QStringLiteral("Title") + QString::number(slot)));
+    }
+    RefreshMRUMenu();
+}
+
+void MDIFormMain::RefreshMRUMenu()
+{
+    int i = 1;
+    for (; i <= 5 && i <= MRUFileNames.size(); ++i) {
+        mnuFileMRUItem[i]->setText(QLatin1Char('&') + QString::number(i) + QLatin1Char(' ') + MRUFileTitles.at(i - 1));
+        mnuFileMRUItem[i]->setVisible(true);
+    }
+    for (; i <= 5; ++i)
+        mnuFileMRUItem[i]->setVisible(false);
+    mnuFileMRUSeparator->setVisible(!MRUFileNames.isEmpty());
+}
+
+void MDIFormMain::AddToMRUList(const QString &path, const QString &title)
+{
+    for (int i = 0; i < MRUFileNames.size() && i < 5; ++i) {
+        if (MRUFileNames.at(i).toLower() == path.toLower()) {
+            MRUFileNames.removeAt(i);
+            MRUFileTitles.removeAt(i);
+            break;
+        }
+    }
+    MRUFileNames.prepend(path);
+    MRUFileTitles.prepend(title);
+    while (MRUFileNames.size() > 5) {
+        MRUFileNames.removeLast();
+        MRUFileTitles.removeLast();
+    }
+    for (int slot = 1; slot <= 5; ++slot) {
+        AppSettings::SaveSetting(SectionMRU, QStringLiteral("Name") + QString::number(slot), MRUFileNames.value(slot - 1));
+        AppSettings::SaveSetting(SectionMRU, QStringLiteral("Title") + QString::number(slot), MRUFileTitles.value(slot - 1));
+    }
+    RefreshMRUMenu();
+}
+

@@ -1,0 +1,317 @@
+#pragma once
+
+#include "comms/OnlineEngineHost.h"
+#include "model/ModelHost.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+#include <functional>
+
+class ClassMyHtmlHelp;
+class ClassOrvanta;
+class CommPort;
+class ModbusMaster;
+class OnlineEngine;
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QProgressBar;
+class QStatusBar;
+class QToolBar;
+class SingleInstance;
+
+// Program-wide switches the command line sets (DebugMode and CheckoutMode
+// live with the model, which reads them too).
+extern bool OnlineAtStartup;
+extern bool ShowCommandLine;
+extern bool ClearRegistry;
+extern bool FileOnCommandLine;
+
+// The program's main window: a workspace of child windows under the menu bar
+// and toolbar, with the status bar along its bottom. It brings the program up
+// (load) and down (its close), keeps the settings and the command line, owns
+// the serial port, the Modbus master, the online engine, the help object and
+// the log, and is the host both the model and the engine talk to.
+class MDIFormMain : public QMainWindow, public ModelHost, public OnlineEngineHost
+{
+    Q_OBJECT
+public:
+    static const QString ProgramTitle;   // "DravixV2"
+
+    explicit MDIFormMain(QWidget *parent = nullptr);
+    ~MDIFormMain() override;
+
+    // The start-up sequence. arguments: the command line without the
+    // program's own path, one argument per element. False when another copy
+    // runs: the window then wrote nothing and the program ends.
+    bool load(const QStringList &arguments);
+    // True once load has returned (a close before that waits for it).
+    bool loaded() const { return m_loaded; }
+    // True once the shut-down has completed.
+    bool unloaded() const { return m_unloaded; }
+    // Whether the completed shut-down ends the application's event loop.
+    bool quitOnUnload = true;
+
+    // --- public members other windows use
+    quint8 FormArgument = 0;
+    QString CommPort;
+    QString BaudRate;
+    QString Parity;
+    QString StopBits;
+    quint8 CrcErrorLevel = 0;
+    quint8 TimeoutErrorLevel = 0;
+    qint16 FrameTimeout = 0;
+    qint16 TimeoutTime = 0;
+    bool DisplayingCommError = false;
+    bool InhibitDisplayOfVersionConflictsFlag = false;
+
+    ::CommPort *MSComm1 = nullptr;
+    ModbusMaster *mbMaster = nullptr;
+    OnlineEngine *engine = nullptr;
+    ClassMyHtmlHelp *hHelp = nullptr;
+    QMdiArea *mdiArea = nullptr;
+
+    // Whether the main serial port is open: the program-wide test for online.
+    bool portOpen() const;
+
+    void ToggleComStatus();
+    void UpdateModbusMasterTimings();
+    // The save question about the current device (or the one given); true
+    // when the caller must stop.
+    bool PromptToSaveChanges(bool showCancel, ClassOrvanta *device = nullptr);
+    void UpdateCaption();
+    void LoadAndAssignSettingsFromFile(const QString &fileName);
+    void OpenParentBlock(qint16 tag);
+    void mnuFilePrint_Click();
+    void mnuToolsWatchSave_Click(int systemIndex);
+    qint32 RetrieveData(quint8 msByte, quint8 lsByte, bool isUnsigned) const;
+    static bool CtrlKey();
+    // The line-settings text of the serial values ("38400,N,8,2").
+    QString lineSettingsText() const;
+
+    // The active child window's form, or nullptr.
+    QWidget *ActiveForm() const;
+
+    // Opens a window of the catalog: a single window is shown (created when
+    // needed) and focused; numbered windows go through OpenNumberedForm.
+    QWidget *OpenSingleForm(const QString &formName, bool focus = true);
+    QWidget *OpenNumberedForm(const QString &formName, const QString &caption, quint8 number);
+    // The shared instance of a single window, created (hidden) when needed.
+    QWidget *singleForm(const QString &formName, bool create);
+
+    // --- OnlineEngineHost / the main window's own panels
+    void UpdateStatusPanels() override;
+    void SetOnlineControls(bool online) override;
+    void DisplayCommError(const QVariant &index, const QString &stateDesc, const QString &exceptionDesc) override;
+    void ShowVersionConflict(ClassOrvanta &device) override;
+    bool InhibitDisplayOfVersionConflicts() const override { return InhibitDisplayOfVersionConflictsFlag; }
+    qint16 ReadWritePrompt(ClassOrvanta &device) override;
+    void PromptToSaveChanges(ClassOrvanta &device) override;
+    void ShowProgressInStatusBar(bool show) override;
+    void setProgressMax(int max) override;
+    void setProgressValue(int value) override;
+    void setBusyPointer(bool busy) override;
+
+    // --- ModelHost
+    bool isOnline() const override { return portOpen(); }
+    void updateCaption() override { UpdateCaption(); }
+    void promptToSaveChanges(ClassOrvanta &device) override { PromptToSaveChanges(false, &device); }
+
+    // --- menus (names as the commands know them)
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileNew = nullptr;
+    QAction *mnuFileOpen = nullptr;
+    QAction *mnuFileSave[2] = {};
+    QAction *mnuFileNotes = nullptr;
+    QAction *mnuFilePrint = nullptr;
+    QAction *mnuFileMRUSeparator = nullptr;
+    QAction *mnuFileMRUItem[6] = {};   // 1..5
+    QAction *mnuFileExit = nullptr;
+
+    QMenu *mnuBlock = nullptr;
+    QMenu *mnuTools = nullptr;
+    QAction *mnuToolsOnline = nullptr;
+    QAction *mnuToolsSelectModel = nullptr;
+    QAction *mnuListParameters[2] = {};
+    QMenu *mnuWatchWindow = nullptr;
+    QAction *mnuToolsWatchNew = nullptr;
+    QAction *mnuToolsWatchOpen = nullptr;
+    QAction *mnuToolsWatchSave[2] = {};
+    QAction *mnuNetwork = nullptr;
+    QAction *mnuToolsReInitDrive[3] = {};   // 1, 2
+    QAction *mnuToolsLoadDrive = nullptr;
+    QAction *mnuToolsSaveDrive = nullptr;
+    QAction *mnuToolsIOSimulator = nullptr;
+    QMenu *mnuToolsVirtualInputs = nullptr;
+    QAction *mnuToolsVirtualOperator = nullptr;
+    QAction *mnuToolsVirtualDigitalInput = nullptr;
+    QAction *mnuToolsVirtualSignalInput = nullptr;
+    QAction *mnuUpgradeFirmware = nullptr;
+
+    QMenu *mnuOptions = nullptr;
+    QAction *mnuOptionsCommunications = nullptr;
+    QAction *mnuOptionsColorSettings = nullptr;
+    QAction *mnuOptionsShowTipsonStartup = nullptr;
+    QMenu *mnuOptionsToolbar = nullptr;
+    QAction *mnuOptionsToolbarShow = nullptr;
+    QAction *mnuOptionsToolbarShowText = nullptr;
+
+    QMenu *mnuTutorants = nullptr;
+    QAction *mnuTutorantsBasic = nullptr;
+    QAction *mnuTutorantIO = nullptr;
+    QAction *mnuTutorantDriveTuning = nullptr;
+
+    QMenu *mnuDebug = nullptr;
+    QAction *mnuDebugDebug = nullptr;
+    QAction *mnuDebugShowall = nullptr;
+    QAction *mnuGraphicalBlock = nullptr;
+
+    QMenu *mnuCheckout = nullptr;
+    QAction *mnuCheckoutCheckout = nullptr;
+    QAction *mnuCheckoutSCRDiagnostic = nullptr;
+
+    QMenu *mnuWindow = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpContents = nullptr;
+    QAction *mnuMorvaneWeb = nullptr;
+    QAction *mnuHelpOrvantaManual = nullptr;
+    QAction *mnuHelpGettingStartedTips = nullptr;
+    QAction *mnuHelpAbout = nullptr;
+
+    // Pop-up menus, never in the menu bar.
+    QMenu *mnuLinkPopUp = nullptr;
+    QAction *mnuLinkDelete = nullptr;
+    QAction *mnuLinkOpenSource = nullptr;
+    QAction *mnuLinkOpenDestination = nullptr;
+    QAction *mnuLinkCancel = nullptr;
+    QMenu *mnuDriveModePopUp = nullptr;
+    QAction *mnuDriveMode[3] = {};
+
+    // Every item of the menu bar by its name (tests, the enabling rules).
+    QHash<QString, QAction *> menuItems;
+    // False for an item whose window or command is not in the program yet
+    // (it stays disabled whatever the enabling rules say).
+    bool itemAvailable(QAction *item) const;
+
+    // --- toolbar and status bar
+    QToolBar *Toolbar1 = nullptr;
+    QAction *toolbarButton(const QString &key) const { return m_buttons.value(key); }
+    QStringList toolbarKeys() const { return m_buttonKeys; }
+    QStatusBar *StatusBarMain = nullptr;
+    QLabel *statusPanel(const QString &key) const { return m_panels.value(key); }
+    QStringList statusPanelKeys() const { return m_panelKeys; }
+    QProgressBar *ProgressBar1 = nullptr;
+    QTimer TimerEmulateOrva;
+
+    // Commands (menu, toolbar and status bar).
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    void mnuFileSave_Click(int index);
+    void mnuFileMRUItem_Click(int index);
+    void mnuFileExit_Click();
+    void mnuToolsSaveDrive_Click();
+    void mnuToolsLoadDrive_Click();
+    void mnuToolsReInitDrive_Click(int index);
+    void mnuToolsSelectModel_Click();
+    void mnuNetwork_Click();
+    void mnuDriveMode_Click(int index);
+    void mnuToolsVirtualOperator_Click();
+    void mnuOptionsToolbarShow_Click();
+    void mnuOptionsToolbarShowText_Click();
+    void mnuHelpContents_Click();
+    void mnuTools_Click();   // the Tools opening rule
+    void mnuTutorantsBasic_Click();
+    void mnuBlockCTCW_Click();
+    void mnuBlockGeneral_Click();
+    void mnuBlockWSCalc_Click();
+    void mnuLinkDelete_Click();
+    void mnuLinkCancel_Click() {}
+    void Toolbar1_ButtonClick(const QString &key);
+    void StatusBarMain_PanelDblClick(const QString &key);
+    void TimerEmulateOrva_Timer();
+    void ApplyToolbarVisibleOption();
+    void ApplyToolbarTextOption();
+    void MarkToolbarUnknownDevice();
+
+    // The device the virtual operator's buttons act on.
+    QVariant OperatorDevice() const { return m_operatorDevice; }
+
+    // The program's recent-file list (paths and titles, most recent first).
+    QStringList MRUFileNames;
+    QStringList MRUFileTitles;
+    void LoadMRUList();
+    void RefreshMRUMenu();
+    void AddToMRUList(const QString &path, const QString &title);
+
+    // Reads and repairs the stored settings, and writes them (start-up and
+    // shut-down steps, public for tests).
+    void SaveAllSettings();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Runs one start-up statement; a failure is shown and logged as "Error".
+    void step(const std::function<void()> &statement);
+    void ParseCommandLine(const QStringList &arguments);
+    void RepairSerialSettings();
+    void createMenus();
+    void createToolbar();
+    void createStatusBar();
+    QAction *addItem(QMenu *menu, const QString &name, const QString &caption,
+                     const std::function<void()> &command = {});
+    QAction *addFormItem(QMenu *menu, const QString &name, const QString &caption, const QString &formName,
+                         const std::function<void()> &command);
+    void setItemEnabled(QAction *item, bool enabled);
+    void buildBlockMenu();
+    void markUnavailable(QAction *item);
+    void showForm(QWidget *form, bool child, bool focus);
+    void openNewInstance(const QString &formName);
+    void mnuDebugShowall_Click();
+    void mnuToolsWatchOpen_Click();
+    void tileWindows(bool horizontal);
+    void arrangeIcons();
+    void setAllWindowStates(bool minimise);
+    void closeAllWindows();
+    // Saves a device as File > Save (or Save As) does.
+    void saveDevice(ClassOrvanta *device, bool saveAs);
+    void numberedCommand(const QString &formName, const QString &prefix, int number);
+    void showModal(const QString &formName);
+    void refreshWindowList();
+    void networkWindowButtons(bool online);
+    void writeCurrent(int tag, qint32 value);
+    void operatorWrite(int tag, qint32 value);
+    void shutDown();
+    bool OpenParentBlockFollow(qint16 tag, int depth);
+
+    QHash<QString, QAction *> m_buttons;
+    QStringList m_buttonKeys;
+    QHash<QString, QString> m_buttonTips;
+    QHash<QString, QLabel *> m_panels;
+    QStringList m_panelKeys;
+    QHash<QString, QPointer<QWidget>> m_singleForms;
+    QActionGroup *m_windowListGroup = nullptr;
+    QAction *m_windowListSeparator = nullptr;
+    QAction *m_toolbarSeparator = nullptr;
+    bool m_operatorOn = false;
+    bool m_busy = false;
+    QPointer<QWidget> m_commError;
+    SingleInstance *m_instance = nullptr;
+    QVariant m_operatorDevice = 1;
+    int WatchWindowCount = 0;
+    bool m_loaded = false;
+    bool m_shuttingDown = false;
+    bool m_unloaded = false;
+    bool m_readSettings = false;
+};
+
+// The main window while one exists (windows of the program reach it here).
+MDIFormMain *mainWindow();

@@ -1,0 +1,1119 @@
+// The main window's menu bar, toolbar and status bar, and the commands they
+// run: blocks, tools, options, tutorants, debug, checkout, window and help.
+#include "app/MDIFormMain.h"
+
+#include "app/ClassMyHtmlHelp.h"
+#include "app/FormAbout.h"
+#include "app/FormCatalog.h"
+#include "app/FormColorSettings.h"
+#include "app/FormDebug.h"
+#include "app/FormGettingStarted.h"
+#include "app/FormNotes.h"
+#include "app/WindowHelpers.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+#include "model/ParamLinks.h"
+#include "platform/MessageService.h"
+#include "tools/FormSelectDriveModel.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// Drive tags the commands write.
+constexpr int TagDriveModeMsb = 109;
+constexpr int TagDriveModeLsb = 110;
+constexpr int TagRun = 239;
+constexpr int TagJog = 241;
+constexpr int TagLogicSelect = 245;
+constexpr int TagSaveParameters = 406;
+constexpr int TagLoadParameters = 407;
+constexpr int TagReinitialize = 408;
+constexpr int TagFirmwareVersion = 409;
+
+// A toolbar button whose device is gone ("Unknown Device!").
+struct DeviceGone {};
+
+QIcon toolbarIcon(const QString &themeName, const QString &file)
+{
+    return QIcon::fromTheme(themeName, QIcon(QStringLiteral(":/icons/") + file));
+}
+
+// The sub-window an MDI form sits in, or nullptr for a window of its own.
+QMdiSubWindow *subWindowOf(QWidget *form)
+{
+    return form ? qobject_cast<QMdiSubWindow *>(form->parentWidget()) : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- menu building
+
+QAction *MDIFormMain::addItem(QMenu *menu, const QString &name, const QString &caption, const std::function<void()> &command)
+{
+    auto *item = new QAction(caption, this);
+    item->setObjectName(name);
+    menu->addAction(item);
+    if (command)
+        connect(item, &QAction::triggered, this, [command] { command(); });
+    menuItems.insert(name, item);
+    return item;
+}
+
+QAction *MDIFormMain::addFormItem(QMenu *menu, const QString &name, const QString &caption, const QString &formName,
+                                  const std::function<void()> &command)
+{
+    QAction *item = addItem(menu, name, caption, command);
+    item->setProperty("formName", formName);
+    item->setEnabled(FormCatalog::has(formName));
+    return item;
+}
+
+bool MDIFormMain::itemAvailable(QAction *item) const
+{
+    if (item->property("unavailable").toBool())
+        return false;
+    const QVariant form = item->property("formName");
+    return !form.isValid() || FormCatalog::has(form.toString());
+}
+
+void MDIFormMain::markUnavailable(QAction *item)
+{
+    // The command is not in this program yet: the item is shown, disabled.
+    item->setProperty("unavailable", true);
+    item->setEnabled(false);
+}
+
+void MDIFormMain::createMenus()
+{
+    QMenuBar *bar = menuBar();
+
+    // File
+    mnuFile = bar->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileNew = addItem(mnuFile, QStringLiteral("mnuFileNew"), QStringLiteral("&New"), [this] { mnuFileNew_Click(); });
+    mnuFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuFileOpen = addItem(mnuFile, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open..."), [this] { mnuFileOpen_Click(); });
+    mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileSave[0] = addItem(mnuFile, QStringLiteral("mnuFileSave(0)"), QStringLiteral("&Save"), [this] { mnuFileSave_Click(0); });
+    mnuFileSave[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFileSave[1] = addItem(mnuFile, QStringLiteral("mnuFileSave(1)"), QStringLiteral("Save &As..."), [this] { mnuFileSave_Click(1); });
+    mnuFile->addSeparator();
+    mnuFileNotes = addItem(mnuFile, QStringLiteral("mnuFileNotes"), QStringLiteral("No&tes"), [this] {
+        FormNotes notes(this);
+        notes.exec();
+    });
+    mnuFile->addSeparator();
+    mnuFilePrint = addItem(mnuFile, QStringLiteral("mnuFilePrint"), QStringLiteral("&Print..."), [this] { mnuFilePrint_Click(); });
+    mnuFilePrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFileMRUSeparator = mnuFile->addSeparator();
+    mnuFileMRUSeparator->setObjectName(QStringLiteral("mnuFileMRUSeparator"));
+    for (int i = 1; i <= 5; ++i) {
+        mnuFileMRUItem[i] = addItem(mnuFile, QStringLiteral("mnuFileMRUItem(%1)").arg(i), QStringLiteral("&%1").arg(i),
+                                    [this, i] { mnuFileMRUItem_Click(i); });
+        mnuFileMRUItem[i]->setVisible(false);
+    }
+    mnuFileMRUSeparator->setVisible(false);
+    mnuFile->addSeparator();
+    mnuFileExit = addItem(mnuFile, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), [this] { mnuFileExit_Click(); });
+    for (QAction *item : {mnuFileNew, mnuFileOpen, mnuFileSave[0], mnuFileSave[1], mnuFilePrint})
+        markUnavailable(item);
+
+    // Blocks
+    mnuBlock = bar->addMenu(QStringLiteral("&Blocks"));
+    mnuBlock->setObjectName(QStringLiteral("mnuBlock"));
+    buildBlockMenu();
+
+    // Tools
+    mnuTools = bar->addMenu(QStringLiteral("&Tools"));
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    connect(mnuTools, &QMenu::aboutToShow, this, &MDIFormMain::mnuTools_Click);
+    mnuToolsOnline = addItem(mnuTools, QStringLiteral("mnuToolsOnline"), QStringLiteral("&Online"), [this] {
+        mnuToolsOnline->setChecked(portOpen());   // the check follows the connection, not the click
+        ToggleComStatus();
+    });
+    mnuToolsOnline->setCheckable(true);
+    mnuToolsSelectModel = addItem(mnuTools, QStringLiteral("mnuToolsSelectModel"), QStringLiteral("&Select Drive Model..."),
+                                  [this] { mnuToolsSelectModel_Click(); });
+    mnuListParameters[0] = addFormItem(mnuTools, QStringLiteral("mnuListParameters(0)"), QStringLiteral("List &All Parameters..."),
+                                       QStringLiteral("FormViewParameters"), [this] {
+                                           FormArgument = 0;
+                                           OpenSingleForm(QStringLiteral("FormViewParameters"));
+                                       });
+    mnuListParameters[1] = addFormItem(mnuTools, QStringLiteral("mnuListParameters(1)"),
+                                       QStringLiteral("List Parameters &Changed from Defaults..."), QStringLiteral("FormViewParameters"), [this] {
+                                           FormArgument = 1;
+                                           OpenSingleForm(QStringLiteral("FormViewParameters"));
+                                       });
+    mnuWatchWindow = mnuTools->addMenu(QStringLiteral("&Watch Window"));
+    mnuWatchWindow->setObjectName(QStringLiteral("mnuWatchWindow"));
+    mnuToolsWatchNew = addFormItem(mnuWatchWindow, QStringLiteral("mnuToolsWatchNew"), QStringLiteral("&New"), QStringLiteral("FormWatch"), [this] {
+        const FormCatalog::Entry *entry = FormCatalog::find(QStringLiteral("FormWatch"));
+        if (!entry)
+            return;
+        ++WatchWindowCount;
+        QWidget *w = entry->create(this);
+        w->setWindowTitle(QStringLiteral("Watch ") + QString::number(WatchWindowCount));
+        showForm(w, entry->child, true);
+    });
+    mnuToolsWatchOpen = addFormItem(mnuWatchWindow, QStringLiteral("mnuToolsWatchOpen"), QStringLiteral("&Open..."), QStringLiteral("FormWatch"),
+                                    [this] { mnuToolsWatchOpen_Click(); });
+    mnuToolsWatchSave[0] = addFormItem(mnuWatchWindow, QStringLiteral("mnuToolsWatchSave(0)"), QStringLiteral("&Save"), QStringLiteral("FormWatch"),
+                                       [this] { mnuToolsWatchSave_Click(0); });
+    mnuToolsWatchSave[1] = addFormItem(mnuWatchWindow, QStringLiteral("mnuToolsWatchSave(1)"), QStringLiteral("Save &As..."),
+                                       QStringLiteral("FormWatch"), [this] { mnuToolsWatchSave_Click(1); });
+    mnuNetwork = addFormItem(mnuTools, QStringLiteral("mnuNetwork"), QStringLiteral("&Network..."), QStringLiteral("FormNetwork"),
+                             [this] { mnuNetwork_Click(); });
+    mnuTools->addSeparator()->setObjectName(QStringLiteral("mnuToolsSeparator"));
+    mnuToolsReInitDrive[1] = addItem(mnuTools, QStringLiteral("mnuToolsReInitDrive(1)"), QStringLiteral("Re-&Initialize Drive"),
+                                     [this] { mnuToolsReInitDrive_Click(1); });
+    mnuToolsReInitDrive[2] = addItem(mnuTools, QStringLiteral("mnuToolsReInitDrive(2)"), QStringLiteral("&Reset Drive"),
+                                     [this] { mnuToolsReInitDrive_Click(2); });
+    mnuToolsLoadDrive = addItem(mnuTools, QStringLiteral("mnuToolsLoadDrive"), QStringLiteral("&Load Permanent Parameters"),
+                                [this] { mnuToolsLoadDrive_Click(); });
+    mnuToolsSaveDrive = addItem(mnuTools, QStringLiteral("mnuToolsSaveDrive"), QStringLiteral("&Make Drive Parameters Permanent"),
+                                [this] { mnuToolsSaveDrive_Click(); });
+    mnuTools->addSeparator()->setObjectName(QStringLiteral("mnuToolsSeparator2"));
+    mnuToolsIOSimulator = addFormItem(mnuTools, QStringLiteral("mnuToolsIOSimulator"), QStringLiteral("I/O Sim&ulator"),
+                                      QStringLiteral("FormIOSimulator"), [this] { OpenSingleForm(QStringLiteral("FormIOSimulator")); });
+    mnuToolsVirtualInputs = mnuTools->addMenu(QStringLiteral("&Virtual Inputs"));
+    mnuToolsVirtualInputs->setObjectName(QStringLiteral("mnuToolsVirtualInputs"));
+    mnuToolsVirtualOperator = addItem(mnuToolsVirtualInputs, QStringLiteral("mnuToolsVirtualOperator"),
+                                      QStringLiteral("Virtual Start/Stop &Operator"), [this] {
+                                          mnuToolsVirtualOperator->setChecked(m_operatorOn);
+                                          mnuToolsVirtualOperator_Click();
+                                      });
+    mnuToolsVirtualOperator->setCheckable(true);
+    mnuToolsVirtualDigitalInput = addFormItem(mnuToolsVirtualInputs, QStringLiteral("mnuToolsVirtualDigitalInput"),
+                                              QStringLiteral("Virtual &Digital Input"), QStringLiteral("FormVirtualDigitalInput"),
+                                              [this] { openNewInstance(QStringLiteral("FormVirtualDigitalInput")); });
+    mnuToolsVirtualSignalInput = addFormItem(mnuToolsVirtualInputs, QStringLiteral("mnuToolsVirtualSignalInput"),
+                                             QStringLiteral("Virtual &Signal Input"), QStringLiteral("FormVirtualSignalInput"),
+                                             [this] { openNewInstance(QStringLiteral("FormVirtualSignalInput")); });
+    mnuTools->addSeparator()->setObjectName(QStringLiteral("mnuToolsFirmwareSep"));
+    mnuUpgradeFirmware = addFormItem(mnuTools, QStringLiteral("mnuUpgradeFirmware"), QStringLiteral("&Upgrade Firmware"),
+                                     QStringLiteral("FormFirmware"), [this] { OpenSingleForm(QStringLiteral("FormFirmware")); });
+
+    // Options
+    mnuOptions = bar->addMenu(QStringLiteral("&Options"));
+    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+    mnuOptionsCommunications = addFormItem(mnuOptions, QStringLiteral("mnuOptionsCommunications"), QStringLiteral("&Communications"),
+                                           QStringLiteral("FormCommunications"),
+                                           [this] { OpenSingleForm(QStringLiteral("FormCommunications")); });
+    mnuOptionsColorSettings = addItem(mnuOptions, QStringLiteral("mnuOptionsColorSettings"), QStringLiteral("Color &Settings"), [this] {
+        FormColorSettings colors(this);
+        colors.exec();
+    });
+    mnuOptionsShowTipsonStartup = addItem(mnuOptions, QStringLiteral("mnuOptionsShowTipsonStartup"), QStringLiteral("Show &Tips on Startup"));
+    mnuOptionsShowTipsonStartup->setCheckable(true);
+    mnuOptionsShowTipsonStartup->setChecked(true);
+    mnuOptionsToolbar = mnuOptions->addMenu(QStringLiteral("Toolbar"));
+    mnuOptionsToolbar->setObjectName(QStringLiteral("mnuOptionsToolbar"));
+    mnuOptionsToolbarShow = addItem(mnuOptionsToolbar, QStringLiteral("mnuOptionsToolbarShow"), QStringLiteral("Show Toolbar"),
+                                    [this] { ApplyToolbarVisibleOption(); });
+    mnuOptionsToolbarShow->setCheckable(true);
+    mnuOptionsToolbarShow->setChecked(true);
+    mnuOptionsToolbarShowText = addItem(mnuOptionsToolbar, QStringLiteral("mnuOptionsToolbarShowText"), QStringLiteral("Show Text"),
+                                        [this] { ApplyToolbarTextOption(); });
+    mnuOptionsToolbarShowText->setCheckable(true);
+    mnuOptionsToolbarShowText->setChecked(true);
+
+    // Tutorants
+    mnuTutorants = bar->addMenu(QStringLiteral("&Tutorants"));
+    mnuTutorants->setObjectName(QStringLiteral("mnuTutorants"));
+    mnuTutorantsBasic = addFormItem(mnuTutorants, QStringLiteral("mnuTutorantsBasic"), QStringLiteral("&Basic Setup..."),
+                                    QStringLiteral("FormWizardBasic"), [this] { mnuTutorantsBasic_Click(); });
+    mnuTutorantIO = addFormItem(mnuTutorants, QStringLiteral("mnuTutorantIO"), QStringLiteral("&Inputs/Outputs..."), QStringLiteral("FormWizardIO"),
+                                [this] {
+                                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                                    showModal(QStringLiteral("FormWizardIO"));
+                                });
+    mnuTutorantDriveTuning = addFormItem(mnuTutorants, QStringLiteral("mnuTutorantDriveTuning"), QStringLiteral("&Loop Tuning..."),
+                                         QStringLiteral("FormWizardDriveTuning"), [this] { showModal(QStringLiteral("FormWizardDriveTuning")); });
+
+    // Debug
+    mnuDebug = bar->addMenu(QStringLiteral("Debug"));
+    mnuDebug->setObjectName(QStringLiteral("mnuDebug"));
+    mnuDebugDebug = addItem(mnuDebug, QStringLiteral("mnuDebugDebug"), QStringLiteral("&Debug"), [this] {
+        auto *debug = new FormDebug(this);
+        showForm(debug, true, true);
+    });
+    mnuDebugShowall = addItem(mnuDebug, QStringLiteral("mnuDebugShowall"), QStringLiteral("&Show All"), [this] { mnuDebugShowall_Click(); });
+    mnuGraphicalBlock = addFormItem(mnuDebug, QStringLiteral("mnuGraphicalBlock"), QStringLiteral("&Graphical Block Diagram"),
+                                    QStringLiteral("FormGraphicalBlock"), [this] { OpenSingleForm(QStringLiteral("FormGraphicalBlock"), false); });
+
+    // Checkout
+    mnuCheckout = bar->addMenu(QStringLiteral("&Checkout"));
+    mnuCheckout->setObjectName(QStringLiteral("mnuCheckout"));
+    mnuCheckoutCheckout = addFormItem(mnuCheckout, QStringLiteral("mnuCheckoutCheckout"), QStringLiteral("&Checkout"),
+                                      QStringLiteral("FormCheckOutMain"), [this] { OpenSingleForm(QStringLiteral("FormCheckOutMain"), false); });
+    mnuCheckoutSCRDiagnostic = addFormItem(mnuCheckout, QStringLiteral("mnuCheckoutSCRDiagnostic"), QStringLiteral("&SCR Diagnostic"),
+                                           QStringLiteral("FormSCRDiagnostic"),
+                                           [this] { OpenSingleForm(QStringLiteral("FormSCRDiagnostic"), false); });
+
+    // Window
+    mnuWindow = bar->addMenu(QStringLiteral("&Window"));
+    mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
+    addItem(mnuWindow, QStringLiteral("mnuWindowCascade"), QStringLiteral("&Cascade"), [this] { mdiArea->cascadeSubWindows(); });
+    addItem(mnuWindow, QStringLiteral("mnuWindowTileHorizontal"), QStringLiteral("Tile &Horizontal"), [this] { tileWindows(true); });
+    addItem(mnuWindow, QStringLiteral("mnuWindowTileVertical"), QStringLiteral("Tile &Vertical"), [this] { tileWindows(false); });
+    addItem(mnuWindow, QStringLiteral("mnuWindowArrangeIcons"), QStringLiteral("&Arrange Icons"), [this] { arrangeIcons(); });
+    mnuWindow->addSeparator()->setObjectName(QStringLiteral("mnuWindowSeparator"));
+    addItem(mnuWindow, QStringLiteral("mnuWindowMinimizeAll"), QStringLiteral("&Minimize All"), [this] { setAllWindowStates(true); });
+    addItem(mnuWindow, QStringLiteral("mnuWindowRestoreAll"), QStringLiteral("&Restore All"), [this] { setAllWindowStates(false); });
+    addItem(mnuWindow, QStringLiteral("mnuWindowCloseAll"), QStringLiteral("C&lose All"), [this] { closeAllWindows(); });
+    m_windowListSeparator = mnuWindow->addSeparator();
+    m_windowListGroup = new QActionGroup(this);
+    connect(mnuWindow, &QMenu::aboutToShow, this, &MDIFormMain::refreshWindowList);
+
+    // Help
+    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpContents = addItem(mnuHelp, QStringLiteral("mnuHelpContents"), QStringLiteral("&Contents                      F1"),
+                              [this] { mnuHelpContents_Click(); });
+    mnuMorvaneWeb = addItem(mnuHelp, QStringLiteral("mnuMorvaneWeb"), QStringLiteral("&Morvane on the Web"), [] { FormAbout::OpenMakerWebSite(); });
+    mnuHelpOrvantaManual = addItem(mnuHelp, QStringLiteral("mnuHelpOrvantaManual"), QStringLiteral("&Orvanta Manual"), [this] {
+        if (!hHelp)
+            hHelp = new ClassMyHtmlHelp(this);
+        hHelp->HHDisplayTopicURL(this, QStringLiteral("Orvanta Manual.htm"));
+    });
+    mnuHelpGettingStartedTips = addItem(mnuHelp, QStringLiteral("mnuHelpGettingStartedTips"), QStringLiteral("&Getting Started Tips..."), [this] {
+        for (QWidget *w : Forms::list())
+            if (qobject_cast<FormGettingStarted *>(w)) {
+                showForm(w, true, true);
+                return;
+            }
+        auto *tips = new FormGettingStarted(mnuOptionsShowTipsonStartup, this);
+        showForm(tips, true, true);
+        // The tips open in the middle of the workspace.
+        if (QMdiSubWindow *sub = subWindowOf(tips)) {
+            sub->adjustSize();
+            const QRect area = mdiArea->viewport()->rect();
+            sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
+        }
+    });
+    mnuHelpAbout = addItem(mnuHelp, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About..."), [this] {
+        FormAbout about(this, portOpen(), [this] { mnuCheckout->menuAction()->setVisible(true); });
+        about.exec();
+    });
+
+    // Pop-up menus (never in the menu bar).
+    mnuLinkPopUp = new QMenu(QStringLiteral("mnuLinkPopUp"), this);
+    mnuLinkPopUp->setObjectName(QStringLiteral("mnuLinkPopUp"));
+    mnuLinkDelete = addItem(mnuLinkPopUp, QStringLiteral("mnuLinkDelete"), QStringLiteral("&Remove Link"), [this] { mnuLinkDelete_Click(); });
+    mnuLinkOpenSource = addItem(mnuLinkPopUp, QStringLiteral("mnuLinkOpenSource"), QStringLiteral("Open Link &Source Block"),
+                                [this] { OpenParentBlock(qint16(mnuLinkOpenSource->data().toInt())); });
+    mnuLinkOpenDestination = addItem(mnuLinkPopUp, QStringLiteral("mnuLinkOpenDestination"), QStringLiteral("Open Link &Destination Block"),
+                                     [this] { OpenParentBlock(qint16(mnuLinkOpenDestination->data().toInt())); });
+    mnuLinkCancel = addItem(mnuLinkPopUp, QStringLiteral("mnuLinkCancel"), QStringLiteral("&Cancel"), [this] { mnuLinkCancel_Click(); });
+    mnuDriveModePopUp = new QMenu(QStringLiteral("mnuDriveModePopUp"), this);
+    mnuDriveModePopUp->setObjectName(QStringLiteral("mnuDriveModePopUp"));
+    const char *modes[3] = {"Velocity", "Torque", "Undefined"};
+    for (int i = 0; i < 3; ++i) {
+        mnuDriveMode[i] = addItem(mnuDriveModePopUp, QStringLiteral("mnuDriveMode(%1)").arg(i), QLatin1String(modes[i]),
+                                  [this, i] { mnuDriveMode_Click(i); });
+        mnuDriveMode[i]->setCheckable(true);
+        mnuDriveMode[i]->setChecked(true);
+    }
+}
+
+void MDIFormMain::buildBlockMenu()
+{
+    auto single = [this](QMenu *menu, const char *name, const char *caption, const char *form) {
+        const QString formName = QLatin1String(form);
+        addFormItem(menu, QLatin1String(name), QLatin1String(caption), formName, [this, formName] { OpenSingleForm(formName); });
+    };
+    auto sub = [this](QMenu *menu, const char *name, const char *caption) {
+        QMenu *m = menu->addMenu(QLatin1String(caption));
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    // A numbered block: "&All", then one item per number.
+    auto numbered = [this](QMenu *menu, const char *allName, const char *itemName, const char *form, const char *prefix,
+                           const QList<int> &numbers, const QStringList &captions) {
+        const QString formName = QLatin1String(form);
+        const QString pre = QLatin1String(prefix);
+        addFormItem(menu, QLatin1String(allName), menu == nullptr ? QString() : QStringLiteral("&All"), formName, [this, formName, pre, numbers] {
+            for (int n : numbers)
+                numberedCommand(formName, pre, n);
+        });
+        for (int k = 0; k < numbers.size(); ++k) {
+            const int n = numbers.at(k);
+            addFormItem(menu, QStringLiteral("%1(%2)").arg(QLatin1String(itemName)).arg(n), captions.at(k), formName,
+                        [this, formName, pre, n] { numberedCommand(formName, pre, n); });
+        }
+    };
+
+    QMenu *b = mnuBlock;
+    single(b, "mnuBlockAccelDecel", "&Accel/Decel", "FormAccelDecel");
+    QMenu *apps = sub(b, "mnuBlockApplications", "Applicatio&ns");
+    single(apps, "mnuBlockAuxPI", "A&ux PI Loop", "FormAuxPI");
+    single(apps, "mnuBlockCTCW", "&CTCW", "FormCTCW");
+    single(apps, "mnuBlockWSCalc", "&Winder Speed Calculator", "FormWinderSpeedCalculator");
+    single(b, "mnuBlockCalibration", "&Calibration", "FormCalibration");
+    single(b, "mnuBlockCloop", "Cu&rrent Loop", "FormCurrentLoop");
+    single(b, "mnuBlockDiagnostics", "&Diagnostics", "FormDiagnostics");
+    single(b, "mnuBlockFaultLog", "&Fault Log", "FormFaultLog");
+    single(b, "mnuBlockFaultLogic", "Fault Lo&gic", "FormFaultLogic");
+    single(b, "mnuBlockFieldCrossover", "Fie&ld Crossover", "FormFieldCrossover");
+    single(b, "mnuBlockFloop", "Field Loo&p", "FormFieldLoop");
+    QMenu *inputs = sub(b, "mnuBlockInputs", "&Inputs");
+    QMenu *ai = sub(inputs, "mnuBlockAnalogInputs", "&Analog Inputs");
+    numbered(ai, "mnuBlockAnalogInputsAll", "mnuBlockAnalogInput", "FormAnalogInputs", "Analog Input ", {1, 2, 3, 4, 5},
+             {"Analog Input &1", "Analog Input &2", "Analog Input &3", "Analog Input &4", "Analog Input &5"});
+    QMenu *di = sub(inputs, "mnuBlockDigitalInputs", "&Digital Inputs");
+    numbered(di, "mnuBlockDigitalInputsAll", "mnuBlockDigitalInput", "FormDigitalInputs", "Digital Input ", {1, 2, 3, 4, 5, 6, 7},
+             {"Digital Input &1", "Digital Input &2", "Digital Input &3", "Digital Input &4", "Digital Input &5", "Digital Input &6",
+              "Digital Input &7"});
+    single(inputs, "mnuBlockFreqInput", "&Frequency Input", "FormFreqInput");
+    QMenu *misc = sub(b, "mnuBlockMisc", "&Miscellaneous");
+    single(misc, "mnuBlockAuxillary", "&Auxillary Parameters", "FormAux");
+    single(misc, "mnuBlockDateTime", "&Date/Time", "FormDateTime");
+    single(misc, "mnuBlockGeneral", "&General Parameters", "FormGeneralParams");
+    addFormItem(misc, QStringLiteral("mnuBlockInternalLinks"), QStringLiteral("&Internal Links"), QStringLiteral("FormInternalLinks"),
+                [this] { OpenSingleForm(QStringLiteral("FormInternalLinks"), false); });
+    single(misc, "mnuBlockMinMax", "&Min/Max", "FormMinMax");
+    single(misc, "mnuBlockMOP", "M&OP", "FormMOP");
+    single(misc, "mnuBlockSystem", "&System", "FormSystem");
+    single(misc, "mnuBlockTimer", "&Timer", "FormTimer");
+    QMenu *thresholds = sub(misc, "mnuBlockthresholds", "T&hresholds");
+    {
+        const QString formName = QStringLiteral("FormThresholds");
+        addFormItem(thresholds, QStringLiteral("mnuBlockMiscThresholdAll"), QStringLiteral("A&ll"), formName, [this, formName] {
+            numberedCommand(formName, QStringLiteral("Threshold "), 0);
+            numberedCommand(formName, QStringLiteral("Threshold "), 1);
+        });
+        addFormItem(thresholds, QStringLiteral("mnuBlockMiscThreshold(0)"), QStringLiteral("Threshold &A"), formName,
+                    [this, formName] { numberedCommand(formName, QStringLiteral("Threshold "), 0); });
+        addFormItem(thresholds, QStringLiteral("mnuBlockMiscThreshold(1)"), QStringLiteral("Threshold &B"), formName,
+                    [this, formName] { numberedCommand(formName, QStringLiteral("Threshold "), 1); });
+    }
+    QMenu *outputs = sub(b, "mnuBlockOutputs", "&Outputs");
+    QMenu *ao = sub(outputs, "mnuBlockAnalogOut", "&Analog Outputs");
+    numbered(ao, "mnuBlockAnalogOutputsAll", "mnuBlockAnalogOutput", "FormAnalogOutputs", "Analog Output ", {1, 2},
+             {"Analog Output &1", "Analog Output &2"});
+    single(outputs, "mnuBlockFreqDigOutput", "&Frequency/Digital Output", "FormFreqDigOutput");
+    QMenu *ro = sub(outputs, "mnuBlockRelayOutputs", "&Relay Outputs");
+    numbered(ro, "mnuBlockRelayOutputsAll", "mnuBlockRelayOutput", "FormRelayOutputs", "Relay Output ", {1, 2, 3},
+             {"Relay Output &1", "Relay Output &2", "Relay Output &3"});
+    single(b, "mnuBlockSetpointS", "&Setpoints", "FormSetpoints");
+    single(b, "mnuBlockSetpointSum", "Se&tpoint Sum", "FormSetpointSum");
+    single(b, "mnuBlockStartStopLogic", "Start/Stop Log&ic", "FormStartStopLogic");
+    single(b, "mnuBlockVloop", "&Velocity Loop", "FormVelocityLoop");
+    single(b, "mnuBlockZeroSpeed", "&Zero Speed Logic", "FormZeroSpeedLogic");
+}
+
+// ---------------------------------------------------------------- toolbar and status bar
+
+void MDIFormMain::createToolbar()
+{
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    struct Button { const char *key; const char *tip; const char *theme; const char *file; };
+    const Button buttons[] = {
+        {"Online", "Go Online", "network-connect", "online.png"},
+        {"Offline", "Go Offline", "network-disconnect", "offline.png"},
+        {"File Open", "Open a file", "document-open", "fileopen.png"},
+        {"File Save", "Save file", "document-save", "filesave.png"},
+        {"Orva Save", "Make drive parameters permanent", "document-save-all", "orvasave.png"},
+        {"Help", "Display Help", "help-contents", "help.png"},
+        {"Exit", "", "application-exit", "exit.png"},
+        {nullptr, nullptr, nullptr, nullptr},
+        {"Run", "Start", "media-playback-start", "run.png"},
+        {"Stop", "Stop", "media-playback-stop", "stop.png"},
+        {"Jog", "Jog", "media-seek-forward", "jog.png"},
+    };
+    auto *runStop = new QActionGroup(this);
+    runStop->setExclusive(true);
+    for (const Button &b : buttons) {
+        if (!b.key) {
+            m_toolbarSeparator = Toolbar1->addSeparator();
+            continue;
+        }
+        const QString key = QLatin1String(b.key);
+        auto *action = new QAction(toolbarIcon(QLatin1String(b.theme), QLatin1String(b.file)), key, this);
+        action->setObjectName(QStringLiteral("Toolbar1.") + key);
+        action->setToolTip(QLatin1String(b.tip));
+        if (key == QLatin1String("Run") || key == QLatin1String("Stop")) {
+            action->setCheckable(true);
+            runStop->addAction(action);
+        } else if (key == QLatin1String("Jog")) {
+            action->setCheckable(true);
+        }
+        Toolbar1->addAction(action);
+        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        m_buttons.insert(key, action);
+        m_buttonKeys.append(key);
+        m_buttonTips.insert(key, QLatin1String(b.tip));
+    }
+    // The program starts offline.
+    m_buttons.value(QStringLiteral("Offline"))->setEnabled(false);
+    m_buttons.value(QStringLiteral("Orva Save"))->setEnabled(false);
+    markUnavailable(m_buttons.value(QStringLiteral("File Open")));
+    markUnavailable(m_buttons.value(QStringLiteral("File Save")));
+}
+
+void MDIFormMain::createStatusBar()
+{
+    StatusBarMain = statusBar();
+    StatusBarMain->setObjectName(QStringLiteral("StatusBarMain"));
+    StatusBarMain->setSizeGripEnabled(true);
+    struct Panel { const char *key; const char *tip; int width; bool stretch; };
+    const Panel panels[] = {
+        {"ComStatus", "Current status of communication port", 70, false},
+        {"DriveStatus", "Current operating status of drive", 90, false},
+        {"DriveModel", "Drive model", 100, false},
+        {"Network", "Selected network drive", 100, false},
+        {"Time", "", 80, false},
+        {"ProgressPanel", "", 120, true},
+        {"FirmwareStatus", "Status of Firmware Upgrade", 120, false},
+    };
+    for (const Panel &p : panels) {
+        const QString key = QLatin1String(p.key);
+        auto *label = new QLabel(StatusBarMain);
+        label->setObjectName(QStringLiteral("StatusBarMain.") + key);
+        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        label->setMinimumWidth(p.width);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setToolTip(QLatin1String(p.tip));
+        label->installEventFilter(this);
+        StatusBarMain->addPermanentWidget(label, p.stretch ? 1 : 0);
+        m_panels.insert(key, label);
+        m_panelKeys.append(key);
+    }
+    m_panels.value(QStringLiteral("ComStatus"))->setText(QStringLiteral("OffLine"));
+    ProgressBar1 = new QProgressBar(StatusBarMain);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+}
+
+bool MDIFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it)
+            if (it.value() == watched) {
+                StatusBarMain_PanelDblClick(it.key());
+                return true;
+            }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIFormMain::StatusBarMain_PanelDblClick(const QString &key)
+{
+    if (key == QLatin1String("ComStatus"))
+        ToggleComStatus();
+    else if (key == QLatin1String("DriveModel")) {
+        if (!portOpen())
+            mnuToolsSelectModel_Click();
+    } else if (key == QLatin1String("Network"))
+        mnuNetwork_Click();
+}
+
+void MDIFormMain::Toolbar1_ButtonClick(const QString &key)
+{
+    try {
+        if (key == QLatin1String("Online") || key == QLatin1String("Offline")) {
+            ToggleComStatus();
+        } else if (key == QLatin1String("File Open")) {
+            mnuFileOpen_Click();
+        } else if (key == QLatin1String("File Save")) {
+            mnuFileSave_Click(0);
+        } else if (key == QLatin1String("Orva Save")) {
+            mnuToolsSaveDrive_Click();
+        } else if (key == QLatin1String("Help")) {
+            mnuHelpContents_Click();
+        } else if (key == QLatin1String("Exit")) {
+            mnuFileExit_Click();
+        } else if (key == QLatin1String("Run")) {
+            operatorWrite(TagRun, 1);
+            m_buttons.value(QStringLiteral("Jog"))->setEnabled(false);
+        } else if (key == QLatin1String("Stop")) {
+            operatorWrite(TagRun, 0);
+            m_buttons.value(QStringLiteral("Jog"))->setEnabled(true);
+        } else if (key == QLatin1String("Jog")) {
+            const bool down = m_buttons.value(QStringLiteral("Jog"))->isChecked();
+            operatorWrite(TagJog, down ? 1 : 0);
+            m_buttons.value(QStringLiteral("Run"))->setEnabled(!down);
+            m_buttons.value(QStringLiteral("Stop"))->setEnabled(!down);
+        }
+    } catch (const DeviceGone &) {
+        MarkToolbarUnknownDevice();
+    }
+}
+
+void MDIFormMain::operatorWrite(int tag, qint32 value)
+{
+    ClassOrvanta *device = Devices::Orva().Item(m_operatorDevice);
+    if (!device)
+        throw DeviceGone();
+    device->setParamValue(tag, value);
+}
+
+void MDIFormMain::MarkToolbarUnknownDevice()
+{
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (const QString &key : std::as_const(m_buttonKeys)) {
+        QAction *a = m_buttons.value(key);
+        a->setText(QStringLiteral("Unknown Device!"));
+        a->setToolTip(m_buttonTips.value(key));
+    }
+}
+
+void MDIFormMain::ApplyToolbarVisibleOption()
+{
+    const bool shown = mnuOptionsToolbarShow->isChecked();
+    Toolbar1->setVisible(shown);
+    mnuOptionsToolbarShowText->setEnabled(shown);
+}
+
+void MDIFormMain::ApplyToolbarTextOption()
+{
+    const bool text = mnuOptionsToolbarShowText->isChecked();
+    Toolbar1->setToolButtonStyle(text ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    for (const QString &key : std::as_const(m_buttonKeys)) {
+        QAction *a = m_buttons.value(key);
+        // Without text a button still needs a name for its tool tip fallback
+        // and for screen readers; the visible caption is what changes.
+        a->setText(text ? key : QString());
+        a->setIconText(text ? key : QString());
+        a->setToolTip(m_buttonTips.value(key));
+    }
+}
+
+void MDIFormMain::mnuOptionsToolbarShow_Click()
+{
+    mnuOptionsToolbarShow->setChecked(!mnuOptionsToolbarShow->isChecked());
+    ApplyToolbarVisibleOption();
+}
+
+void MDIFormMain::mnuOptionsToolbarShowText_Click()
+{
+    mnuOptionsToolbarShowText->setChecked(!mnuOptionsToolbarShowText->isChecked());
+    ApplyToolbarTextOption();
+}
+
+void MDIFormMain::mnuToolsVirtualOperator_Click()
+{
+    if (!m_operatorOn) {
+        ClassOrvanta *device = CurrentOrva();
+        if (!device)
+            return;
+        const qint32 s1 = device->ParamSource(TagRun);
+        const qint32 s2 = device->ParamSource(TagJog);
+        if (s1 != 0 && s2 != 0) {
+            const QString text = QStringLiteral("In order to use the virtual start/stop operator,") + CRLF
+                + QStringLiteral("any input that is writing to (239) Run or (241) Jog") + CRLF
+                + QStringLiteral("must be unassigned. Current settings are:") + CRLF + CRLF
+                + QStringLiteral("(") + QString::number(s1) + QStringLiteral(") ") + device->ParamName(s1)
+                + QStringLiteral(" is controlling (239) Run") + CRLF
+                + QStringLiteral("(") + QString::number(s2) + QStringLiteral(") ") + device->ParamName(s2)
+                + QStringLiteral(" is controlling (241) Jog") + CRLF + CRLF + QStringLiteral("Unassign above inputs and continue?");
+            if (::ShowMessage(text, 36, ProgramTitle) != MessageService::IdYes)
+                return;
+            device->setParamValue(s1, 0);
+            device->setParamValue(s2, 0);
+        }
+        device->setParamValue(TagLogicSelect, 1);
+        if (!mnuOptionsToolbarShow->isChecked())
+            mnuOptionsToolbarShow_Click();
+        for (const char *key : {"Run", "Stop", "Jog"})
+            m_buttons.value(QLatin1String(key))->setVisible(true);
+        m_toolbarSeparator->setVisible(true);
+        m_operatorOn = true;
+        mnuToolsVirtualOperator->setChecked(true);
+        mnuOptionsToolbarShow->setEnabled(false);
+        // The operator keeps the device itself (its key), not a position that
+        // another device takes when this one is removed.
+        m_operatorDevice = device->Key();
+    } else {
+        for (const char *key : {"Run", "Stop", "Jog"})
+            m_buttons.value(QLatin1String(key))->setVisible(false);
+        m_toolbarSeparator->setVisible(false);
+        m_operatorOn = false;
+        mnuToolsVirtualOperator->setChecked(false);
+        mnuOptionsToolbarShow->setEnabled(true);
+    }
+}
+
+// ---------------------------------------------------------------- tools commands
+
+void MDIFormMain::mnuTools_Click()
+{
+    // The operator can always be switched off, also when its device is gone.
+    ClassOrvanta *device = m_operatorOn ? Devices::Orva().Item(m_operatorDevice) : CurrentOrva();
+    bool operatorEnabled = !portOpen();
+    if (!operatorEnabled)
+        operatorEnabled = device ? device->InStopMode() : m_operatorOn;
+    mnuToolsVirtualOperator->setEnabled(operatorEnabled);
+
+    QWidget *active = ActiveForm();
+    const bool watch = active && QLatin1String(active->metaObject()->className()) == QLatin1String("FormWatch");
+    setItemEnabled(mnuToolsWatchSave[0], watch);
+    setItemEnabled(mnuToolsWatchSave[1], watch);
+}
+
+void MDIFormMain::writeCurrent(int tag, qint32 value)
+{
+    if (ClassOrvanta *device = CurrentOrva())
+        device->setParamValue(tag, value);
+}
+
+void MDIFormMain::mnuToolsSaveDrive_Click()
+{
+    ClassOrvanta *device = CurrentOrva();
+    if (!device)
+        return;
+    if (device->ParamValue(TagFirmwareVersion) < 28 && !device->InStopMode()) {
+        ::ShowMessage(QStringLiteral("The firmware in the drive requires that the drive be stopped") + CRLF
+                        + QStringLiteral("to save parameters. Please stop drive and try again."),
+                    48, QString());
+        return;
+    }
+    if (::ShowMessage(QStringLiteral("You are about to save the current parameters to permanent memory.") + CRLF + CRLF
+                        + QStringLiteral("Are you sure?"),
+                    36, QStringLiteral("Make Parameters Permanent"))
+        == MessageService::IdYes)
+        writeCurrent(TagSaveParameters, 1);
+}
+
+void MDIFormMain::mnuToolsLoadDrive_Click()
+{
+    if (::ShowMessage(QStringLiteral("You are about to load permanent parameters from memory.") + CRLF
+                        + QStringLiteral("All settings changed since last save will be lost.") + CRLF + CRLF + QStringLiteral("Are you sure?"),
+                    36, QStringLiteral("Load Previously Saved Parameters"))
+        == MessageService::IdYes)
+        writeCurrent(TagLoadParameters, 1);
+}
+
+void MDIFormMain::mnuToolsReInitDrive_Click(int index)
+{
+    const QString text = index == 1
+        ? QStringLiteral("Warning! All settings will be reset to factory default.") + CRLF + CRLF + QStringLiteral("Continue?")
+        : QStringLiteral("Warning! All settings will be reset to last saved state.") + CRLF + CRLF + QStringLiteral("Continue?");
+    const QString title = index == 1 ? QStringLiteral("Confirm Re-Initialize") : QStringLiteral("Confirm Drive Reset");
+    if (::ShowMessage(text, 36, title) == MessageService::IdYes)
+        writeCurrent(TagReinitialize, index);
+}
+
+void MDIFormMain::mnuToolsSelectModel_Click()
+{
+    FormSelectDriveModel dialog(this);
+    dialog.exec();
+}
+
+void MDIFormMain::mnuNetwork_Click()
+{
+    OpenSingleForm(QStringLiteral("FormNetwork"), false);
+}
+
+void MDIFormMain::mnuDriveMode_Click(int index)
+{
+    ClassOrvanta *device = CurrentOrva();
+    if (!device || !device->InStopMode())
+        return;
+    const qint32 msb = index == 0 || index == 1 ? 0 : 1;
+    const qint32 lsb = index == 0 ? 0 : 1;
+    device->setParamValue(TagDriveModeMsb, msb);
+    device->setParamValue(TagDriveModeLsb, lsb);
+}
+
+void MDIFormMain::mnuTutorantsBasic_Click()
+{
+    ClassOrvanta *device = CurrentOrva();
+    if (device && device->IsValidModel()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        showModal(QStringLiteral("FormWizardBasic"));
+    } else if (portOpen()) {
+        ::ShowMessage(QStringLiteral("Invalid Drive Model. Verify CT ID board is correctly") + CRLF
+                        + QStringLiteral("installed on Trigger Board and retry."),
+                    48, ProgramTitle + QStringLiteral(" Tutorant"));
+    } else {
+        ::ShowMessage(QStringLiteral("Invalid Drive Model. Choose a valid drive model."), 48, ProgramTitle + QStringLiteral(" Tutorant"));
+        auto *dialog = new FormSelectDriveModel(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+    }
+}
+
+void MDIFormMain::mnuHelpContents_Click()
+{
+    if (!hHelp)
+        hHelp = new ClassMyHtmlHelp(this);
+    hHelp->HHDisplayContents(this);
+}
+
+void MDIFormMain::mnuDebugShowall_Click()
+{
+    auto one = [this](const char *form) {
+        if (FormCatalog::has(QLatin1String(form)))
+            OpenSingleForm(QLatin1String(form), false);
+    };
+    auto num = [this](const char *form, const char *prefix, int n) {
+        if (FormCatalog::has(QLatin1String(form)))
+            numberedCommand(QLatin1String(form), QLatin1String(prefix), n);
+    };
+    one("FormAccelDecel");
+    num("FormAnalogInputs", "Analog Input ", 1);
+    num("FormAnalogOutputs", "Analog Output ", 1);
+    one("FormAux");
+    one("FormAuxPI");
+    one("FormCalibration");
+    one("FormCurrentLoop");
+    one("FormDateTime");
+    one("FormDiagnostics");
+    num("FormDigitalInputs", "Digital Input ", 1);
+    one("FormFaultLog");
+    one("FormFaultLogic");
+    one("FormFieldLoop");
+    one("FormFreqDigOutput");
+    one("FormFreqInput");
+    one("FormInternalLinks");
+    one("FormMinMax");
+    one("FormMOP");
+    num("FormRelayOutputs", "Relay Output ", 1);
+    one("FormSetpoints");
+    one("FormSetpointSum");
+    one("FormStartStopLogic");
+    one("FormSystem");
+    num("FormThresholds", "Threshold ", 1);
+    one("FormTimer");
+    one("FormVelocityLoop");
+    one("FormZeroSpeedLogic");
+}
+
+void MDIFormMain::mnuBlockCTCW_Click()
+{
+    OpenSingleForm(QStringLiteral("FormCTCW"));
+}
+
+void MDIFormMain::mnuBlockGeneral_Click()
+{
+    OpenSingleForm(QStringLiteral("FormGeneralParams"));
+}
+
+void MDIFormMain::mnuBlockWSCalc_Click()
+{
+    OpenSingleForm(QStringLiteral("FormWinderSpeedCalculator"));
+}
+
+void MDIFormMain::mnuLinkDelete_Click()
+{
+    if (ClassOrvanta *device = CurrentOrva())
+        ParamLinks::RemoveLink(*device, mnuLinkDelete->data().toInt());
+}
+
+// ---------------------------------------------------------------- opening windows
+
+QWidget *MDIFormMain::ActiveForm() const
+{
+    QMdiSubWindow *sub = mdiArea->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+void MDIFormMain::showForm(QWidget *form, bool child, bool focus)
+{
+    if (!form)
+        return;
+    if (child) {
+        QMdiSubWindow *sub = subWindowOf(form);
+        if (!sub) {
+            sub = mdiArea->addSubWindow(form);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        Forms::add(form);
+        form->show();
+        if (sub->isMinimized())
+            sub->showNormal();
+        else
+            sub->show();
+        if (focus) {
+            mdiArea->setActiveSubWindow(sub);
+            form->setFocus();
+        }
+    } else {
+        Forms::add(form);
+        form->show();
+        if (focus) {
+            form->raise();
+            form->activateWindow();
+        }
+    }
+}
+
+QWidget *MDIFormMain::singleForm(const QString &formName, bool create)
+{
+    QPointer<QWidget> existing = m_singleForms.value(formName);
+    if (existing)
+        return existing;
+    if (!create)
+        return nullptr;
+    const FormCatalog::Entry *entry = FormCatalog::find(formName);
+    if (!entry)
+        return nullptr;
+    QWidget *form = entry->create(this);
+    if (!form)
+        return nullptr;
+    if (entry->child) {
+        QMdiSubWindow *sub = mdiArea->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose, !entry->keepOnClose);
+        sub->hide();
+    }
+    Forms::add(form);
+    m_singleForms.insert(formName, form);
+    return form;
+}
+
+QWidget *MDIFormMain::OpenSingleForm(const QString &formName, bool focus)
+{
+    const FormCatalog::Entry *entry = FormCatalog::find(formName);
+    QWidget *form = singleForm(formName, true);
+    if (!form || !entry)
+        return nullptr;
+    showForm(form, entry->child, focus);
+    return form;
+}
+
+QWidget *MDIFormMain::OpenNumberedForm(const QString &formName, const QString &caption, quint8 number)
+{
+    const int position = FindFormByCaption(caption);
+    if (position > 0) {
+        QWidget *form = Forms::list().value(position);
+        showForm(form, subWindowOf(form) != nullptr, true);
+        return form;
+    }
+    const FormCatalog::Entry *entry = FormCatalog::find(formName);
+    if (!entry)
+        return nullptr;
+    FormArgument = number;
+    QWidget *form = entry->create(this);
+    showForm(form, entry->child, true);
+    return form;
+}
+
+void MDIFormMain::numberedCommand(const QString &formName, const QString &prefix, int number)
+{
+    const QString caption = prefix == QLatin1String("Threshold ")
+        ? prefix + (number == 0 ? QStringLiteral("A") : QStringLiteral("B"))
+        : prefix + QString::number(number);
+    OpenNumberedForm(formName, caption, quint8(number));
+}
+
+void MDIFormMain::openNewInstance(const QString &formName)
+{
+    const FormCatalog::Entry *entry = FormCatalog::find(formName);
+    if (entry)
+        showForm(entry->create(this), entry->child, true);
+}
+
+void MDIFormMain::showModal(const QString &formName)
+{
+    const FormCatalog::Entry *entry = FormCatalog::find(formName);
+    if (!entry) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    QWidget *form = entry->create(this);
+    Forms::add(form);
+    if (auto *dialog = qobject_cast<QDialog *>(form)) {
+        dialog->exec();
+        delete dialog;
+    } else {
+        form->setWindowModality(Qt::ApplicationModal);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+    }
+}
+
+void MDIFormMain::OpenParentBlock(qint16 tag)
+{
+    OpenParentBlockFollow(tag, 0);
+}
+
+bool MDIFormMain::OpenParentBlockFollow(qint16 tag, int depth)
+{
+    ClassOrvanta *device = CurrentOrva();
+    // A chain of internal links that leads back to itself ends after as many
+    // steps as there are internal links.
+    if (!device || depth > 20)
+        return false;
+    QString block;
+    try {
+        block = device->ParamBlock(tag);
+    } catch (const std::exception &) {
+        return false;
+    }
+    static const QHash<QString, QString> singles = {
+        {QStringLiteral("Accel/Decel"), QStringLiteral("FormAccelDecel")},
+        {QStringLiteral("Aux Params"), QStringLiteral("FormAux")},
+        {QStringLiteral("Aux PI"), QStringLiteral("FormAuxPI")},
+        {QStringLiteral("Calibration"), QStringLiteral("FormCalibration")},
+        {QStringLiteral("CTCW"), QStringLiteral("FormCTCW")},
+        {QStringLiteral("Current Loop"), QStringLiteral("FormCurrentLoop")},
+        {QStringLiteral("Diagnostics"), QStringLiteral("FormDiagnostics")},
+        {QStringLiteral("Fault Log"), QStringLiteral("FormFaultLog")},
+        {QStringLiteral("Fault Logic"), QStringLiteral("FormFaultLogic")},
+        {QStringLiteral("Field Crossover"), QStringLiteral("FormFieldCrossover")},
+        {QStringLiteral("Field Loop"), QStringLiteral("FormFieldLoop")},
+        {QStringLiteral("F/D Output"), QStringLiteral("FormFreqDigOutput")},
+        {QStringLiteral("Frequency Input"), QStringLiteral("FormFreqInput")},
+        {QStringLiteral("General Params"), QStringLiteral("FormGeneralParams")},
+        {QStringLiteral("MinMax"), QStringLiteral("FormMinMax")},
+        {QStringLiteral("MOP"), QStringLiteral("FormMOP")},
+        {QStringLiteral("Setpoints"), QStringLiteral("FormSetpoints")},
+        {QStringLiteral("Setpoint Sum"), QStringLiteral("FormSetpointSum")},
+        {QStringLiteral("Start/Stop Logic"), QStringLiteral("FormStartStopLogic")},
+        {QStringLiteral("System"), QStringLiteral("FormSystem")},
+        {QStringLiteral("Timer"), QStringLiteral("FormTimer")},
+        {QStringLiteral("Velocity Loop"), QStringLiteral("FormVelocityLoop")},
+        {QStringLiteral("Winder Speed Calc"), QStringLiteral("FormWinderSpeedCalculator")},
+        {QStringLiteral("Zero Speed"), QStringLiteral("FormZeroSpeedLogic")},
+    };
+    if (singles.contains(block)) {
+        OpenSingleForm(singles.value(block));
+        return true;
+    }
+    struct Numbered { const char *prefix; const char *form; int first; int last; };
+    static const Numbered numbered[] = {
+        {"Analog Input ", "FormAnalogInputs", 1, 5},
+        {"Analog Output ", "FormAnalogOutputs", 1, 2},
+        {"Digital Input ", "FormDigitalInputs", 1, 7},
+        {"Relay Output ", "FormRelayOutputs", 1, 3},
+    };
+    for (const Numbered &n : numbered)
+        for (int i = n.first; i <= n.last; ++i)
+            if (block == QLatin1String(n.prefix) + QString::number(i)) {
+                numberedCommand(QLatin1String(n.form), QLatin1String(n.prefix), i);
+                return true;
+            }
+    if (block == QLatin1String("Threshold A") || block == QLatin1String("Threshold B")) {
+        numberedCommand(QStringLiteral("FormThresholds"), QStringLiteral("Threshold "), block.endsWith(QLatin1Char('A')) ? 0 : 1);
+        return true;
+    }
+    if (block == QLatin1String("Internal Links")) {
+        try {
+            return OpenParentBlockFollow(qint16(device->ParamValue(tag - 1)), depth + 1);
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- window menu
+
+void MDIFormMain::refreshWindowList()
+{
+    for (QAction *a : m_windowListGroup->actions()) {
+        m_windowListGroup->removeAction(a);
+        mnuWindow->removeAction(a);
+        a->deleteLater();
+    }
+    const QList<QMdiSubWindow *> subs = mdiArea->subWindowList();
+    m_windowListSeparator->setVisible(!subs.isEmpty());
+    int n = 0;
+    for (QMdiSubWindow *sub : subs) {
+        if (!sub->isVisible() && !sub->isMinimized())
+            continue;
+        ++n;
+        auto *a = new QAction(QStringLiteral("&%1 %2").arg(n).arg(sub->windowTitle()), m_windowListGroup);
+        a->setCheckable(true);
+        a->setChecked(sub == mdiArea->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub] {
+            if (sub->isMinimized())
+                sub->showNormal();
+            mdiArea->setActiveSubWindow(sub);
+        });
+        mnuWindow->addAction(a);
+    }
+}
+
+void MDIFormMain::tileWindows(bool horizontal)
+{
+    QList<QMdiSubWindow *> subs;
+    for (QMdiSubWindow *sub : mdiArea->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            subs.append(sub);
+    if (subs.isEmpty())
+        return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int n = int(subs.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *sub = subs.at(i);
+        if (sub->isMaximized())
+            sub->showNormal();
+        if (horizontal) {
+            const int h = area.height() / n;
+            sub->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int w = area.width() / n;
+            sub->setGeometry(i * w, 0, w, area.height());
+        }
+    }
+}
+
+void MDIFormMain::arrangeIcons()
+{
+    const QRect area = mdiArea->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
+        if (!sub->isMinimized())
+            continue;
+        const QSize s = sub->size();
+        if (x + s.width() > area.width() && x > 0)
+            x = 0;
+        sub->move(x, area.height() - s.height());
+        x += s.width();
+    }
+}
+
+void MDIFormMain::setAllWindowStates(bool minimise)
+{
+    const QList<QWidget *> all = Forms::list();
+    for (int i = int(all.size()) - 1; i >= 1; --i) {
+        QWidget *form = all.at(i);
+        QWidget *target = subWindowOf(form) ? static_cast<QWidget *>(subWindowOf(form)) : form;
+        if (!target->isVisible() && !target->isMinimized())
+            continue;
+        if (minimise)
+            target->showMinimized();
+        else
+            target->showNormal();
+    }
+}
+
+void MDIFormMain::closeAllWindows()
+{
+    const QList<QWidget *> all = Forms::list();
+    for (int i = int(all.size()) - 1; i >= 1; --i) {
+        QPointer<QWidget> form = all.at(i);
+        if (!form)
+            continue;
+        if (QMdiSubWindow *sub = subWindowOf(form))
+            sub->close();
+        else
+            form->close();
+    }
+}

@@ -1,0 +1,4 @@
+#include "comms/DataLog.h"
+
+QVector<qint32> DataLogBuffer;
+bool DataLogReadPending = false;

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QtGlobal>
+
+#include "comms/ClassCrc.h"
+#include "platform/serial/CommPort.h"
+
+
+
+// The master's states; mbEvent reports 2 to 5.
+enum MasterState : qint32 {
+    WaitingForResponse = 0,
+    ReceivingResponse = 1,
+    NoResponseTimeout = 2,
+    ReceivedFrame = 3,
+    CrcError = 4,
+    ExceptionResponse = 5,
+};
+
+// Modbus RTU master bound to one serial port that its owner lends it.
+//
+// A request method builds the frame, hands it to the port and returns at
+// once; the outcome arrives later as exactly one mbEvent for that request
+// (unless another request is sent first), always from the event loop, never
+// from inside a request method. Replies are not parsed: mbRxFrame() holds the
+// reply as received, slave address to CRC.
+//
+// Owner's duties:
+//   master.setMbCommControl(&port);            // switches the port to binary input
+//   connect(&port, &CommPort::OnComm, ..., [&] {
+//       if (port.CommEvent() == CommPort::comEvReceive) master.mmReceiveEvent(); });
+//   connect(&master, &ModbusMaster::mbEvent, ..., handler);
+//   open the port (the master never opens or closes it), then send requests
+//   only from the mbEvent handler or when no request is outstanding.
+//
+// The end of a reply is a silence of mbGotFrameDuration ms (60); a missing
+// reply is one that has not started mbTimeoutDuration ms (220) after the
+// request's last byte left the port (the request's wire time at the port's
+// baud rate is added). Durations of 0 or less fall back to 60 and 220.
+//
+// A reply is a CrcError also when its CRC is good but it is shorter than 4
+// bytes, or its slave address or function does not match the request (other
+// than the exception form of the same function): a late reply is never taken
+// for the answer to the next request. Bytes that arrive while no request is
+// outstanding raise no event; the next request discards them.
+//
+// Failures to build or send a frame are shown through ShowMessage (style 0,
+// no title) and the request method returns false; no event follows.
+class ModbusMaster : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int MaxFrameBytes = 256;
+    static constexpr int MaxWriteRegisters = 123;
+    static constexpr int MaxExtendedWriteBytes = 247;
+    static constexpr qint16 DefaultTimeoutDuration = 220;
+    static constexpr qint16 DefaultGotFrameDuration = 60;
+
+    // The extended functions' memory selectors.
+    enum ExtensionCodes : quint8 { ExtFirmwareMemory = 1, ExtMenuMemory = 2, ExtDataLogMemory = 4 };
+
+    explicit ModbusMaster(QObject *parent = nullptr);
+    ~ModbusMaster() override;
+
+    qint32 mbState() const { return m_state; }
+    QString mbStateDesc() const { return StateText(m_state); }
+    qint32 mbExceptionCode() const { return m_exceptionCode; }
+    QString mbExceptionDesc() const { return ExceptionText(m_exceptionCode); }
+    QByteArray mbRxFrame() const { return m_rxFrame; }
+
+    qint16 mbTimeoutDuration() const { return m_timeoutDuration; }
+    void setMbTimeoutDuration(qint16 ms) { m_timeoutDuration = ms; }
+    qint16 mbGotFrameDuration() const { return m_gotFrameDuration; }
+    void setMbGotFrameDuration(qint16 ms) { m_gotFrameDuration = ms; }
+
+    CommPort *mbCommControl() const { return m_port; }
+    void setMbCommControl(CommPort *port);
+
+    qint32 mbAddrMode() const { return m_addrMode; }
+    void setMbAddrMode(qint32 mode) { m_addrMode = mode; }
+
+    // Requests. Integer arguments are checked against their frame fields
+    // (address and byte fields 0..255, 16-bit fields -32768..65535); a value
+    // that does not fit is an "Overflow" and the request is refused.
+    // Function 3; address mode 1 sends RegisterAddress - 1.
+    bool mmRead(int SlaveAddress, int RegisterAddress, int NumOfRegisters);
+    // Function 8 (sub-function 0 is the echo).
+    bool mmDiagnostic(int SlaveAddress, qint32 SubFunction, int Data);
+    // Function 16, 1..123 registers from SourceArray[0 .. 2n-1], each
+    // register high byte first; address mode 1 sends RegisterAddress - 1.
+    bool mmWrite(int SlaveAddress, int RegisterAddress, const QByteArray &SourceArray, int NumOfRegisters);
+    // Function 0x43: NumOfBytes from the 24-bit StartAddress of memory ExtensionCode.
+    bool mmExtendedRead(int SlaveAddress, int ExtensionCode, qint32 StartAddress, int NumOfBytes);
+    // Function 0x50: 1..247 bytes SourceArray[SourceIndex ..] to StartAddress.
+    bool mmExtendedWrite(int SlaveAddress, int ExtensionCode, qint32 StartAddress,
+                         const QByteArray &SourceArray, qint32 SourceIndex, int NumOfBytes);
+
+    // The owner calls this on every receive event of the port.
+    void mmReceiveEvent();
+    // "Modbus State: <state>\r\nExceptionCode: <exception>" through ShowMessage.
+    void mmDisplayError();
+
+    // True from a successful send until its mbEvent.
+    bool requestOutstanding() const { return m_outstanding; }
+    // The last frame handed to the port.
+    QByteArray txFrame() const { return m_txFrame; }
+
+    static QString StateText(qint32 state);
+    static QString ExceptionText(qint32 code);
+
+    // The durations actually used (defaults for 0 or less).
+    int effectiveTimeoutMs() const;
+    int effectiveGotFrameMs() const;
+
+signals:
+    // Raised once per request with its final state (2, 3, 4 or 5).
+    void mbEvent(qint32 state);
+
+private:
+    void AddTxByte(int value, bool updateCrc, bool startFrame);
+    void addWord(int value);
+    bool SendFrame();
+    void ResponseTimedOut();
+    void FrameReceived();
+    void finish(qint32 state, qint32 exceptionCode);
+    bool replyMatchesRequest(const QByteArray &reply) const;
+
+    QPointer<CommPort> m_port;
+    qint32 m_state = WaitingForResponse;
+    qint32 m_exceptionCode = 0;
+    QByteArray m_txFrame;
+    QByteArray m_rxFrame;
+    qint32 m_addrMode = 0;
+    qint16 m_timeoutDuration = DefaultTimeoutDuration;
+    qint16 m_gotFrameDuration = DefaultGotFrameDuration;
+    QTimer m_responseTimer;
+    QTimer m_frameGapTimer;
+    ClassCrc m_crc;
+    bool m_outstanding = false;
+};

@@ -1,0 +1,824 @@
+#include "comms/OnlineEngine.h"
+
+#include "comms/DataLog.h"
+#include "comms/DelaySeconds.h"
+#include "comms/IntegerByte.h"
+#include "comms/Log.h"
+#include "comms/ModbusMaster.h"
+#include "comms/OnlineEngineHost.h"
+#include "model/ClassOrvanta.h"
+#include "model/ClassOrvantas.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+#include "platform/AppError.h"
+#include "platform/serial/CommPort.h"
+
+#include <exception>
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral("DravixV2");
+constexpr qint16 LogSeverity = 9;
+
+// The device at a 1-based position; a position the collection does not hold
+// is a subscript error for the error trap, never a null dereference.
+ClassOrvanta &deviceAt(int index)
+{
+    ClassOrvanta *device = Devices::Orva().Item(index);
+    if (!device)
+        throw AppError::subscript();
+    return *device;
+}
+
+ClassOrvanta &deviceAt(const QVariant &index)
+{
+    ClassOrvanta *device = Devices::Orva().Item(index);
+    if (!device)
+        throw AppError::subscript();
+    return *device;
+}
+
+QByteArray registerBytes(qint32 value)
+{
+    // The register carries the low 16 bits of the value, high byte first.
+    quint8 bytes[4];
+    LongToBytes(value, bytes);
+    QByteArray out(2, '\0');
+    out[0] = char(bytes[1]);
+    out[1] = char(bytes[0]);
+    return out;
+}
+
+qint16 registerAt(const QByteArray &rx, int index)
+{
+    return BytesToInteger(quint8(rx.at(index)), quint8(rx.at(index + 1)));
+}
+
+} // namespace
+
+OnlineEngine::OnlineEngine(OnlineEngineHost &host, CommPort &port, ModbusMaster &master, QObject *parent)
+    : QObject(parent), m_host(host), m_port(port), m_master(master)
+{
+    connect(&m_master, &ModbusMaster::mbEvent, this, [this](qint32) { RunCommStateMachine(false); });
+}
+
+OnlineEngine::~OnlineEngine() = default;
+
+bool OnlineEngine::isOnline() const
+{
+    return m_port.PortOpen();
+}
+
+bool OnlineEngine::portOpen() const
+{
+    return m_port.PortOpen();
+}
+
+bool OnlineEngine::AnyDeviceEnabled()
+{
+    ClassOrvantas &orva = Devices::Orva();
+    for (int i = 1; i <= orva.Count(); ++i) {
+        ClassOrvanta *device = orva.Item(i);
+        if (device && device->Enabled())
+            return true;
+    }
+    return false;
+}
+
+void OnlineEngine::NextEnabledDevice(qint16 &deviceIndex)
+{
+    ClassOrvantas &orva = Devices::Orva();
+    const int count = orva.Count();
+    const qint16 start = deviceIndex;
+    // At most one round, also from a start position the collection does not hold.
+    for (int step = 0; step < count; ++step) {
+        ++deviceIndex;
+        if (deviceIndex > count)
+            deviceIndex = 1;
+        ClassOrvanta *device = orva.Item(int(deviceIndex));
+        if ((device && device->Enabled()) || deviceIndex == start)
+            return;
+    }
+}
+
+void OnlineEngine::AdvanceScanPosition(qint16 &scanIndex, qint16 &deviceIndex)
+{
+    ClassOrvantas &orva = Devices::Orva();
+    const qint16 start = deviceIndex;
+    ++scanIndex;
+    if (scanIndex <= deviceAt(int(deviceIndex)).ScanListCount())
+        return;
+    scanIndex = 0;
+    const int count = orva.Count();
+    for (int step = 0; step < count; ++step) {
+        ++deviceIndex;
+        if (deviceIndex > count)
+            deviceIndex = 1;
+        if (deviceIndex == start || deviceAt(int(deviceIndex)).Enabled())
+            return;
+    }
+}
+
+void OnlineEngine::ResetErrorCounts()
+{
+    m_crcErrorCount = 0;
+    m_timeoutErrorCount = 0;
+}
+
+void OnlineEngine::RunCommStateMachine(bool StartRequest)
+{
+    // A nested event loop (a modal question, the wait after a reset) must not
+    // start a second run, and an event without a request of ours in flight
+    // (a caller that forwards mbEvent as well as the engine) changes nothing.
+    if (m_running)
+        return;
+    if (StartRequest) {
+        if (m_commState != OFFLINE || m_awaitingReply)
+            return;
+    } else {
+        if (!m_awaitingReply || m_master.requestOutstanding())
+            return;
+        m_awaitingReply = false;
+    }
+
+    m_running = true;
+    bool startRequest = StartRequest;
+    bool statusRefreshed = false;
+    int trapped = 0;
+    for (;;) {
+        try {
+            if (!statusRefreshed) {
+                statusRefreshed = true;
+                m_host.UpdateStatusPanels();
+            }
+            while (runState(startRequest)) {
+            }
+            break;
+        } catch (const AppError &error) {
+            handleFailure(error.description());
+        } catch (const std::exception &error) {
+            handleFailure(QString::fromLocal8Bit(error.what()));
+        }
+        // The trap sends the engine offline; should going offline fail as
+        // well, it stops there rather than trying for ever.
+        if (++trapped > 2)
+            break;
+    }
+    m_running = false;
+}
+
+void OnlineEngine::handleFailure(const QString &description)
+{
+    m_awaitingReply = false;
+    m_host.ShowMessage(description, 0, QString());
+    m_commState = OFFLINE;
+}
+
+bool OnlineEngine::runState(bool &startRequest)
+{
+    switch (m_commState) {
+    case OFFLINE: return stateOffline(startRequest);
+    case ONLINE_INIT: return stateOnlineInit();
+    case ADDRESS_TEST: return stateAddressTest();
+    case ADDRESS_TEST_REPLY: return stateAddressTestReply();
+    case READ_PARAM_COUNT: return stateReadParamCount();
+    case READ_PARAM_COUNT_REPLY: return stateReadParamCountReply();
+    case SELECT_TRANSFER: return stateSelectTransfer();
+    case DISPATCH: return stateDispatch();
+    case SCAN_READ: return stateScanRead();
+    case SCAN_READ_REPLY: return stateScanReadReply();
+    case SINGLE_WRITE: return stateSingleWrite();
+    case RESET_REPLY: return stateResetReply();
+    case SINGLE_WRITE_REPLY: return stateSingleWriteReply();
+    case BLOCK_WRITE: return stateBlockWrite();
+    case BLOCK_WRITE_REPLY: return stateBlockWriteReply();
+    case DATALOG_START: return stateDataLogStart();
+    case DATALOG_READ: return stateDataLogRead();
+    case DATALOG_READ_REPLY: return stateDataLogReadReply();
+    case DATALOG_DONE: return stateDataLogDone();
+    default: return false;
+    }
+}
+
+bool OnlineEngine::waitIn(qint32 state)
+{
+    m_commState = state;
+    m_awaitingReply = true;
+    return false;
+}
+
+bool OnlineEngine::stillWaiting()
+{
+    // Not an outcome of our request: nothing changes, the reply is still awaited.
+    m_awaitingReply = true;
+    return false;
+}
+
+bool OnlineEngine::sendFailure(const QString &text)
+{
+    m_host.ShowMessage(text, 48, ProgramTitle);
+    goTo(OFFLINE);
+    return true;
+}
+
+void OnlineEngine::showCommError(const QVariant &index)
+{
+    m_host.DisplayCommError(index, m_lastStateDesc, m_lastExceptionDesc);
+}
+
+OnlineEngine::Outcome OnlineEngine::classifyReply(int minimumFrameLength)
+{
+    qint32 state = m_master.mbState();
+    m_lastStateDesc = m_master.mbStateDesc();
+    m_lastExceptionDesc = m_master.mbExceptionDesc();
+    if (state == ReceivedFrame && m_master.mbRxFrame().size() < minimumFrameLength) {
+        // Too short for what it must hold: a failed attempt like a bad CRC.
+        state = CrcError;
+        m_lastStateDesc = ModbusMaster::StateText(CrcError);
+        m_lastExceptionDesc = ModbusMaster::ExceptionText(0);
+    }
+    switch (state) {
+    case CrcError:
+        ++m_crcErrorCount;
+        return m_crcErrorCount >= m_crcErrorLevel ? Outcome::CrcGiveUp : Outcome::CrcRetry;
+    case NoResponseTimeout:
+        ++m_timeoutErrorCount;
+        return m_timeoutErrorCount >= m_timeoutErrorLevel ? Outcome::TimeoutGiveUp : Outcome::TimeoutRetry;
+    case ExceptionResponse:
+        return Outcome::Exception;
+    case ReceivedFrame:
+        return Outcome::Frame;
+    default:
+        return Outcome::Other;
+    }
+}
+
+// ---- State 0: OFFLINE --------------------------------------------------------
+
+bool OnlineEngine::stateOffline(bool &startRequest)
+{
+    const bool wasOpen = portOpen();
+    if (wasOpen)
+        m_port.setPortOpen(false);
+    // A port that went away by itself is closed already; the controls must
+    // still learn that the program is offline.
+    if (wasOpen || m_connected) {
+        m_connected = false;
+        if (m_progressShown) {
+            m_progressShown = false;
+            m_host.ShowProgressInStatusBar(false);
+        }
+        if (m_busy) {
+            m_busy = false;
+            m_host.setBusyPointer(false);
+        }
+        m_host.SetOnlineControls(false);
+    }
+    if (startRequest) {
+        startRequest = false;
+        goTo(ONLINE_INIT);
+        return true;
+    }
+    emit cameOffline();
+    return false;
+}
+
+// ---- State 1: ONLINE_INIT ----------------------------------------------------
+
+bool OnlineEngine::stateOnlineInit()
+{
+    ClassOrvantas &orva = Devices::Orva();
+    for (m_deviceIndex = 1; m_deviceIndex <= orva.Count(); ++m_deviceIndex) {
+        ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+        device.SetAllWriteFlags(WriteInStep);
+        device.setWriteEntireSetFlag(false);
+        device.setWriteFlag(false);
+    }
+    if (!portOpen()) {
+        m_port.setPortOpen(true);
+        m_connected = true;
+    }
+    m_deviceIndex = 1;
+    for (int i = 1; i <= orva.Count(); ++i) {
+        ClassOrvanta &device = deviceAt(i);
+        if (device.Enabled())
+            device.setTestAddressMode(true);
+    }
+    goTo(AnyDeviceEnabled() ? ADDRESS_TEST : OFFLINE);
+    return true;
+}
+
+// ---- State 2: ADDRESS_TEST ---------------------------------------------------
+
+bool OnlineEngine::stateAddressTest()
+{
+    if (m_offlineRequested) {
+        m_offlineRequested = false;
+        goTo(OFFLINE);
+        return true;
+    }
+    if (!AnyDeviceEnabled()) {
+        goTo(OFFLINE);
+        return true;
+    }
+    NextEnabledDevice(m_deviceIndex);
+    ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    device.setTestAddressMode(false);
+    m_master.setMbAddrMode(0);
+    if (!portOpen() || !m_master.mmRead(device.NetworkAddress(), TagAddressTest, 1))
+        return sendFailure(QStringLiteral("Address Test Transmit Error"));
+    return waitIn(ADDRESS_TEST_REPLY);
+}
+
+// ---- State 3: ADDRESS_TEST_REPLY ---------------------------------------------
+
+bool OnlineEngine::stateAddressTestReply()
+{
+    switch (classifyReply(7)) {
+    case Outcome::CrcRetry:
+        goTo(ONLINE_INIT);
+        return true;
+    case Outcome::CrcGiveUp:
+        AppLog().Output(QStringLiteral("CrcError level = ") + QString::number(m_crcErrorCount), LogSeverity);
+        showCommError(int(m_deviceIndex));
+        ResetErrorCounts();
+        goTo(OFFLINE);
+        return true;
+    case Outcome::TimeoutRetry:
+        AppLog().Output(QStringLiteral("Going Back to ONLINE_INIT"), LogSeverity);
+        goTo(ONLINE_INIT);
+        return true;
+    case Outcome::TimeoutGiveUp:
+        AppLog().Output(QStringLiteral("Timeout Error Level = ") + QString::number(m_timeoutErrorLevel), LogSeverity);
+        showCommError(int(m_deviceIndex));
+        ResetErrorCounts();
+        AdvanceScanPosition(m_scanIndex, m_deviceIndex);
+        goTo(OFFLINE);
+        return true;
+    case Outcome::Exception:
+        showCommError(int(m_deviceIndex));
+        ResetErrorCounts();
+        AdvanceScanPosition(m_scanIndex, m_deviceIndex);
+        goTo(ONLINE_INIT);
+        return true;
+    case Outcome::Other:
+        return stillWaiting();
+    case Outcome::Frame:
+        break;
+    }
+
+    const qint16 word = registerAt(m_master.mbRxFrame(), 3);
+    qint32 next;
+    if (word == qint16(0x5555)) {
+        m_master.setMbAddrMode(0);
+        next = READ_PARAM_COUNT;
+    } else if (word == qint16(0xAAAA)) {
+        m_master.setMbAddrMode(1);
+        next = READ_PARAM_COUNT;
+    } else {
+        m_host.ShowMessage(QStringLiteral("Invalid Addressing Mode Response. Switching offline."), 64, ProgramTitle);
+        next = OFFLINE;
+    }
+    ResetErrorCounts();
+    m_deviceIndex = 1;
+    goTo(next);
+    return true;
+}
+
+// ---- State 4: READ_PARAM_COUNT -----------------------------------------------
+
+bool OnlineEngine::stateReadParamCount()
+{
+    if (m_offlineRequested) {
+        m_offlineRequested = false;
+        goTo(OFFLINE);
+        return true;
+    }
+    if (m_deviceIndex > Devices::Orva().Count()) {
+        m_deviceIndex = 1;
+        goTo(SELECT_TRANSFER);
+        return true;
+    }
+    ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    // A drive that is not scanned is not asked either: it may not be on the line.
+    if (!device.AutoSetParamCount() || !device.Enabled()) {
+        ++m_deviceIndex;
+        return true;
+    }
+    if (!portOpen() || !m_master.mmRead(device.NetworkAddress(), TagParameterCount, 1))
+        return sendFailure(QStringLiteral("Total Parameters Transmit Error"));
+    return waitIn(READ_PARAM_COUNT_REPLY);
+}
+
+// ---- State 5: READ_PARAM_COUNT_REPLY -----------------------------------------
+
+bool OnlineEngine::stateReadParamCountReply()
+{
+    switch (classifyReply(7)) {
+    case Outcome::CrcRetry:
+    case Outcome::TimeoutRetry:
+        goTo(READ_PARAM_COUNT);
+        return true;
+    case Outcome::CrcGiveUp:
+        AppLog().Output(QStringLiteral("CrcError level = ") + QString::number(m_crcErrorCount), LogSeverity);
+        showCommError(int(m_deviceIndex));
+        ResetErrorCounts();
+        goTo(OFFLINE);
+        return true;
+    case Outcome::TimeoutGiveUp:
+        AppLog().Output(QStringLiteral("Timeout Error Level = ") + QString::number(m_timeoutErrorLevel), LogSeverity);
+        showCommError(int(m_deviceIndex));
+        ResetErrorCounts();
+        AdvanceScanPosition(m_scanIndex, m_deviceIndex);
+        goTo(OFFLINE);
+        return true;
+    case Outcome::Exception:
+        // The device keeps the count it has; the next device is asked.
+        showCommError(int(m_deviceIndex));
+        ResetErrorCounts();
+        ++m_deviceIndex;
+        goTo(READ_PARAM_COUNT);
+        return true;
+    case Outcome::Other:
+        return stillWaiting();
+    case Outcome::Frame:
+        break;
+    }
+
+    ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    const qint16 count = registerAt(m_master.mbRxFrame(), 3);
+    if (count > device.ParamCountSoftware()) {
+        device.setParamCountHardware(device.ParamCountSoftware());
+        if (!m_host.InhibitDisplayOfVersionConflicts())
+            m_host.ShowVersionConflict(device);
+    } else {
+        device.setParamCountHardware(count);
+    }
+    ++m_deviceIndex;
+    ResetErrorCounts();
+    goTo(READ_PARAM_COUNT);
+    return true;
+}
+
+// ---- State 6: SELECT_TRANSFER ------------------------------------------------
+
+bool OnlineEngine::stateSelectTransfer()
+{
+    ClassOrvantas &orva = Devices::Orva();
+    const int count = orva.Count();
+    bool anyEnabled = false;
+    for (int i = 1; i <= count; ++i) {
+        ClassOrvanta *device = orva.Item(i);
+        if (!device || !device->Enabled())
+            continue;
+        anyEnabled = true;
+        qint16 choice;
+        if (m_skipReadWritePrompt) {
+            m_skipReadWritePrompt = false;
+            choice = OnlineEngineHost::ChoiceRead;
+        } else {
+            choice = m_host.ReadWritePrompt(*device);
+        }
+        // The modal question let events run; take the device afresh.
+        device = orva.Item(i);
+        if (!device)
+            throw AppError::subscript();
+        if (choice == OnlineEngineHost::ChoiceWrite) {
+            m_host.SetOnlineControls(true);
+            device->setWriteEntireSetFlag(true);
+            device->setWriteFlag(true);
+            goTo(DISPATCH);
+        } else if (choice == OnlineEngineHost::ChoiceRead) {
+            if (device->SoftwareModifiedFlag() && !CheckoutMode)
+                m_host.PromptToSaveChanges(*device);
+            m_host.SetOnlineControls(true);
+            device->setSoftwareModifiedFlag(false);
+            device->setFileName(QStringLiteral("Unnamed"));
+            goTo(DISPATCH);
+        } else {
+            goTo(OFFLINE);
+            return true;
+        }
+    }
+    goTo(anyEnabled ? DISPATCH : OFFLINE);
+    return true;
+}
+
+// ---- State 7: DISPATCH -------------------------------------------------------
+
+bool OnlineEngine::stateDispatch()
+{
+    if (m_offlineRequested) {
+        m_offlineRequested = false;
+        goTo(OFFLINE);
+        return true;
+    }
+    if (!AnyDeviceEnabled()) {
+        goTo(OFFLINE);
+        return true;
+    }
+    AdvanceScanPosition(m_scanIndex, m_deviceIndex);
+    ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    if (device.WriteFlag()) {
+        device.setWriteFlag(false);
+        if (device.WriteEntireSetFlag()) {
+            device.setWriteEntireSetFlag(false);
+            m_writeListIndex = 0;
+            device.SetAllWriteFlags(WriteInStep);
+            m_host.setProgressValue(0);
+            m_host.setProgressMax(device.WriteListCount() + 1);
+            m_busy = true;
+            m_host.setBusyPointer(true);
+            m_progressShown = true;
+            m_host.ShowProgressInStatusBar(true);
+            goTo(BLOCK_WRITE);
+        } else {
+            goTo(SINGLE_WRITE);
+        }
+    } else if (DataLogReadPending) {
+        goTo(DATALOG_START);
+    } else {
+        goTo(SCAN_READ);
+    }
+    return true;
+}
+
+// ---- States 8 and 9: the scan ------------------------------------------------
+
+bool OnlineEngine::stateScanRead()
+{
+    ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    int start = device.ScanList(m_scanIndex, 0);
+    int count = device.ScanList(m_scanIndex, 1);
+    int wireStart = start;
+    int wireCount = count;
+    if (start == 0 && m_master.mbAddrMode() == 1) {
+        // Tag 0 would be register -1 (&HFFFF) in this mode: the block starts at tag 1.
+        start = 1;
+        count -= 1;
+        wireStart = 1;
+        wireCount = qMax(count, 1);
+    }
+    m_scanStart = start;
+    m_scanCount = count;
+    if (!portOpen() || !m_master.mmRead(device.NetworkAddress(), wireStart, wireCount))
+        return sendFailure(QStringLiteral("Read Transmit Error"));
+    return waitIn(SCAN_READ_REPLY);
+}
+
+bool OnlineEngine::stateScanReadReply()
+{
+    switch (classifyReply(5 + 2 * m_scanCount)) {
+    case Outcome::CrcRetry:
+    case Outcome::TimeoutRetry:
+        goTo(SCAN_READ);
+        return true;
+    case Outcome::CrcGiveUp:
+    case Outcome::TimeoutGiveUp:
+    case Outcome::Exception:
+        showCommError(int(m_deviceIndex));
+        ResetErrorCounts();
+        AdvanceScanPosition(m_scanIndex, m_deviceIndex);
+        goTo(DISPATCH);
+        return true;
+    case Outcome::Other:
+        return stillWaiting();
+    case Outcome::Frame:
+        break;
+    }
+
+    ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    const QByteArray rx = m_master.mbRxFrame();
+    for (int k = 0; k < m_scanCount; ++k) {
+        const int tag = m_scanStart + k;
+        if (device.ParamWriteFlag(tag) != WriteInStep)
+            continue;   // a local change not yet written wins over the drive's value
+        qint32 value = registerAt(rx, 3 + 2 * k);
+        if (value < 0 && device.IsType(AttrUnsigned, tag))
+            value += 65536;
+        device.ParamUpdate(tag, value);
+    }
+    ResetErrorCounts();
+    goTo(DISPATCH);
+    return true;
+}
+
+// ---- States 10 to 12: single writes ------------------------------------------
+
+bool OnlineEngine::stateSingleWrite()
+{
+    m_writeTag = qint16(FindFirstPendingWrite(m_deviceIndex));
+    if (m_writeTag < 1) {
+        goTo(DISPATCH);
+        return true;
+    }
+    ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    const QByteArray bytes = registerBytes(device.ParamValue(m_writeTag));
+    if (!portOpen() || !m_master.mmWrite(device.NetworkAddress(), m_writeTag, bytes, 1))
+        return sendFailure(QStringLiteral("Single Write Transmit Error"));
+    return waitIn(m_writeTag == TagReinitialize ? RESET_REPLY : SINGLE_WRITE_REPLY);
+}
+
+bool OnlineEngine::stateResetReply()
+{
+    const qint32 state = m_master.mbState();
+    if (state < NoResponseTimeout || state > ExceptionResponse)
+        return stillWaiting();
+    ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    device.setParamWriteFlag(m_writeTag, WriteInStep);
+    // A drive that refuses the command has not reset: only an answer that is
+    // not an exception counts as done.
+    if (state == NoResponseTimeout || state == ExceptionResponse) {
+        m_host.ShowMessage(QStringLiteral("Reset/Re-initialze failed!"), 64, ProgramTitle);
+    } else {
+        m_host.ShowMessage(QStringLiteral("Reset/Re-initialze completed!"), 64, ProgramTitle);
+        DelaySeconds(1);
+    }
+    deviceAt(int(m_deviceIndex)).setTestAddressMode(true);
+    goTo(DISPATCH);
+    return true;
+}
+
+bool OnlineEngine::stateSingleWriteReply()
+{
+    switch (classifyReply(0)) {
+    case Outcome::CrcRetry:
+    case Outcome::TimeoutRetry:
+        goTo(SINGLE_WRITE);
+        return true;
+    case Outcome::CrcGiveUp:
+    case Outcome::TimeoutGiveUp:
+    case Outcome::Exception:
+        deviceAt(int(m_deviceIndex)).setParamWriteFlag(m_writeTag, WriteInStep);
+        showCommError(int(m_deviceIndex));
+        ResetErrorCounts();
+        goTo(DISPATCH);
+        return true;
+    case Outcome::Other:
+        return stillWaiting();
+    case Outcome::Frame:
+        break;
+    }
+    deviceAt(int(m_deviceIndex)).setParamWriteFlag(m_writeTag, WriteInStep);
+    goTo(FindFirstPendingWrite(m_deviceIndex) > 0 ? SINGLE_WRITE : DISPATCH);
+    return true;
+}
+
+// ---- States 13 and 14: the whole-set write -----------------------------------
+
+bool OnlineEngine::stateBlockWrite()
+{
+    ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    for (;;) {
+        if (m_writeListIndex > device.WriteListCount()) {
+            m_progressShown = false;
+            m_host.ShowProgressInStatusBar(false);
+            m_busy = false;
+            m_host.setBusyPointer(false);
+            goTo(DISPATCH);
+            return true;
+        }
+        int start = device.WriteList(m_writeListIndex, 0);
+        int count = device.WriteList(m_writeListIndex, 1);
+        if (start == 0 && m_master.mbAddrMode() == 1) {
+            // Tag 0 has no register in this mode.
+            start = 1;
+            count -= 1;
+        }
+        if (count < 1) {
+            ++m_writeListIndex;
+            continue;
+        }
+        QByteArray bytes;
+        bytes.reserve(2 * count);
+        for (int k = 0; k < count; ++k)
+            bytes += registerBytes(device.ParamValue(start + k));
+        if (!portOpen() || !m_master.mmWrite(device.NetworkAddress(), start, bytes, count))
+            return sendFailure(QStringLiteral("Group Write Transmit Error"));
+        return waitIn(BLOCK_WRITE_REPLY);
+    }
+}
+
+bool OnlineEngine::stateBlockWriteReply()
+{
+    switch (classifyReply(0)) {
+    case Outcome::CrcRetry:
+    case Outcome::TimeoutRetry:
+        goTo(BLOCK_WRITE);
+        return true;
+    case Outcome::CrcGiveUp:
+    case Outcome::TimeoutGiveUp:
+        showCommError(int(m_deviceIndex));
+        ResetErrorCounts();
+        ++m_writeListIndex;
+        goTo(BLOCK_WRITE);
+        return true;
+    case Outcome::Exception: {
+        showCommError(int(m_deviceIndex));
+        ResetErrorCounts();
+        ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+        const int start = device.WriteList(m_writeListIndex, 0);
+        const int end = start + device.WriteList(m_writeListIndex, 1) - 1;
+        const QString crlf = QStringLiteral("\r\n");
+        m_host.ShowMessage(QStringLiteral("Modbus Exception ocurred during multi-register write of ") + crlf
+                               + QStringLiteral("parameters ") + QString::number(start) + QStringLiteral(" thru ")
+                               + QString::number(end) + QStringLiteral(". ")
+                               + QStringLiteral("One or more of the above parameters") + crlf
+                               + QStringLiteral("and all following were not transferred to drive. Software") + crlf
+                               + QStringLiteral("switching offline. Select ONLINE from TOOLS menu to try again."),
+                           0, QString());
+        m_progressShown = false;
+        m_host.ShowProgressInStatusBar(false);
+        m_busy = false;
+        m_host.setBusyPointer(false);
+        goTo(OFFLINE);
+        return true;
+    }
+    case Outcome::Other:
+        return stillWaiting();
+    case Outcome::Frame:
+        break;
+    }
+    ++m_writeListIndex;
+    m_host.setProgressValue(m_writeListIndex);
+    goTo(BLOCK_WRITE);
+    return true;
+}
+
+// ---- States 15 to 18: the data-log read --------------------------------------
+
+bool OnlineEngine::stateDataLogStart()
+{
+    m_dataLogBlock = 0;
+    ClassOrvanta &device = deviceAt(CurrentDevice);
+    // The whole transfer comes from the drive that was current when it began.
+    m_dataLogDevice = device.Key();
+    const qint32 samples = device.ParamValue(TagDataLogCount);
+    if (samples <= 0) {
+        m_dataLogBlockCount = 0;
+        DataLogBuffer.clear();
+        goTo(DATALOG_DONE);
+        return true;
+    }
+    m_dataLogBlockCount = qint16((samples - 1) / DataLogBlockSize + 1);
+    DataLogBuffer = QVector<qint32>(int(m_dataLogBlockCount) * DataLogBlockSize, 0);
+    m_host.setProgressValue(0);
+    m_host.setProgressMax(m_dataLogBlockCount);
+    m_progressShown = true;
+    m_host.ShowProgressInStatusBar(true);
+    goTo(DATALOG_READ);
+    return true;
+}
+
+bool OnlineEngine::stateDataLogRead()
+{
+    m_busy = true;
+    m_host.setBusyPointer(true);
+    ClassOrvanta &device = deviceAt(QVariant(m_dataLogDevice));
+    if (!portOpen()
+        || !m_master.mmExtendedRead(device.NetworkAddress(), ExtDataLogMemory,
+                                    qint32(m_dataLogBlock) * DataLogBlockSize, 2 * DataLogBlockSize))
+        return sendFailure(QStringLiteral("Read Data Log Transmit Error"));
+    return waitIn(DATALOG_READ_REPLY);
+}
+
+bool OnlineEngine::stateDataLogReadReply()
+{
+    switch (classifyReply(5 + 2 * DataLogBlockSize)) {
+    case Outcome::CrcRetry:
+    case Outcome::TimeoutRetry:
+        goTo(DATALOG_READ);
+        return true;
+    case Outcome::CrcGiveUp:
+    case Outcome::TimeoutGiveUp:
+    case Outcome::Exception:
+        showCommError(QVariant(m_dataLogDevice));
+        ResetErrorCounts();
+        goTo(DATALOG_DONE);
+        return true;
+    case Outcome::Other:
+        return stillWaiting();
+    case Outcome::Frame:
+        break;
+    }
+    const QByteArray rx = m_master.mbRxFrame();
+    const int base = int(m_dataLogBlock) * DataLogBlockSize;
+    for (int k = 0; k < DataLogBlockSize; ++k)
+        DataLogBuffer[base + k] = registerAt(rx, 3 + 2 * k);
+    ResetErrorCounts();
+    ++m_dataLogBlock;
+    m_host.setProgressValue(m_dataLogBlock);
+    goTo(m_dataLogBlock < m_dataLogBlockCount ? DATALOG_READ : DATALOG_DONE);
+    return true;
+}
+
+bool OnlineEngine::stateDataLogDone()
+{
+    m_progressShown = false;
+    m_host.ShowProgressInStatusBar(false);
+    DataLogReadPending = false;
+    m_busy = false;
+    m_host.setBusyPointer(false);
+    goTo(DISPATCH);
+    return true;
+}

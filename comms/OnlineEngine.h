@@ -1,0 +1,190 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class CommPort;
+class ModbusMaster;
+class OnlineEngineHost;
+
+// The online engine: the one state machine through which the program talks
+// to its drives while online. It tests the line's register addressing, reads
+// the drives' parameter counts, asks per drive whether to read or write,
+// then scans every enabled drive, writes pending changes and whole sets, and
+// reads the data log when the loop-tuning wizard asks for it.
+//
+// The main window owns it together with the port and the master, which it
+// lends to the engine. A run (RunCommStateMachine) goes from state to state
+// until it has sent exactly one request or comes to rest in OFFLINE; the next
+// run starts from the master's mbEvent, which the engine connects itself. So
+// at most one request is ever outstanding.
+//
+// Going online: RunCommStateMachine(true) while the port is closed (the port
+// number and line settings already applied). Going offline:
+// setOfflineRequested(true); the engine honours it at its next address test,
+// parameter-count request or dispatch, and emits cameOffline when it rests.
+// Only the OFFLINE state closes the port; a port that went away by itself is
+// noticed at the next request, reported once ("... Transmit Error") and ends
+// the connection the same way. The windows are reached through the host; the
+// data log through DataLogReadPending and DataLogBuffer (comms/DataLog.h).
+//
+// A main window that also forwards mbEvent to RunCommStateMachine(false) does
+// no harm: a run with no reply of ours to handle does nothing.
+class OnlineEngine : public QObject
+{
+    Q_OBJECT
+public:
+    enum CommStates : qint32 {
+        OFFLINE = 0,
+        ONLINE_INIT = 1,
+        ADDRESS_TEST = 2,
+        ADDRESS_TEST_REPLY = 3,
+        READ_PARAM_COUNT = 4,
+        READ_PARAM_COUNT_REPLY = 5,
+        SELECT_TRANSFER = 6,
+        DISPATCH = 7,
+        SCAN_READ = 8,
+        SCAN_READ_REPLY = 9,
+        SINGLE_WRITE = 10,
+        RESET_REPLY = 11,
+        SINGLE_WRITE_REPLY = 12,
+        BLOCK_WRITE = 13,
+        BLOCK_WRITE_REPLY = 14,
+        DATALOG_START = 15,
+        DATALOG_READ = 16,
+        DATALOG_READ_REPLY = 17,
+        DATALOG_DONE = 18,
+    };
+
+    // Drive tags the engine uses by number.
+    static constexpr int TagAddressTest = 460;
+    static constexpr int TagParameterCount = 440;
+    static constexpr int TagReinitialize = 408;
+    static constexpr int TagDataLogCount = 467;
+    static constexpr int ExtDataLogMemory = 4;
+    static constexpr int DataLogBlockSize = 100;   // samples per extended read
+
+    // Neither the host, the port nor the master is owned; all must outlive
+    // the engine. Connects the master's mbEvent to RunCommStateMachine(false).
+    OnlineEngine(OnlineEngineHost &host, CommPort &port, ModbusMaster &master,
+                 QObject *parent = nullptr);
+    ~OnlineEngine() override;
+
+    // One run of the engine. StartRequest true asks to go online and is
+    // consumed by OFFLINE (the main window's ToggleComStatus passes it only
+    // while the port is closed; outside OFFLINE it is ignored). A call made
+    // while a run is already in progress (from the nested event loop of a
+    // modal question or of the wait after a reset), or with no reply of ours
+    // to handle, does nothing.
+    void RunCommStateMachine(bool StartRequest);
+
+    qint32 CommState() const { return m_commState; }
+    // Whether the engine is connected: the port it opened is open.
+    bool isOnline() const;
+
+    // Set by ToggleComStatus to ask for going offline; cleared by the engine.
+    bool OfflineRequested() const { return m_offlineRequested; }
+    void setOfflineRequested(bool requested) { m_offlineRequested = requested; }
+
+    // Set by start-up when the user chose Online in the start-up dialog: the
+    // first enabled drive is then read without the read-or-write question.
+    bool SkipReadWritePrompt() const { return m_skipReadWritePrompt; }
+    void setSkipReadWritePrompt(bool skip) { m_skipReadWritePrompt = skip; }
+
+    // Retry levels (the main window's settings, 25 by default): a request is
+    // repeated until this many CRC errors or time-outs were counted.
+    quint8 CrcErrorLevel() const { return m_crcErrorLevel; }
+    void setCrcErrorLevel(quint8 level) { m_crcErrorLevel = level; }
+    quint8 TimeoutErrorLevel() const { return m_timeoutErrorLevel; }
+    void setTimeoutErrorLevel(quint8 level) { m_timeoutErrorLevel = level; }
+
+    // The engine's position and counters (status display, tests).
+    qint16 CrcErrorCount() const { return m_crcErrorCount; }
+    qint16 TimeoutErrorCount() const { return m_timeoutErrorCount; }
+    qint16 DeviceIndex() const { return m_deviceIndex; }
+    qint16 ScanIndex() const { return m_scanIndex; }
+    qint16 WriteTag() const { return m_writeTag; }
+    qint16 WriteListIndex() const { return m_writeListIndex; }
+    qint16 DataLogBlock() const { return m_dataLogBlock; }
+    qint16 DataLogBlockCount() const { return m_dataLogBlockCount; }
+
+    // True as soon as a device of Devices::Orva(), from position 1 up, is enabled.
+    static bool AnyDeviceEnabled();
+    // Moves deviceIndex on to the next enabled device, wrapping after the
+    // last, or back to where it started when no other device is enabled.
+    static void NextEnabledDevice(qint16 &deviceIndex);
+    // The scan position one block on; after a device's last block, block 0
+    // of the next enabled device (or of the same one when no other is).
+    static void AdvanceScanPosition(qint16 &scanIndex, qint16 &deviceIndex);
+
+signals:
+    // The engine came to rest in OFFLINE with the port closed.
+    void cameOffline();
+
+private:
+    bool runState(bool &startRequest);
+    void handleFailure(const QString &description);
+    void ResetErrorCounts();
+    bool portOpen() const;
+
+    // One method per state; each returns true to dispatch again in the same
+    // run, false when it has sent a request or comes to rest.
+    bool stateOffline(bool &startRequest);
+    bool stateOnlineInit();
+    bool stateAddressTest();
+    bool stateAddressTestReply();
+    bool stateReadParamCount();
+    bool stateReadParamCountReply();
+    bool stateSelectTransfer();
+    bool stateDispatch();
+    bool stateScanRead();
+    bool stateScanReadReply();
+    bool stateSingleWrite();
+    bool stateResetReply();
+    bool stateSingleWriteReply();
+    bool stateBlockWrite();
+    bool stateBlockWriteReply();
+    bool stateDataLogStart();
+    bool stateDataLogRead();
+    bool stateDataLogReadReply();
+    bool stateDataLogDone();
+
+    // Reply classification shared by the reply states.
+    enum class Outcome { Frame, CrcRetry, CrcGiveUp, TimeoutRetry, TimeoutGiveUp, Exception, Other };
+    Outcome classifyReply(int minimumFrameLength);
+    bool sendFailure(const QString &text);
+    void showCommError(const QVariant &index);
+    void goTo(qint32 state) { m_commState = state; }
+    bool waitIn(qint32 state);
+    bool stillWaiting();
+
+    OnlineEngineHost &m_host;
+    CommPort &m_port;
+    ModbusMaster &m_master;
+
+    qint32 m_commState = OFFLINE;
+    bool m_offlineRequested = false;
+    bool m_skipReadWritePrompt = false;
+    qint16 m_crcErrorCount = 0;
+    qint16 m_timeoutErrorCount = 0;
+    qint16 m_deviceIndex = 0;
+    qint16 m_scanIndex = 0;
+    qint16 m_writeTag = 0;
+    qint16 m_writeListIndex = 0;
+    qint16 m_dataLogBlock = 0;
+    qint16 m_dataLogBlockCount = 0;
+    quint8 m_crcErrorLevel = 25;
+    quint8 m_timeoutErrorLevel = 25;
+
+    bool m_running = false;        // a run is in progress (guards nested event loops)
+    bool m_awaitingReply = false;  // a request was sent and its mbEvent not yet handled
+    bool m_connected = false;      // the engine opened the port and has not gone offline since
+    bool m_progressShown = false;  // the progress bar lies over the status bar
+    bool m_busy = false;           // the busy pointer is shown
+    QString m_lastStateDesc;       // what the communication-error window reports
+    QString m_lastExceptionDesc;
+    int m_scanStart = 0;           // the block in flight, as it is stored
+    int m_scanCount = 0;
+    QString m_dataLogDevice;       // key of the drive whose log is being read
+};

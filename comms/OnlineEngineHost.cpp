@@ -1,0 +1,8 @@
+#include "comms/OnlineEngineHost.h"
+
+#include "model/Global.h"
+
+int OnlineEngineHost::ShowMessage(const QString &text, int style, const QString &title)
+{
+    return ::ShowMessage(text, style, title);
+}

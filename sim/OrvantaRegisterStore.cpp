@@ -1,0 +1,39 @@
+#include "sim/OrvantaRegisterStore.h"
+
+#include "model/ClassOrvanta.h"
+#include "model/Global.h"
+
+OrvantaRegisterStore::OrvantaRegisterStore(const QString &presetsFile, const QString &parameterFile)
+{
+    const QString previous = ClassOrvanta::presetsFile();
+    if (!presetsFile.isEmpty())
+        ClassOrvanta::setPresetsFile(presetsFile);
+    try {
+        m_device = std::make_unique<ClassOrvanta>();
+    } catch (...) {
+        ClassOrvanta::setPresetsFile(previous);
+        throw;
+    }
+    ClassOrvanta::setPresetsFile(previous);
+    if (!parameterFile.isEmpty() && !m_device->LoadSettingsFromFile(parameterFile))
+        throw AppError(AppError::InvalidPropertyValue,
+                       QStringLiteral("Cannot load the parameter file %1").arg(parameterFile));
+}
+
+OrvantaRegisterStore::~OrvantaRegisterStore() = default;
+
+int OrvantaRegisterStore::registerCount() const
+{
+    return m_device->ParamCountSoftware();
+}
+
+quint16 OrvantaRegisterStore::readRegister(int reg) const
+{
+    return quint16(m_device->ParamValue(reg) & 0xFFFF);
+}
+
+void OrvantaRegisterStore::writeRegister(int reg, quint16 value)
+{
+    const bool isUnsigned = m_device->ParamAttributes(reg) & AttrUnsigned;
+    m_device->ParamUpdate(reg, isUnsigned ? qint32(value) : qint32(qint16(value)));
+}

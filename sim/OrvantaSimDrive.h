@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QVector>
+#include <QtGlobal>
+#include <memory>
+#include <optional>
+
+#include "sim/SimDrive.h"
+
+// A simulated Orvanta drive: the register table of a model device plus what
+// the drive's firmware does on its command and status tags.
+//
+// - Address mode: in mode 0 register r is tag r; in mode 1 register r is tag
+//   r + 1 (so tag 0 has no register). Tag 460 reads &H5555 and tag 461
+//   &HAAAA, so the master's test read of register 460 finds the mode; a test
+//   word, when set, is what register 460 answers instead.
+// - Tag 440 reads the parameter count (the device's own count unless set).
+// - Tag 439 reads 1 after any parameter write until tag 406 is written 1
+//   (make permanent), which also keeps the values; tag 407 = 1 restores the
+//   kept values.
+// - Tag 408 = 1 re-initialises the drive to its factory values, 2 resets it
+//   (back to the kept values); the reply to that write is normal, absent, or
+//   followed by a quiet period in which the drive answers nothing.
+// - The data logger: tag 466 = 1 clears the log (466 reads 1, then 0 soon
+//   after); 466 = 2 arms it, and once the number of samples in tag 467 has
+//   been recorded at 360 samples per second, 466 reads 4 and the log holds a
+//   step response of the source named by tag 464 following a step of the one
+//   named by tag 465.
+// - Emulate runs on the device twice a second, so status values move.
+class OrvantaSimDrive : public SimDrive
+{
+public:
+    enum class ResetReply { Normal, None, Quiet };
+
+    static constexpr int TagSave = 406;
+    static constexpr int TagLoad = 407;
+    static constexpr int TagReinitialize = 408;
+    static constexpr int TagNotSaved = 439;
+    static constexpr int TagParameterCount = 440;
+    static constexpr int TagAddressTest = 460;
+    static constexpr int TagAddressTestMode1 = 461;
+    static constexpr int TagDataLogSource1 = 464;
+    static constexpr int TagDataLogSource2 = 465;
+    static constexpr int TagDataLogControl = 466;
+    static constexpr int TagDataLogCount = 467;
+    static constexpr double DataLogSamplesPerSecond = 360.0;
+    static constexpr int ClearMilliseconds = 50;
+
+    // A drive on the model's factory table (presetsFile, or the program
+    // folder's Presets.fil when empty), with the values of parameterFile when
+    // given. Raises AppError when either cannot be read.
+    explicit OrvantaSimDrive(int address, const QString &presetsFile = QString(),
+                             const QString &parameterFile = QString());
+    // A drive on any register store (tests of the behaviour alone).
+    OrvantaSimDrive(int address, std::unique_ptr<SimRegisterStore> store);
+    ~OrvantaSimDrive() override;
+
+    void setAddressMode(int mode) { m_mode = mode == 1 ? 1 : 0; }
+    int addressMode() const { return m_mode; }
+    // The parameter count tag 440 reports.
+    void setParameterCount(int count) { m_parameterCount = count; }
+    int parameterCount() const { return m_parameterCount; }
+    // What register 460 answers instead of the mode's word; reset() clears it.
+    void setTestWord(quint16 word) { m_testWord = word; }
+    void clearTestWord() { m_testWord.reset(); }
+
+    // How the drive answers a write of 1 or 2 to tag 408: normally; not at
+    // all, deaf for quietMs from the write; or answering, then deaf for quietMs.
+    void setResetReply(ResetReply reply, int quietMs = 1000) { m_resetReply = reply; m_quietMs = quietMs; }
+    // The logger's sampling rate (tests speed it up).
+    void setDataLogRate(double samplesPerSecond) { m_logRate = samplesPerSecond; }
+    // Starts or stops the periodic emulation of the device.
+    void setEmulating(bool on);
+
+    // A tag's value as the drive holds it (what a read of the tag gives).
+    quint16 tagValue(int tag);
+    bool notSaved() const { return m_notSaved; }
+    int dataLogState();
+
+    // False while the drive hears nothing: after a reset that is not
+    // answered, or in the quiet period after an answered one.
+    bool listening() override;
+
+    quint8 readRegisters(int start, int count, QVector<quint16> *values) override;
+    quint8 writeRegisters(int start, const QVector<quint16> &values) override;
+    quint8 readMemory(int selector, qint32 address, int count, QByteArray *data) override;
+
+private:
+    void init();
+    int tagOf(int reg) const { return reg + m_mode; }
+    void writeTag(int tag, quint16 value);
+    void keepValues();
+    void restoreKeptValues();
+    void recordStepResponse(int samples);
+    void updateDataLog();
+
+    int m_mode = 0;
+    int m_parameterCount = 0;
+    std::optional<quint16> m_testWord;
+    bool m_notSaved = false;
+    QVector<quint16> m_kept;
+
+    ResetReply m_resetReply = ResetReply::Normal;
+    int m_quietMs = 1000;
+    QElapsedTimer m_quietClock;
+    qint64 m_quietUntilMs = -1;
+
+    enum { LogIdle = 0, LogClearing = 1, LogArmed = 2, LogComplete = 4 };
+    int m_logState = LogIdle;
+    QElapsedTimer m_logClock;
+    double m_logRate = DataLogSamplesPerSecond;
+    int m_logSamples = 0;
+
+    QTimer m_emulateTimer;
+};

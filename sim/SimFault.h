@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A fault the simulator plays on the reply to one request.
+struct SimFault {
+    enum Kind {
+        None,
+        NoReply,          // stays silent
+        BadCrc,           // flips one bit of the CRC
+        Exception,        // answers exception `value` (1..255)
+        Delay,            // starts the reply `value` ms late (default 400)
+        Split,            // a gap of `value` ms (default 150) in the middle of the reply
+        OtherAddress,     // answers from address `value` (default: its own + 1)
+        TrailingGarbage,  // appends `garbage` (default 0x00 0xFF) to the reply
+    };
+    Kind kind = None;
+    int value = -1;       // -1: the kind's default
+    QByteArray garbage;
+
+    static SimFault noReply() { return {NoReply, -1, {}}; }
+    static SimFault badCrc() { return {BadCrc, -1, {}}; }
+    static SimFault exception(int code) { return {Exception, code, {}}; }
+    static SimFault delay(int ms) { return {Delay, ms, {}}; }
+    static SimFault split(int gapMs) { return {Split, gapMs, {}}; }
+    static SimFault otherAddress(int address = -1) { return {OtherAddress, address, {}}; }
+    static SimFault trailingGarbage(const QByteArray &bytes = QByteArray()) { return {TrailingGarbage, -1, bytes}; }
+
+    // "noreply", "crc", "exception=CODE", "delay[=MS]", "split[=MS]",
+    // "otheraddress[=N]", "garbage[=HEX]"; false with a reason otherwise.
+    static bool parse(const QString &text, SimFault *fault, QString *error);
+    QString toString() const;
+};

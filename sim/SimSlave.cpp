@@ -1,0 +1,471 @@
+#include "sim/SimSlave.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include "comms/ClassCrc.h"
+#include "platform/serial/SerialLink.h"
+#include "sim/PtyLink.h"
+
+namespace {
+constexpr quint8 IllegalFunction = 1;
+constexpr quint8 IllegalDataAddress = 2;
+constexpr quint8 IllegalDataValue = 3;
+constexpr int MaxReadRegisters = 125;
+constexpr int MaxWriteRegisters = 123;
+constexpr int MaxExtendedReadBytes = 251;   // 5 + n bytes in the reply
+constexpr int MaxExtendedWriteBytes = 247;  // 9 + n bytes in the request
+
+int word(const QByteArray &f, int at)
+{
+    return (quint8(f.at(at)) << 8) | quint8(f.at(at + 1));
+}
+
+void appendWord(QByteArray &out, int value)
+{
+    out.append(char((value >> 8) & 0xFF));
+    out.append(char(value & 0xFF));
+}
+
+QByteArray hexLine(const QByteArray &frame)
+{
+    return frame.toHex(' ').toUpper();
+}
+} // namespace
+
+SimSlave::SimSlave(QObject *parent) : QObject(parent)
+{
+    LineSettings::parse(QStringLiteral("38400,N,8,2"), &m_settings);
+    m_factory = [](int address) {
+        return std::make_unique<SimDrive>(address, std::make_unique<VectorRegisterStore>());
+    };
+    m_silence.setSingleShot(true);
+    connect(&m_silence, &QTimer::timeout, this, [this] {
+        // An incomplete frame followed by silence is dropped.
+        if (!m_buffer.isEmpty()) {
+            record(Request{m_buffer, false, false, 0});
+            m_buffer.clear();
+        }
+    });
+    m_pump.setSingleShot(true);
+    m_pump.setTimerType(Qt::PreciseTimer);
+    connect(&m_pump, &QTimer::timeout, this, &SimSlave::pump);
+    m_clock.start();
+}
+
+SimSlave::~SimSlave()
+{
+    close();
+}
+
+SimDrive *SimSlave::addDrive(int address)
+{
+    return addDrive(m_factory(address));
+}
+
+SimDrive *SimSlave::addDrive(std::unique_ptr<SimDrive> drive)
+{
+    if (!drive || drive->address() < 1 || drive->address() > 255 || this->drive(drive->address()))
+        return nullptr;
+    m_drives.push_back(std::move(drive));
+    return m_drives.back().get();
+}
+
+SimDrive *SimSlave::drive(int address) const
+{
+    for (const auto &d : m_drives)
+        if (d->address() == address)
+            return d.get();
+    return nullptr;
+}
+
+QList<int> SimSlave::addresses() const
+{
+    QList<int> list;
+    for (const auto &d : m_drives)
+        list.append(d->address());
+    return list;
+}
+
+bool SimSlave::setSettings(const QString &text, QString *error)
+{
+    LineSettings parsed;
+    if (!LineSettings::parse(text, &parsed, error))
+        return false;
+    m_settings = parsed;
+    if (m_link && m_link->isOpen())
+        m_link->applySettings(parsed, error);
+    return true;
+}
+
+bool SimSlave::openPty(QString *error)
+{
+    auto *pty = new PtyLink;
+    if (!pty->open(QString(), m_settings, error)) {
+        delete pty;
+        return false;
+    }
+    attachLink(pty);
+    m_portPath = pty->slavePath();
+    return true;
+}
+
+bool SimSlave::openPort(const QString &path, QString *error)
+{
+    auto *serial = new SerialLink;
+    if (!serial->open(path, m_settings, error)) {
+        delete serial;
+        return false;
+    }
+    attachLink(serial);
+    m_portPath = path;
+    return true;
+}
+
+void SimSlave::attachLink(CommLink *link)
+{
+    close();
+    m_link = link;
+    m_link->setParent(this);
+    connect(m_link, &CommLink::readyRead, this, &SimSlave::onReadyRead);
+}
+
+void SimSlave::close()
+{
+    m_pump.stop();
+    m_silence.stop();
+    m_chunks.clear();
+    m_buffer.clear();
+    if (m_link) {
+        m_link->close();
+        delete m_link;
+        m_link = nullptr;
+    }
+}
+
+void SimSlave::clearFaults()
+{
+    m_queuedFaults.clear();
+    m_pinnedFaults.clear();
+    m_alwaysFault = SimFault();
+}
+
+QList<QByteArray> SimSlave::requestFrames() const
+{
+    QList<QByteArray> frames;
+    for (const Request &r : m_requests)
+        if (r.addressed)
+            frames.append(r.frame);
+    return frames;
+}
+
+bool SimSlave::setLogFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append)) {
+        if (error)
+            *error = QStringLiteral("Cannot open the log file %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    m_logFile = path;
+    return true;
+}
+
+void SimSlave::record(const Request &request)
+{
+    m_requests.append(request);
+    if (m_logFile.isEmpty())
+        return;
+    QFile file(m_logFile);
+    if (file.open(QIODevice::Append))
+        file.write(hexLine(request.frame) + '\n');
+}
+
+bool SimSlave::busy() const
+{
+    return !m_chunks.isEmpty();
+}
+
+QByteArray SimSlave::withCrc(QByteArray bytes)
+{
+    const quint16 crc = ClassCrc::modbus(bytes);
+    bytes.append(char(crc & 0xFF));
+    bytes.append(char(crc >> 8));
+    return bytes;
+}
+
+bool SimSlave::crcValid(const QByteArray &frame)
+{
+    return frame.size() >= 4 && ClassCrc::modbus(frame) == 0;
+}
+
+void SimSlave::onReadyRead()
+{
+    m_buffer.append(m_link->readAll());
+    parseInput();
+    if (!m_buffer.isEmpty()) {
+        const int charMs = int((m_settings.characterMicroseconds() * 4 + 999) / 1000);
+        m_silence.start(qMax(10, charMs));
+    } else {
+        m_silence.stop();
+    }
+}
+
+int SimSlave::expectedLength(const QByteArray &b) const
+{
+    if (b.size() < 2)
+        return -1;
+    switch (quint8(b.at(1))) {
+    case 3:
+    case 8:
+        return 8;
+    case 0x43:
+        return 9;
+    case 0x10:
+    case 0x50:
+        return b.size() < 7 ? -1 : 9 + quint8(b.at(6));
+    default:
+        return 0;
+    }
+}
+
+void SimSlave::parseInput()
+{
+    while (!m_buffer.isEmpty()) {
+        const int length = expectedLength(m_buffer);
+        if (length < 0)
+            return;
+        QByteArray frame;
+        if (length > 0) {
+            if (m_buffer.size() < length)
+                return;
+            frame = m_buffer.left(length);
+            m_buffer.remove(0, length);
+        } else {
+            // A function we do not know the length of: a frame is whatever
+            // has arrived once its CRC checks.
+            if (!crcValid(m_buffer))
+                return;
+            frame = m_buffer;
+            m_buffer.clear();
+        }
+        handleFrame(frame, crcValid(frame));
+    }
+}
+
+SimFault SimSlave::takeFault(int number)
+{
+    if (m_pinnedFaults.contains(number))
+        return m_pinnedFaults.take(number);
+    if (!m_queuedFaults.isEmpty())
+        return m_queuedFaults.takeFirst();
+    return m_alwaysFault;
+}
+
+void SimSlave::handleFrame(const QByteArray &frame, bool crcOk)
+{
+    const bool addressed = crcOk && drive(quint8(frame.at(0)));
+    const int number = addressed ? ++m_requestCount : 0;
+    record(Request{frame, crcOk, addressed, number});
+    emit requestReceived(frame);
+    if (!addressed)
+        return;
+    SimDrive *target = drive(quint8(frame.at(0)));
+    if (!target->listening())
+        return;
+    const SimFault fault = takeFault(number);
+    QByteArray reply;
+    switch (fault.kind) {
+    case SimFault::NoReply:
+        return;
+    case SimFault::Exception:
+        reply = exceptionReply(quint8(frame.at(0)), quint8(frame.at(1)), quint8(fault.value));
+        break;
+    default:
+        reply = replyTo(frame);
+        if (!target->listening())
+            return;   // the request made the drive go quiet before it answered
+        break;
+    }
+    if (!reply.isEmpty())
+        sendReply(reply, fault, frame.size());
+}
+
+QByteArray SimSlave::exceptionReply(quint8 address, quint8 function, quint8 code) const
+{
+    QByteArray out;
+    out.append(char(address));
+    out.append(char(function | 0x80));
+    out.append(char(code));
+    return withCrc(out);
+}
+
+QByteArray SimSlave::replyTo(const QByteArray &frame)
+{
+    if (!crcValid(frame))
+        return QByteArray();
+    const quint8 address = quint8(frame.at(0));
+    SimDrive *d = drive(address);
+    if (!d)
+        return QByteArray();
+    const quint8 function = quint8(frame.at(1));
+    const QByteArray body = frame.left(frame.size() - 2);
+    auto exception = [&](quint8 code) {
+        d->afterRequest(function);
+        return exceptionReply(address, function, code);
+    };
+    QByteArray out;
+    out.append(char(address));
+    out.append(char(function));
+    switch (function) {
+    case 3: {
+        if (body.size() != 6)
+            return exception(IllegalDataValue);
+        const int start = word(body, 2);
+        const int count = word(body, 4);
+        if (count < 1 || count > MaxReadRegisters)
+            return exception(IllegalDataValue);
+        QVector<quint16> values;
+        if (const quint8 code = d->readRegisters(start, count, &values))
+            return exception(code);
+        out.append(char(2 * count));
+        for (quint16 v : values)
+            appendWord(out, v);
+        break;
+    }
+    case 8: {
+        if (body.size() != 6 || word(body, 2) != 0)
+            return exception(IllegalFunction);
+        d->afterRequest(function);
+        return frame;
+    }
+    case 0x10: {
+        if (body.size() < 7)
+            return exception(IllegalDataValue);
+        const int start = word(body, 2);
+        const int count = word(body, 4);
+        const int byteCount = quint8(body.at(6));
+        if (count < 1 || count > MaxWriteRegisters || byteCount != 2 * count || body.size() != 7 + byteCount)
+            return exception(IllegalDataValue);
+        QVector<quint16> values;
+        for (int i = 0; i < count; ++i)
+            values.append(quint16(word(body, 7 + 2 * i)));
+        if (const quint8 code = d->writeRegisters(start, values))
+            return exception(code);
+        out.append(body.mid(2, 4));
+        break;
+    }
+    case 0x43: {
+        if (body.size() != 7)
+            return exception(IllegalDataValue);
+        const int selector = quint8(body.at(2));
+        const qint32 start = (quint8(body.at(3)) << 16) | (quint8(body.at(4)) << 8) | quint8(body.at(5));
+        const int count = quint8(body.at(6));
+        if (count < 1 || count > MaxExtendedReadBytes)
+            return exception(IllegalDataValue);
+        QByteArray data;
+        if (const quint8 code = d->readMemory(selector, start, count, &data))
+            return exception(code);
+        out.append(char(data.size()));
+        out.append(data);
+        break;
+    }
+    case 0x50: {
+        if (body.size() < 7)
+            return exception(IllegalDataValue);
+        const int selector = quint8(body.at(2));
+        const qint32 start = (quint8(body.at(3)) << 16) | (quint8(body.at(4)) << 8) | quint8(body.at(5));
+        const int count = quint8(body.at(6));
+        if (count < 1 || count > MaxExtendedWriteBytes || body.size() != 7 + count)
+            return exception(IllegalDataValue);
+        if (const quint8 code = d->writeMemory(selector, start, body.mid(7, count)))
+            return exception(code);
+        out.append(body.mid(2, 5));
+        break;
+    }
+    default:
+        return exception(IllegalFunction);
+    }
+    d->afterRequest(function);
+    return withCrc(out);
+}
+
+void SimSlave::sendReply(const QByteArray &replyIn, const SimFault &fault, qint64 requestBytes)
+{
+    QByteArray reply = replyIn;
+    qint64 delayUs = m_pacing ? requestBytes * m_settings.characterMicroseconds() : 0;
+    int splitGapMs = -1;
+    switch (fault.kind) {
+    case SimFault::BadCrc:
+        reply[reply.size() - 1] = char(reply.at(reply.size() - 1) ^ 0x01);
+        break;
+    case SimFault::OtherAddress: {
+        const int own = quint8(reply.at(0));
+        reply[0] = char(fault.value >= 0 ? fault.value : (own == 255 ? 254 : own + 1));
+        reply = withCrc(reply.left(reply.size() - 2));
+        break;
+    }
+    case SimFault::TrailingGarbage:
+        reply.append(fault.garbage.isEmpty() ? QByteArray::fromHex("00FF") : fault.garbage);
+        break;
+    case SimFault::Delay:
+        delayUs += qint64(fault.value >= 0 ? fault.value : 400) * 1000;
+        break;
+    case SimFault::Split:
+        splitGapMs = fault.value >= 0 ? fault.value : 150;
+        break;
+    default:
+        break;
+    }
+    // Chunks are timed from the end of whatever is still queued.
+    if (splitGapMs >= 0) {
+        const int half = int(reply.size() / 2);
+        m_chunks.append({reply.left(half), delayUs});
+        m_chunks.append({reply.mid(half), qint64(splitGapMs) * 1000});
+    } else {
+        m_chunks.append({reply, delayUs});
+    }
+    emit replySent(reply);
+    if (!m_pump.isActive())
+        pump();
+}
+
+void SimSlave::pump()
+{
+    const qint64 charUs = m_pacing ? m_settings.characterMicroseconds() : 0;
+    for (;;) {
+        if (m_chunks.isEmpty()) {
+            m_lineBusy = false;
+            return;
+        }
+        const qint64 now = m_clock.nsecsElapsed() / 1000;
+        const Chunk &chunk = m_chunks.first();
+        if (!m_chunkStarted) {
+            // A chunk is timed from the end of the one before it on the
+            // wire, or from now when the line was idle.
+            m_chunkStartUs = (m_lineBusy ? m_chunkStartUs : now) + chunk.startAfterUs;
+            m_sent = 0;
+            m_chunkStarted = true;
+            m_lineBusy = true;
+        }
+        if (now < m_chunkStartUs) {
+            m_pump.start(int((m_chunkStartUs - now + 999) / 1000));
+            return;
+        }
+        const qint64 size = chunk.bytes.size();
+        const qint64 due = charUs > 0 ? qMin(size, (now - m_chunkStartUs) / charUs) : size;
+        if (due > m_sent) {
+            QString error;
+            if (m_link)
+                m_link->write(chunk.bytes.mid(int(m_sent), int(due - m_sent)), &error);
+            m_sent = due;
+        }
+        if (m_sent < size) {
+            m_pump.start(1);
+            return;
+        }
+        m_chunkStartUs += size * charUs;
+        m_chunks.removeFirst();
+        m_chunkStarted = false;
+    }
+}

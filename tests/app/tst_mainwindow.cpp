@@ -1,0 +1,507 @@
+// The main window in the test process: its enabling rules online and
+// offline, the start-up choice, the caption, the toolbar and the virtual
+// operator, the window helpers, and a whole connection to orvanta-sim.
+#include "app/AppSettings.h"
+#include "app/FormCatalog.h"
+#include "app/MDIFormMain.h"
+#include "app/WindowHelpers.h"
+#include "comms/OnlineEngine.h"
+#include "common/SimProcess.h"
+#include "common/TestSupport.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+#include "platform/MessageService.h"
+#include "platform/serial/CommPort.h"
+#include "tools/FormSelectCommMode.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+
+QTemporaryDir *world = nullptr;
+
+QString settingsFile()
+{
+    return world->filePath("config/DravixV2/DravixV2.ini");
+}
+
+// A stand-in network window with the three buttons the online switch sets.
+class FakeNetwork : public QWidget
+{
+public:
+    explicit FakeNetwork(QWidget *parent) : QWidget(parent)
+    {
+        for (const char *name : {"CommandFindDevices", "CommandAdd", "CommandRemove"}) {
+            auto *b = new QPushButton(QLatin1String(name), this);
+            b->setObjectName(QLatin1String(name));
+        }
+        setWindowTitle("Network");
+    }
+    QAbstractButton *button(const char *name) const { return findChild<QAbstractButton *>(QLatin1String(name)); }
+};
+
+class FakeBlock : public QWidget
+{
+public:
+    explicit FakeBlock(QWidget *parent, const QString &prefix) : QWidget(parent)
+    {
+        const MDIFormMain *main = mainWindow();
+        number = main ? main->FormArgument : 0;
+        setWindowTitle(prefix + (prefix == "Threshold " ? QString(number == 0 ? "A" : "B") : QString::number(number)));
+    }
+    int number = 0;
+};
+
+void resetProgramSwitches()
+{
+    DebugMode = false;
+    CheckoutMode = false;
+    OnlineAtStartup = false;
+    ShowCommandLine = false;
+    ClearRegistry = false;
+    FileOnCommandLine = false;
+}
+
+QString makeParameterFile(const QString &name)
+{
+    ClassOrvanta device;
+    device.setNetworkAddress(1);
+    const QString path = world->filePath(name);
+    return device.SaveSettingsToFile(path) ? path : QString();
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MDIFormMain> window;
+
+    MDIFormMain &start(const QStringList &args)
+    {
+        window = std::make_unique<MDIFormMain>();
+        window->quitOnUnload = false;
+        if (!window->load(args))
+            qFatal("load refused");
+        return *window;
+    }
+
+    void finish()
+    {
+        if (window && window->loaded() && !window->unloaded())
+            window->close();
+        window.reset();
+        Devices::reset();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
+        FormCatalog::add("FormNetwork", {[](QWidget *p) -> QWidget * { return new FakeNetwork(p); }, true});
+        FormCatalog::add("FormAnalogInputs", {[](QWidget *p) -> QWidget * { return new FakeBlock(p, "Analog Input "); }, true});
+        FormCatalog::add("FormThresholds", {[](QWidget *p) -> QWidget * { return new FakeBlock(p, "Threshold "); }, true});
+    }
+
+    void init()
+    {
+        resetProgramSwitches();
+        MessageService::reset();
+        MessageService::setScriptedAnswers({});
+        for (const char *section : {"Startup", "Colors", "Options", "MRUList"})
+            try {
+                AppSettings::DeleteSetting(QLatin1String(section));
+            } catch (...) {
+            }
+    }
+
+    void cleanup() { finish(); }
+
+    // The online and offline columns of the switch, item by item; items
+    // whose window is not in the program yet stay disabled either way.
+    void onlineControls_data()
+    {
+        QTest::addColumn<bool>("debug");
+        QTest::newRow("plain") << false;
+        QTest::newRow("debug") << true;
+    }
+
+    void onlineControls()
+    {
+        QFETCH(bool, debug);
+        const QString file = makeParameterFile("a.Orva");
+        MDIFormMain &w = start(debug ? QStringList{file, "/DEBUG"} : QStringList{file});
+        auto *network = static_cast<FakeNetwork *>(w.singleForm("FormNetwork", false));
+        QVERIFY(network);
+        network->button("CommandRemove")->setEnabled(true);
+
+        struct Rule { QAction *item; bool online; bool offline; };
+        const QList<Rule> rules = {
+            {w.mnuFileNew, false, true},
+            {w.mnuToolsReInitDrive[1], true, false},
+            {w.mnuToolsReInitDrive[2], true, false},
+            {w.mnuToolsSaveDrive, true, false},
+            {w.mnuToolsLoadDrive, true, false},
+            {w.mnuToolsSelectModel, false, true},
+            {w.mnuToolsIOSimulator, false, true},
+            {w.mnuTutorantDriveTuning, true, debug},
+            {w.toolbarButton("Online"), false, true},
+            {w.toolbarButton("Offline"), true, false},
+            {w.toolbarButton("Orva Save"), true, false},
+            {w.mnuUpgradeFirmware, false, true},
+        };
+        for (bool online : {true, false, true}) {
+            w.SetOnlineControls(online);
+            for (const Rule &r : rules) {
+                const bool expected = (online ? r.online : r.offline) && w.itemAvailable(r.item);
+                QVERIFY2(r.item->isEnabled() == expected, qPrintable(r.item->objectName() + (online ? " online" : " offline")));
+            }
+            QCOMPARE(w.mnuToolsOnline->isChecked(), online);
+            QCOMPARE(w.statusPanel("ComStatus")->text(), QString(online ? "OnLine" : "OffLine"));
+            QCOMPARE(w.TimerEmulateOrva.isActive(), !online);
+            QCOMPARE(network->button("CommandFindDevices")->isEnabled(), !online);
+            QCOMPARE(network->button("CommandAdd")->isEnabled(), !online);
+            // Remove is only ever switched off here.
+            QCOMPARE(network->button("CommandRemove")->isEnabled(), false);
+        }
+        // Items that exist are really switched (not merely kept disabled).
+        w.SetOnlineControls(false);
+        QVERIFY(w.mnuToolsSelectModel->isEnabled());
+        QVERIFY(w.toolbarButton("Online")->isEnabled());
+        // Start-up's own rules: watch save items and drive commands off,
+        // pop-ups and Run/Stop/Jog hidden, Debug menu only with its switch.
+        QVERIFY(!w.mnuToolsWatchSave[0]->isEnabled());
+        QVERIFY(!w.mnuLinkPopUp->menuAction()->isVisible());
+        QVERIFY(!w.toolbarButton("Run")->isVisible());
+        QCOMPARE(w.mnuDebug->menuAction()->isVisible(), debug);
+        QVERIFY(!w.mnuCheckout->menuAction()->isVisible());
+    }
+
+    // Offline from the start-up question with a chosen model: the model's
+    // code goes into tag 411 and the device is not marked modified.
+    void startupDialogOfflineModel()
+    {
+        MessageService::reset();   // the real dialog this time
+        QTimer::singleShot(200, [] {
+            auto *dialog = qobject_cast<FormSelectCommMode *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->OptionSerialCommMode(1)->setChecked(true);
+            QVERIFY(dialog->ComboModels->isEnabled());
+            dialog->ComboModels->setCurrentIndex(dialog->ComboModels->findText("ZKR100-000", Qt::MatchStartsWith));
+            dialog->CommandOK->click();
+        });
+        MDIFormMain &w = start({});
+        ClassOrvanta *device = CurrentOrva();
+        QVERIFY(device);
+        QCOMPARE(device->ParamValue(411), 5);
+        QVERIFY(!device->SoftwareModifiedFlag());
+        QCOMPARE(w.windowTitle(), QString("DravixV2 - [Unnamed]"));
+        QVERIFY(!w.portOpen());
+        QVERIFY(w.TimerEmulateOrva.isActive());
+        QCOMPARE(w.statusPanel("DriveModel")->text(), QString());   // filled by the timer
+        QTest::qWait(600);
+        QCOMPARE(w.statusPanel("DriveModel")->text(), QString("ZKR100-000"));
+        QCOMPARE(w.statusPanel("DriveStatus")->text(), QString());   // offline: empty
+        QCOMPARE(w.statusPanel("Network")->text(), device->Name());
+    }
+
+    void captionShowsCommandLineFile()
+    {
+        const QString file = makeParameterFile("Line3.Orva");
+        MDIFormMain &w = start({file});
+        QVERIFY(MessageService::records().isEmpty());
+        QCOMPARE(w.windowTitle(), QString("DravixV2 - [Line3.Orva]"));
+        CurrentOrva()->setNotes("changed");
+        QCOMPARE(w.windowTitle(), QString("DravixV2 - [Line3.Orva*]"));
+        QVERIFY(!w.portOpen());
+        QCOMPARE(w.statusPanel("ComStatus")->text(), QString("OffLine"));
+    }
+
+    void toolbarOptions()
+    {
+        MDIFormMain &w = start({makeParameterFile("a.Orva")});
+        QCOMPARE(w.toolbarButton("Help")->text(), QString("Help"));
+        QCOMPARE(w.toolbarButton("Help")->toolTip(), QString("Display Help"));
+        w.mnuOptionsToolbarShowText->trigger();
+        QVERIFY(w.toolbarButton("Help")->text().isEmpty());
+        QCOMPARE(w.Toolbar1->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        w.mnuOptionsToolbarShow->trigger();
+        QVERIFY(w.Toolbar1->isHidden());
+        QVERIFY(!w.mnuOptionsToolbarShowText->isEnabled());
+        w.mnuOptionsToolbarShow->trigger();
+        QVERIFY(!w.Toolbar1->isHidden());
+        QVERIFY(w.mnuOptionsToolbarShowText->isEnabled());
+    }
+
+    // The virtual operator: Run/Stop/Jog write their tags on the operator's
+    // device; when that device is gone the buttons say so and nothing fails.
+    void virtualOperator()
+    {
+        MDIFormMain &w = start({makeParameterFile("a.Orva")});
+        w.mnuOptionsToolbarShow->trigger();   // hidden toolbar comes back with the operator
+        QVERIFY(w.Toolbar1->isHidden());
+        w.mnuToolsVirtualOperator->trigger();
+        QVERIFY(w.mnuToolsVirtualOperator->isChecked());
+        QVERIFY(!w.Toolbar1->isHidden());
+        QVERIFY(w.mnuOptionsToolbarShow->isChecked());
+        QVERIFY(!w.mnuOptionsToolbarShow->isEnabled());
+        QVERIFY(w.toolbarButton("Run")->isVisible());
+        ClassOrvanta *device = CurrentOrva();
+        QCOMPARE(device->ParamValue(245), 1);
+
+        w.toolbarButton("Run")->trigger();
+        QCOMPARE(device->ParamValue(239), 1);
+        QVERIFY(!w.toolbarButton("Jog")->isEnabled());
+        w.toolbarButton("Stop")->trigger();
+        QCOMPARE(device->ParamValue(239), 0);
+        QVERIFY(w.toolbarButton("Jog")->isEnabled());
+        w.toolbarButton("Jog")->trigger();
+        QCOMPARE(device->ParamValue(241), 1);
+        QVERIFY(!w.toolbarButton("Run")->isEnabled());
+        w.toolbarButton("Jog")->trigger();
+        QCOMPARE(device->ParamValue(241), 0);
+        QVERIFY(w.toolbarButton("Stop")->isEnabled());
+
+        // The operator's device leaves the collection.
+        QVERIFY(AddNewDevice());
+        CurrentDevice = 2;
+        Devices::Orva().Remove(1);
+        w.toolbarButton("Stop")->trigger();
+        for (const QString &key : w.toolbarKeys())
+            QCOMPARE(w.toolbarButton(key)->text(), QString("Unknown Device!"));
+        w.mnuTools_Click();   // the opening rule copes, and lets the operator be switched off
+        QVERIFY(w.mnuToolsVirtualOperator->isEnabled());
+        w.mnuToolsVirtualOperator->trigger();
+        QVERIFY(!w.mnuToolsVirtualOperator->isChecked());
+        QVERIFY(!w.toolbarButton("Run")->isVisible());
+        w.mnuOptionsToolbarShowText->trigger();
+        w.mnuOptionsToolbarShowText->trigger();
+        QCOMPARE(w.toolbarButton("Stop")->text(), QString("Stop"));
+        CurrentDevice = 1;
+    }
+
+    void numberedWindowsAndHelpers()
+    {
+        MDIFormMain &w = start({makeParameterFile("a.Orva")});
+        const int before = int(w.mdiArea->subWindowList().size());
+        QWidget *a3 = w.OpenNumberedForm("FormAnalogInputs", "Analog Input 3", 3);
+        QCOMPARE(a3->windowTitle(), QString("Analog Input 3"));
+        w.FormArgument = 9;
+        QCOMPARE(w.OpenNumberedForm("FormAnalogInputs", "Analog Input 3", 3), a3);   // only focused
+        QCOMPARE(w.FormArgument, quint8(9));
+        w.menuItems.value("mnuBlockAnalogInputsAll")->trigger();
+        for (int n = 1; n <= 5; ++n)
+            QVERIFY(FindFormByCaption(QString("Analog Input %1").arg(n)) > 0);
+        QCOMPARE(w.mdiArea->subWindowList().size() - before, 5);
+        w.menuItems.value("mnuBlockMiscThreshold(0)")->trigger();
+        QVERIFY(FindFormByCaption("Threshold A") > 0);
+        QCOMPARE(static_cast<FakeBlock *>(Forms::list().value(FindFormByCaption("Threshold A")))->number, 0);
+
+        QCOMPARE(FindFormByCaption(w.windowTitle()), 0);   // the main window is never looked at
+        QCOMPARE(Forms::list().first(), static_cast<QWidget *>(&w));
+        QVERIFY(!IsOnlyActiveForm(a3));   // the main window is visible and enabled
+        for (QMdiSubWindow *sub : w.mdiArea->subWindowList())
+            sub->hide();
+        for (QWidget *f : Forms::list())
+            if (f != &w)
+                f->hide();
+        QVERIFY(IsOnlyActiveForm(&w));
+        QWidget tool;
+        tool.setWindowTitle("Tool");
+        tool.show();   // joins the loaded windows when shown
+        QCOMPARE(Forms::list().last(), &tool);
+        QVERIFY(!IsOnlyActiveForm(&w));
+        tool.setEnabled(false);
+        QVERIFY(IsOnlyActiveForm(&w));
+        QCOMPARE(FindFormByCaption("Tool"), int(Forms::list().size()) - 1);
+
+        // "C&lose All" closes every loaded window but the main window.
+        w.menuItems.value("mnuWindowCloseAll")->trigger();
+        QTest::qWait(50);
+        QCOMPARE(w.mdiArea->subWindowList().size(), 0);
+    }
+
+    void commErrorOneAtATime()
+    {
+        MDIFormMain &w = start({makeParameterFile("a.Orva")});
+        MessageService::clearRecords();
+        w.DisplayCommError(1, "No Response Timeout", "None");
+        QVERIFY(w.DisplayingCommError);
+        w.DisplayCommError(1, "CRC Error", "None");
+        auto records = MessageService::records();
+        QCOMPARE(records.size(), 1);
+        QVERIFY(records[0].text.startsWith("Communication error with device Orvanta1 at address 1."));
+        QVERIFY(records[0].text.contains("Communication Error: No Response Timeout"));
+        // Closing the window lets the next failure through.
+        QWidget *error = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->windowTitle() == "Communications Error" && top->isVisible())
+                error = top;
+        QVERIFY(error);
+        auto *close = error->findChild<QPushButton *>();
+        for (QPushButton *b : error->findChildren<QPushButton *>())
+            if (b->text() == "Close")
+                close = b;
+        close->click();
+        QVERIFY(!w.DisplayingCommError);
+        w.DisplayCommError(1, "CRC Error", "None");
+        QCOMPARE(MessageService::records().size(), 2);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->windowTitle() == "Communications Error" && top->isVisible())
+                for (QPushButton *b : top->findChildren<QPushButton *>())
+                    if (b->text() == "Close")
+                        b->click();
+        QVERIFY(!w.DisplayingCommError);
+
+        // While another window holds the program modally, a failure is dropped.
+        QDialog modal(&w);
+        bool shown = true;
+        QTimer::singleShot(100, &modal, [&] {
+            w.DisplayCommError(1, "CRC Error", "None");
+            shown = w.DisplayingCommError;
+            modal.accept();
+        });
+        modal.exec();
+        QVERIFY(!shown);
+        QCOMPARE(MessageService::records().size(), 2);
+    }
+
+    // Online against the simulated drive: /ONLINE asks read or write, the
+    // scan runs, and File > Exit goes offline and ends.
+    void onlineAgainstSimulator_data()
+    {
+        QTest::addColumn<bool>("fromDialog");
+        QTest::newRow("/ONLINE") << false;
+        QTest::newRow("start-up question") << true;
+    }
+
+    void onlineAgainstSimulator()
+    {
+        QFETCH(bool, fromDialog);
+        SimProcess sim;
+        QString error;
+        if (!sim.start({}, &error))
+            QSKIP(qPrintable("orvanta-sim did not start: " + error));
+        {
+            QSettings s(settingsFile(), QSettings::IniFormat);
+            s.setValue("Options/CommPort", sim.portPath());
+            s.setValue("Options/StopBits", "1");
+            s.setValue("Options/Show Tips at Startup", "False");
+            s.sync();
+        }
+        // Online chosen in the question / Read for the drive.
+        MessageService::setScriptedAnswers({6});
+        MDIFormMain &w = start(fromDialog ? QStringList{} : QStringList{"/online"});
+        QVERIFY(waitFor([&] { return w.engine->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }));
+        QVERIFY(w.mnuToolsOnline->isChecked());
+        QCOMPARE(w.statusPanel("ComStatus")->text(), QString("OnLine"));
+        QVERIFY(!w.TimerEmulateOrva.isActive());
+        bool asked = false;
+        for (const auto &r : MessageService::records())
+            asked |= r.style == 35 && r.text.startsWith("Read (Yes) or Write (No)");
+        QCOMPARE(asked, !fromDialog);
+        // The scan goes on: the engine moves through the blocks.
+        const qint16 scan = w.engine->ScanIndex();
+        QVERIFY(waitFor([&] { return w.engine->ScanIndex() != scan; }));
+
+        w.mnuFileExit->trigger();
+        QVERIFY(w.unloaded());
+        QVERIFY(!w.portOpen());
+        QCOMPARE(Devices::Orva().Count(), 0);
+    }
+
+    // Exit while a drive holds unsaved parameters: "Go Offline?" answered No
+    // keeps the program online and usable; the shut-down completes once the
+    // user goes offline.
+    void refusedGoOfflineAtExit()
+    {
+        SimProcess sim;
+        QString error;
+        if (!sim.start({}, &error))
+            QSKIP(qPrintable("orvanta-sim did not start: " + error));
+        {
+            QSettings s(settingsFile(), QSettings::IniFormat);
+            s.setValue("Options/CommPort", sim.portPath());
+            s.setValue("Options/StopBits", "1");
+            s.setValue("Options/Show Tips at Startup", "False");
+            s.sync();
+        }
+        MessageService::setScriptedAnswers({6, 7, 6});   // Read; No at exit; Yes later
+        MDIFormMain &w = start({"/ONLINE"});
+        QVERIFY(waitFor([&] { return w.engine->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }));
+        // A change written to the drive leaves it with unsaved parameters.
+        ClassOrvanta *device = CurrentOrva();
+        int tag = 1;
+        while (tag < 400 && (device->ParamAttributes(tag) & (AttrReadOnly | AttrICR | AttrDestinationSelector | AttrSourceSelector)
+                             || device->ParamMin(tag) == device->ParamMax(tag)))
+            ++tag;
+        const qint32 v = device->ParamValue(tag);
+        QVERIFY(device->setParamValue(tag, v == device->ParamMin(tag) ? device->ParamMax(tag) : device->ParamMin(tag)));
+        QVERIFY(waitFor([&] { return device->ParamValue(ClassOrvanta::TagNotSaved) != 0; }));
+
+        bool stillOnline = false;
+        QTimer::singleShot(1500, &w, [&] {
+            stillOnline = w.portOpen() && !w.unloaded() && w.mnuToolsOnline->isEnabled();
+            w.StatusBarMain_PanelDblClick("ComStatus");   // the user goes offline after all
+        });
+        QTimer::singleShot(0, &w, [&] { w.close(); });
+        QVERIFY(waitFor([&] { return w.unloaded(); }, 20000));
+        QVERIFY(stillOnline);
+        QVERIFY(!w.portOpen());
+        int asked = 0;
+        for (const auto &r : MessageService::records())
+            asked += r.style == 52 && r.text.endsWith("Go Offline?");
+        QCOMPARE(asked, 2);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    world = &dir;
+    QDir().mkpath(dir.filePath("config"));
+    QDir().mkpath(dir.filePath("runtime"));
+    QDir().mkpath(dir.filePath("bin"));
+    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::copy(TestSupport::presetsPath(), dir.filePath("bin/Presets.fil"));
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+    // The program folder of this run (the log goes there), with the
+    // simulator of the built one.
+    QFile::link(QDir(TestSupport::binDir()).filePath("orvanta-sim"), dir.filePath("bin/orvanta-sim"));
+    qputenv("DRAVIX_BIN_DIR", dir.filePath("bin").toLocal8Bit());
+    QApplication app(argc, argv);
+    TestMainWindow test;
+    const int rc = QTest::qExec(&test, argc, argv);
+    return rc;
+}
+
+#include "tst_mainwindow.moc"

@@ -1,0 +1,384 @@
+// Whole-program runs of build/bin/dravix: start-up, shut-down, settings and
+// the single-copy rule, each run in folders of its own (settings, runtime
+// folder, program folder with the log) so that runs never meet.
+#include "common/TestSupport.h"
+
+#include "model/ClassOrvanta.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+const QStringList Markers = {
+    "HTML Help File Setup Complete", "OrvaDevice Setup Complete", "Modbus Master Setup Complete", "CommandLine examined",
+    "Registry-Window Settings Loaded", "Registry-Comm Settings", "Registry Settings loaded",
+};
+
+// Every key the program keeps, section/key as QSettings names them.
+const QStringList AllKeys = {
+    "Startup/Top", "Startup/Left", "Startup/Height", "Startup/Width", "Startup/WindowState",
+    "Colors/ReadWrite", "Colors/ICR-RW", "Colors/ICR-RO", "Colors/ReadOnly", "Colors/LinkedDestination",
+    "Options/Show Tips at Startup", "Options/ToolbarVisible", "Options/ToolbarShowText", "Options/CommPort",
+    "Options/BaudRate", "Options/Parity", "Options/StopBits", "Options/CrcErrorLevel", "Options/TimeoutErrorLevel",
+    "Options/FrameTimeout", "Options/TimeoutTime", "Options/TipNumber",
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// One user's world: settings, runtime folder and a program folder of its own.
+struct World {
+    QTemporaryDir root;
+    QString config() const { return root.filePath("config"); }
+    QString runtime() const { return root.filePath("runtime"); }
+    QString bin() const { return root.filePath("bin"); }
+    QString settingsFile() const { return config() + "/DravixV2/DravixV2.ini"; }
+    QString logFile() const { return bin() + "/Log.txt"; }
+
+    World()
+    {
+        QDir().mkpath(config());
+        QDir().mkpath(runtime());
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(bin());
+        QFile::copy(TestSupport::presetsPath(), bin() + "/Presets.fil");
+    }
+
+    QSettings settings() const { return QSettings(settingsFile(), QSettings::IniFormat); }
+};
+
+struct Run {
+    QProcess process;
+    QString messages;
+
+    void start(const World &world, const QStringList &args, const QString &answers, const QString &messagesFile)
+    {
+        messages = messagesFile;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", world.config());
+        env.insert("XDG_RUNTIME_DIR", world.runtime());
+        env.insert("XDG_DATA_HOME", world.root.filePath("data"));
+        env.insert("DRAVIX_BIN_DIR", world.bin());
+        env.insert("DRAVIX_TEST_MESSAGES", messagesFile);
+        env.insert("DRAVIX_TEST_ANSWERS", answers);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QDir(TestSupport::binDir()).filePath("dravix"), args);
+    }
+
+    QStringList messageLines() const
+    {
+        if (!QFile::exists(messages))
+            return {};
+        return QString::fromUtf8(readAll(messages)).split('\n', Qt::SkipEmptyParts);
+    }
+};
+
+bool waitForLog(const World &world, const QString &text, int timeoutMs = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (readAll(world.logFile()).contains(text.toUtf8()))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+// A parameter file made by the model itself.
+QString makeParameterFile(const QString &folder, const QString &name)
+{
+    ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
+    ClassOrvanta device;
+    device.setNetworkAddress(1);
+    const QString path = QDir(folder).filePath(name);
+    if (!device.SaveSettingsToFile(path))
+        return QString();
+    return path;
+}
+
+} // namespace
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::isolateUserFiles(); }
+
+    // A parameter file on the command line: no start-up question, the seven
+    // markers in order, and at exit every setting written.
+    void startWithFileAndExit()
+    {
+        World world;
+        const QString file = makeParameterFile(world.root.path(), "Line3.Orva");
+        QVERIFY(!file.isEmpty());
+        Run run;
+        run.start(world, {file}, "", world.root.filePath("messages.txt"));
+        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        QTest::qWait(300);
+        run.process.terminate();   // SIGTERM: the normal shut-down
+        QVERIFY(run.process.waitForFinished(15000));
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 0);
+
+        QStringList logged;
+        for (const QString &line : QString::fromUtf8(readAll(world.logFile())).split('\n', Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split('\t');
+            QCOMPARE(parts.size(), 3);
+            QCOMPARE(parts[0], QString("9"));
+            logged << parts[2].trimmed();
+        }
+        QCOMPARE(logged, Markers);
+        QVERIFY2(run.messageLines().isEmpty(), qPrintable(run.messageLines().join("\n")));   // no start-up question, and the file loaded
+
+        QSettings s = world.settings();
+        for (const QString &key : AllKeys)
+            QVERIFY2(s.contains(key), qPrintable(key));
+        QCOMPARE(s.value("Options/CommPort").toString(), QString("1"));
+        QCOMPARE(s.value("Options/BaudRate").toString(), QString("38400"));
+        QCOMPARE(s.value("Options/Parity").toString(), QString("N"));
+        QCOMPARE(s.value("Options/StopBits").toString(), QString("2"));
+        QCOMPARE(s.value("Options/CrcErrorLevel").toString(), QString("25"));
+        QCOMPARE(s.value("Options/FrameTimeout").toString(), QString("60"));
+        QCOMPARE(s.value("Options/TimeoutTime").toString(), QString("220"));
+        QCOMPARE(s.value("Colors/ReadOnly").toString(), QString("8355711"));
+        QCOMPARE(s.value("Colors/LinkedDestination").toString(), QString("16711680"));
+        QCOMPARE(s.value("Options/ToolbarShowText").toString(), QString("True"));
+        QCOMPARE(s.value("Startup/WindowState").toString(), QString("0"));
+    }
+
+    // SIGTERM and SIGINT both run the normal shut-down: the settings are
+    // written and the program ends with 0.
+    void signalsShutDownNormally_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void signalsShutDownNormally()
+    {
+        QFETCH(int, signal);
+        World world;
+        Run run;
+        run.start(world, {makeParameterFile(world.root.path(), "a.Orva")}, "", world.root.filePath("messages.txt"));
+        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        QTest::qWait(200);
+        ::kill(pid_t(run.process.processId()), signal);
+        QVERIFY(run.process.waitForFinished(15000));
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 0);
+        QVERIFY(world.settings().contains("Options/TimeoutTime"));
+    }
+
+    // A stored placement comes back as it was stored; a maximised window
+    // stores its state only, leaving the normal placement in place.
+    void windowPlacementRoundTrip()
+    {
+        World world;
+        {
+            QSettings s = world.settings();
+            s.setValue("Startup/Left", "1500");
+            s.setValue("Startup/Top", "1200");
+            s.setValue("Startup/Width", "12000");
+            s.setValue("Startup/Height", "9000");
+            s.setValue("Options/Show Tips at Startup", "False");
+            s.sync();
+        }
+        Run run;
+        run.start(world, {makeParameterFile(world.root.path(), "a.Orva")}, "", world.root.filePath("messages.txt"));
+        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        QTest::qWait(200);
+        run.process.terminate();
+        QVERIFY(run.process.waitForFinished(15000));
+        QSettings s = world.settings();
+        QCOMPARE(s.value("Startup/Left").toString(), QString("1500"));
+        QCOMPARE(s.value("Startup/Top").toString(), QString("1200"));
+        QCOMPARE(s.value("Startup/Width").toString(), QString("12000"));
+        QCOMPARE(s.value("Startup/Height").toString(), QString("9000"));
+        QCOMPARE(s.value("Startup/WindowState").toString(), QString("0"));
+    }
+
+    // Without a file the start-up question comes; answered Offline the
+    // program runs offline. A file given as one argument with blanks in it
+    // is one file.
+    void startWithoutFileAsks()
+    {
+        World world;
+        Run run;
+        run.start(world, {}, "7", world.root.filePath("messages.txt"));
+        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        QTest::qWait(300);
+        run.process.terminate();
+        QVERIFY(run.process.waitForFinished(15000));
+        QCOMPARE(run.process.exitCode(), 0);
+        QVERIFY(run.messageLines().contains("36|Select Comm Mode|Online?"));
+    }
+
+    void secondCopyChangesNothing()
+    {
+        World world;
+        {
+            QSettings s = world.settings();
+            s.setValue("Options/BaudRate", "9600");
+            s.setValue("MRUList/Name1", "/x/a.Orva");
+            s.sync();
+        }
+        const QString file = makeParameterFile(world.root.path(), "a.Orva");
+        Run first;
+        first.start(world, {file}, "", world.root.filePath("first.txt"));
+        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        const QByteArray log = readAll(world.logFile());
+        const QByteArray settings = readAll(world.settingsFile());
+
+        Run second;
+        second.start(world, {file, "/CLEARREG"}, "", world.root.filePath("second.txt"));
+        QVERIFY(second.process.waitForFinished(15000));
+        QCOMPARE(second.process.exitCode(), 0);
+        QCOMPARE(second.messageLines(), QStringList{"48|DravixV2|DravixV2 is already running!"});
+        QCOMPARE(readAll(world.logFile()), log);
+        QCOMPARE(readAll(world.settingsFile()), settings);
+
+        first.process.terminate();
+        QVERIFY(first.process.waitForFinished(15000));
+    }
+
+    // Stored values that cannot be used are reported (each a failing step
+    // that logs "Error") and repaired; the program still comes up.
+    void badSettingsAreReportedAndRepaired()
+    {
+        World world;
+        {
+            QSettings s = world.settings();
+            s.setValue("Options/Parity", "e");
+            s.setValue("Options/CrcErrorLevel", "300");
+            s.setValue("Options/TimeoutErrorLevel", "0");
+            s.setValue("Options/FrameTimeout", "abc");
+            s.setValue("Options/TimeoutTime", "-5");
+            s.setValue("Options/BaudRate", "fast");
+            s.setValue("Options/StopBits", "two");
+            s.setValue("Options/CommPort", "/dev/no-such-serial-port");
+            s.setValue("Options/TipNumber", "40");
+            s.sync();
+        }
+        const QString file = makeParameterFile(world.root.path(), "a.Orva");
+        Run run;
+        run.start(world, {file}, "", world.root.filePath("messages.txt"));
+        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        QTest::qWait(200);
+        run.process.terminate();
+        QVERIFY(run.process.waitForFinished(15000));
+        QCOMPARE(run.process.exitCode(), 0);
+
+        const QStringList messages = run.messageLines();
+        QVERIFY2(messages.contains("0||Overflow"), qPrintable(messages.join('\n')));        // CrcErrorLevel 300
+        QVERIFY2(messages.contains("0||Type mismatch"), qPrintable(messages.join('\n')));   // FrameTimeout abc
+        bool portReported = false;
+        for (const QString &m : messages)
+            portReported |= m.startsWith("0||") && m.contains("/dev/no-such-serial-port");
+        QVERIFY2(portReported, qPrintable(messages.join('\n')));
+        const QByteArray log = readAll(world.logFile());
+        QCOMPARE(log.count("\tError"), 3);
+        for (const QString &m : Markers)
+            QVERIFY(log.contains(m.toUtf8()));
+
+        QSettings s = world.settings();
+        QCOMPARE(s.value("Options/Parity").toString(), QString("N"));
+        QCOMPARE(s.value("Options/CrcErrorLevel").toString(), QString("25"));
+        QCOMPARE(s.value("Options/TimeoutErrorLevel").toString(), QString("25"));
+        QCOMPARE(s.value("Options/FrameTimeout").toString(), QString("60"));
+        QCOMPARE(s.value("Options/TimeoutTime").toString(), QString("220"));
+        QCOMPARE(s.value("Options/BaudRate").toString(), QString("38400"));
+        QCOMPARE(s.value("Options/StopBits").toString(), QString("2"));
+        QCOMPARE(s.value("Options/CommPort").toString(), QString("/dev/no-such-serial-port"));
+        const int tip = s.value("Options/TipNumber").toInt();
+        QVERIFY2(tip >= 0 && tip <= 8, qPrintable(QString::number(tip)));
+    }
+
+    // "/CLEARREG" (also spelled --clearreg) deletes window, colour and option
+    // settings before they are read; the recent-file list stays.
+    void clearRegistryKeepsRecentFiles_data()
+    {
+        QTest::addColumn<QString>("sw");
+        QTest::newRow("slash") << "/CLEARREG";
+        QTest::newRow("dashes") << "--clearreg";
+    }
+
+    void clearRegistryKeepsRecentFiles()
+    {
+        QFETCH(QString, sw);
+        World world;
+        {
+            QSettings s = world.settings();
+            s.setValue("Options/BaudRate", "9600");
+            s.setValue("Colors/ReadWrite", "255");
+            s.setValue("Startup/WindowState", "2");
+            s.setValue("MRUList/Name1", "/x/a.Orva");
+            s.setValue("MRUList/Title1", "a.Orva");
+            s.sync();
+        }
+        const QString file = makeParameterFile(world.root.path(), "a.Orva");
+        Run run;
+        run.start(world, {sw, file}, "", world.root.filePath("messages.txt"));
+        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        QTest::qWait(200);
+        run.process.terminate();
+        QVERIFY(run.process.waitForFinished(15000));
+        QSettings s = world.settings();
+        QCOMPARE(s.value("Options/BaudRate").toString(), QString("38400"));
+        QCOMPARE(s.value("Colors/ReadWrite").toString(), QString("0"));
+        QCOMPARE(s.value("Startup/WindowState").toString(), QString("0"));
+        QCOMPARE(s.value("MRUList/Name1").toString(), QString("/x/a.Orva"));
+        QCOMPARE(s.value("MRUList/Title1").toString(), QString("a.Orva"));
+    }
+
+    // Clearing with nothing stored: each missing section is a reported failure.
+    void clearRegistryWithNothingStored()
+    {
+        World world;
+        const QString file = makeParameterFile(world.root.path(), "a.Orva");
+        Run run;
+        run.start(world, {"/clearreg", file}, "", world.root.filePath("messages.txt"));
+        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        run.process.terminate();
+        QVERIFY(run.process.waitForFinished(15000));
+        QCOMPARE(run.messageLines().count("0||Invalid procedure call or argument"), 3);
+    }
+
+    // "/CMDLINE" lists every argument; "?" shows the usage and start-up goes on.
+    void commandLineMessages()
+    {
+        World world;
+        Run run;
+        run.start(world, {"/CMDLINE", "?", "--debug", "no such file.orva"}, "", world.root.filePath("messages.txt"));
+        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        run.process.terminate();
+        QVERIFY(run.process.waitForFinished(15000));
+        const QStringList m = run.messageLines();
+        QVERIFY(m.contains("64|DravixV2|Command Line Options Selected: \\n\\n/CMDLINE\\n?\\n--debug\\nno such file.orva\\n"));
+        QVERIFY(m.contains("64|DravixV2|Debug Option is Active"));
+        bool usage = false;
+        for (const QString &line : m)
+            usage |= line.startsWith("64|DravixV2|Usage: ");
+        QVERIFY(usage);
+        for (const QString &line : m)
+            QVERIFY2(!line.contains("Select Comm Mode"), qPrintable(line));   // a file was named
+    }
+};
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"

@@ -1,0 +1,142 @@
+#include "EngineRig.h"
+
+#include "TestSupport.h"
+#include "comms/DataLog.h"
+#include "model/ClassOrvanta.h"
+#include "model/Devices.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+EngineRig::EngineRig(bool pacing, const QString &settings)
+    : engine(host, port, master), m_modelHost(port), m_settings(settings)
+{
+    ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
+    Devices::reset();
+    CurrentDevice = 1;
+    DataLogReadPending = false;
+    DataLogBuffer.clear();
+    setModelHost(&m_modelHost);
+    sim.setPacing(pacing);
+    sim.setSettings(settings);
+    master.setMbCommControl(&port);
+    QObject::connect(&port, &CommPort::OnComm, &master, [this] {
+        if (port.CommEvent() == CommPort::comEvReceive)
+            master.mmReceiveEvent();
+    });
+    setTimings(100, 10);
+    setLevels(3, 3);
+}
+
+EngineRig::~EngineRig()
+{
+    if (port.PortOpen())
+        port.setPortOpen(false);
+    sim.close();
+    setModelHost(nullptr);
+    Devices::reset();
+    DataLogReadPending = false;
+}
+
+OrvantaSimDrive *EngineRig::addDrive(int address)
+{
+    auto drive = std::make_unique<OrvantaSimDrive>(address, TestSupport::presetsPath());
+    OrvantaSimDrive *raw = drive.get();
+    sim.addDrive(std::move(drive));
+    return raw;
+}
+
+ClassOrvanta *EngineRig::addDevice(int address)
+{
+    return Devices::Orva().Add(QStringLiteral("Orvanta") + QString::number(address), quint8(address));
+}
+
+bool EngineRig::open(QString *error)
+{
+    QString reason;
+    if (!sim.openPty(&reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    port.setCommPort(sim.portPath());
+    port.setSettings(m_settings);
+    return true;
+}
+
+void EngineRig::setTimings(int timeoutMs, int frameMs)
+{
+    master.setMbTimeoutDuration(qint16(timeoutMs));
+    master.setMbGotFrameDuration(qint16(frameMs));
+}
+
+void EngineRig::setLevels(int crcLevel, int timeoutLevel)
+{
+    engine.setCrcErrorLevel(quint8(crcLevel));
+    engine.setTimeoutErrorLevel(quint8(timeoutLevel));
+}
+
+bool EngineRig::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+bool EngineRig::goOnline(int timeoutMs)
+{
+    engine.RunCommStateMachine(true);
+    return waitFor([this] {
+        const qint32 state = engine.CommState();
+        return state == OnlineEngine::OFFLINE || state >= OnlineEngine::DISPATCH;
+    }, timeoutMs);
+}
+
+bool EngineRig::goOffline(int timeoutMs)
+{
+    engine.setOfflineRequested(true);
+    return waitFor([this] { return offline(); }, timeoutMs);
+}
+
+bool EngineRig::offline() const
+{
+    return engine.CommState() == OnlineEngine::OFFLINE && !port.PortOpen();
+}
+
+QList<QByteArray> EngineRig::frames(int function) const
+{
+    QList<QByteArray> out;
+    for (const SimSlave::Request &request : sim.requests()) {
+        if (!request.addressed)
+            continue;
+        if (function < 0 || quint8(request.frame.at(1)) == function)
+            out << request.frame;
+    }
+    return out;
+}
+
+int EngineRig::word(const QByteArray &frame, int index)
+{
+    return (quint8(frame.at(index)) << 8) | quint8(frame.at(index + 1));
+}
+
+bool EngineRig::waitScanPasses(int address, int passes, int timeoutMs)
+{
+    auto count = [this, address] {
+        int n = 0;
+        for (const SimSlave::Request &request : sim.requests())
+            if (request.addressed && quint8(request.frame.at(0)) == address && request.frame.at(1) == 3
+                && word(request.frame, 4) > 1 && word(request.frame, 2) <= 0)
+                ++n;
+        return n;
+    };
+    const int target = count() + passes;
+    return waitFor([&] { return count() >= target; }, timeoutMs);
+}

@@ -1,0 +1,429 @@
+// The Modbus master on a fake line: request frames byte for byte, frame
+// limits, reply classification, timing, and one event per request.
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+#include "common/FakeCommLink.h"
+#include "comms/ClassCrc.h"
+#include "comms/ModbusMaster.h"
+#include "platform/MessageService.h"
+#include "platform/serial/CommPort.h"
+
+namespace {
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+QByteArray withCrc(QByteArray bytes)
+{
+    const quint16 crc = ClassCrc::modbus(bytes);
+    bytes.append(char(crc & 0xFF));
+    bytes.append(char(crc >> 8));
+    return bytes;
+}
+
+// A master on a fake line, with the owner's forwarding of receive events.
+struct Line {
+    CommPort port;
+    FakeCommLink *link = new FakeCommLink;
+    ModbusMaster master;
+    QSignalSpy events{&master, &ModbusMaster::mbEvent};
+
+    explicit Line(const QString &settings = QStringLiteral("38400,N,8,2"), int gapMs = 15, int timeoutMs = 60)
+    {
+        port.setLink(link);
+        port.setCommPort(QStringLiteral("/dev/fake0"));
+        port.setSettings(settings);
+        port.setPortOpen(true);
+        master.setMbCommControl(&port);
+        master.setMbGotFrameDuration(qint16(gapMs));
+        master.setMbTimeoutDuration(qint16(timeoutMs));
+        QObject::connect(&port, &CommPort::OnComm, &master, [this] {
+            if (port.CommEvent() == CommPort::comEvReceive)
+                master.mmReceiveEvent();
+        });
+    }
+    QByteArray sent() const { return link->written.isEmpty() ? QByteArray() : link->written.last(); }
+    // Waits for one event, then long enough that a second would have come.
+    bool settle(int quietMs = 120)
+    {
+        if (events.isEmpty() && !events.wait(2000))
+            return false;
+        QTest::qWait(quietMs);
+        return true;
+    }
+};
+
+} // namespace
+
+class TestModbusMaster : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        MessageService::reset();
+        MessageService::setScriptedAnswers({});
+        MessageService::clearRecords();
+    }
+
+    void creation()
+    {
+        ModbusMaster master;
+        QCOMPARE(master.mbState(), 0);
+        QCOMPARE(master.mbExceptionCode(), 0);
+        QCOMPARE(master.mbTimeoutDuration(), qint16(220));
+        QCOMPARE(master.mbGotFrameDuration(), qint16(60));
+        QCOMPARE(master.mbAddrMode(), 0);
+        QVERIFY(master.mbRxFrame().isEmpty());
+        CommPort port;
+        master.setMbCommControl(&port);
+        QCOMPARE(port.InputMode(), 1);
+    }
+
+    void requestFrames_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::newRow("read mode 0") << 0 << "read 5 300 2" << hex("05 03 01 2C 00 02 05 BA");
+        QTest::newRow("read mode 1") << 1 << "read 5 300 2" << hex("05 03 01 2B 00 02 B4 7B");
+        QTest::newRow("read register 0 mode 1") << 1 << "read 1 0 1" << hex("01 03 FF FF 00 01 84 2E");
+        QTest::newRow("echo mode 0") << 0 << "diag 1 0 43605" << hex("01 08 00 00 AA 55 5E 94");
+        QTest::newRow("echo mode 1") << 1 << "diag 1 0 43605" << hex("01 08 00 00 AA 55 5E 94");
+        QTest::newRow("write mode 0") << 0 << "write 1 100 2" << hex("01 10 00 64 00 02 04 12 34 AB CD 0E 67");
+        QTest::newRow("write mode 1") << 1 << "write 1 100 2" << hex("01 10 00 63 00 02 04 12 34 AB CD 4F 81");
+        QTest::newRow("ext read mode 0") << 0 << "xread 1 4 200 200" << hex("01 43 04 00 00 C8 C8 A2 A5");
+        QTest::newRow("ext read mode 1") << 1 << "xread 1 4 200 200" << hex("01 43 04 00 00 C8 C8 A2 A5");
+        QTest::newRow("ext read top byte dropped") << 1 << "xread 7 1 305419896 16" << hex("07 43 01 34 56 78 10 93 1F");
+        QTest::newRow("ext write mode 0") << 0 << "xwrite 2 1 66051 1 3" << hex("02 50 01 01 02 03 03 BB CC DD 5C 18");
+        QTest::newRow("ext write mode 1") << 1 << "xwrite 2 1 66051 1 3" << hex("02 50 01 01 02 03 03 BB CC DD 5C 18");
+    }
+
+    void requestFrames()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, call);
+        QFETCH(QByteArray, frame);
+        Line line;
+        line.master.setMbAddrMode(mode);
+        const QStringList a = call.split(QLatin1Char(' '));
+        auto n = [&](int i) { return a.at(i).toInt(); };
+        bool sent = false;
+        if (a[0] == QLatin1String("read"))
+            sent = line.master.mmRead(n(1), n(2), n(3));
+        else if (a[0] == QLatin1String("diag"))
+            sent = line.master.mmDiagnostic(n(1), n(2), n(3));
+        else if (a[0] == QLatin1String("write"))
+            sent = line.master.mmWrite(n(1), n(2), hex("1234ABCD"), n(3));
+        else if (a[0] == QLatin1String("xread"))
+            sent = line.master.mmExtendedRead(n(1), n(2), n(3), n(4));
+        else
+            sent = line.master.mmExtendedWrite(n(1), n(2), n(3), hex("AABBCCDDEE"), n(4), n(5));
+        QVERIFY(sent);
+        QCOMPARE(line.link->written.size(), 1);
+        QCOMPARE(line.sent().toHex(' '), frame.toHex(' '));
+        QCOMPARE(line.master.mbState(), qint32(WaitingForResponse));
+        QVERIFY(MessageService::records().isEmpty());
+    }
+
+    void frameLimits_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("frameBytes");   // 0: refused
+        QTest::newRow("write 123 registers") << "write" << 123 << 255;
+        QTest::newRow("write 124 registers") << "write" << 124 << 0;
+        QTest::newRow("write 0 registers") << "write" << 0 << 0;
+        QTest::newRow("ext write 247 bytes") << "xwrite" << 247 << 256;
+        QTest::newRow("ext write 248 bytes") << "xwrite" << 248 << 0;
+        QTest::newRow("ext write 0 bytes") << "xwrite" << 0 << 0;
+        QTest::newRow("read 0 registers") << "read" << 0 << 8;
+        QTest::newRow("ext read 0 bytes") << "xread" << 0 << 9;
+    }
+
+    void frameLimits()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, count);
+        QFETCH(int, frameBytes);
+        Line line;
+        const QByteArray source(300, char(0x5A));
+        bool sent = false;
+        if (call == QLatin1String("write"))
+            sent = line.master.mmWrite(1, 10, source, count);
+        else if (call == QLatin1String("xwrite"))
+            sent = line.master.mmExtendedWrite(1, 1, 0, source, 0, count);
+        else if (call == QLatin1String("read"))
+            sent = line.master.mmRead(1, 10, count);
+        else
+            sent = line.master.mmExtendedRead(1, 1, 0, count);
+        QCOMPARE(sent, frameBytes > 0);
+        if (frameBytes > 0) {
+            QCOMPARE(line.sent().size(), frameBytes);
+            QCOMPARE(ClassCrc::modbus(line.sent()), quint16(0));
+            QVERIFY(MessageService::records().isEmpty());
+        } else {
+            QVERIFY(line.link->written.isEmpty());
+            QCOMPARE(MessageService::records().size(), 1);
+            QCOMPARE(MessageService::records().first().text, QStringLiteral("Overflow"));
+            QCOMPARE(MessageService::records().first().style, 0);
+            QTest::qWait(100);
+            QCOMPARE(line.events.size(), 0);
+        }
+    }
+
+    void refusedArguments_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("slave address 256") << "read 256 1 1" << "Overflow";
+        QTest::newRow("register -32768 in mode 1") << "read1 1 -32768 1" << "Overflow";
+        QTest::newRow("sub-function 32768") << "diag 1 32768 0" << "Overflow";
+        QTest::newRow("write source too short") << "write 1 1 3" << "Subscript out of range";
+        QTest::newRow("ext write past source") << "xwrite 1 1 0 3 3" << "Subscript out of range";
+    }
+
+    void refusedArguments()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, message);
+        Line line;
+        const QStringList a = call.split(QLatin1Char(' '));
+        auto n = [&](int i) { return a.at(i).toInt(); };
+        bool sent = true;
+        if (a[0] == QLatin1String("read"))
+            sent = line.master.mmRead(n(1), n(2), n(3));
+        else if (a[0] == QLatin1String("read1")) {
+            line.master.setMbAddrMode(1);
+            sent = line.master.mmRead(n(1), n(2), n(3));
+        } else if (a[0] == QLatin1String("diag"))
+            sent = line.master.mmDiagnostic(n(1), n(2), n(3));
+        else if (a[0] == QLatin1String("write"))
+            sent = line.master.mmWrite(n(1), n(2), hex("0102030405"), n(3));
+        else
+            sent = line.master.mmExtendedWrite(n(1), n(2), n(3), hex("01020304"), n(4), n(5));
+        QVERIFY(!sent);
+        QVERIFY(line.link->written.isEmpty());
+        QCOMPARE(MessageService::records().size(), 1);
+        QCOMPARE(MessageService::records().first().text, message);
+    }
+
+    void sendOnClosedPortFails()
+    {
+        Line line;
+        line.port.setPortOpen(false);
+        QVERIFY(!line.master.mmRead(1, 1, 1));
+        QCOMPARE(MessageService::records().size(), 1);
+        QVERIFY(MessageService::records().first().text.contains(QLatin1String("not open")));
+        QTest::qWait(150);
+        QCOMPARE(line.events.size(), 0);
+        QVERIFY(!line.master.requestOutstanding());
+    }
+
+    void replies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        // The request is mmRead(1, 0, 1): 01 03 00 00 00 01.
+        QTest::newRow("good") << withCrc(hex("01 03 02 12 34")) << 3 << 0 << "None";
+        QTest::newRow("one bit flipped") << [] { QByteArray r = withCrc(hex("01 03 02 12 34")); r[3] = char(r[3] ^ 4); return r; }()
+                                         << 4 << 0 << "None";
+        QTest::newRow("exception 2") << withCrc(hex("01 83 02")) << 5 << 2 << "Illegal Data Address";
+        QTest::newRow("exception 8") << withCrc(hex("01 83 08")) << 5 << 8 << "Memory Parity Error";
+        QTest::newRow("exception 10") << withCrc(hex("01 83 0A")) << 5 << 10 << "10 (Ah)";
+        QTest::newRow("exception 255") << withCrc(hex("01 83 FF")) << 5 << 255 << "255 (FFh)";
+        QTest::newRow("other address") << withCrc(hex("02 03 02 12 34")) << 4 << 0 << "None";
+        QTest::newRow("other function") << withCrc(hex("01 04 02 12 34")) << 4 << 0 << "None";
+        QTest::newRow("exception of other function") << withCrc(hex("01 90 02")) << 4 << 0 << "None";
+        QTest::newRow("three bytes") << hex("01 83 02") << 4 << 0 << "None";
+        QTest::newRow("two bytes with good crc") << withCrc(QByteArray()) << 4 << 0 << "None";
+        QTest::newRow("exception without code") << withCrc(hex("01 83")) << 4 << 0 << "None";
+        QTest::newRow("trailing garbage") << withCrc(hex("01 03 02 12 34")) + hex("00 FF") << 4 << 0 << "None";
+    }
+
+    void replies()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, state);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        Line line;
+        QVERIFY(line.master.mmRead(1, 0, 1));
+        line.link->deliver(reply);
+        QCOMPARE(line.master.mbState(), qint32(ReceivingResponse));
+        QVERIFY(line.settle());
+        QCOMPARE(line.events.size(), 1);
+        QCOMPARE(line.events.first().first().toInt(), state);
+        QCOMPARE(line.master.mbState(), state);
+        QCOMPARE(line.master.mbStateDesc(), ModbusMaster::StateText(state));
+        QCOMPARE(line.master.mbExceptionCode(), code);
+        QCOMPARE(line.master.mbExceptionDesc(), text);
+        QCOMPARE(line.master.mbRxFrame(), reply);
+        QVERIFY(MessageService::records().isEmpty());
+    }
+
+    void texts()
+    {
+        const QStringList states = {"Waiting for response", "Receiving response", "No Response Timeout",
+                                    "Received Frame", "CRC Error", "Exception Response"};
+        for (int i = 0; i < states.size(); ++i)
+            QCOMPARE(ModbusMaster::StateText(i), states.at(i));
+        const QStringList exceptions = {"None", "Illegal Function", "Illegal Data Address", "Illegal Data Value",
+                                        "Slave Device Failure", "Acknowledge", "Slave Device Busy",
+                                        "Negative Acknowledge", "Memory Parity Error"};
+        for (int i = 0; i < exceptions.size(); ++i)
+            QCOMPARE(ModbusMaster::ExceptionText(i), exceptions.at(i));
+        QCOMPARE(ModbusMaster::ExceptionText(9), QStringLiteral("9 (9h)"));
+        QCOMPARE(ModbusMaster::ExceptionText(171), QStringLiteral("171 (ABh)"));
+    }
+
+    void displayError()
+    {
+        Line line;
+        QVERIFY(line.master.mmRead(1, 0, 1));
+        line.link->deliver(withCrc(hex("01 83 03")));
+        QVERIFY(line.settle(0));
+        line.master.mmDisplayError();
+        QCOMPARE(MessageService::records().size(), 1);
+        QCOMPARE(MessageService::records().first().text,
+                 QStringLiteral("Modbus State: Exception Response\r\nExceptionCode: Illegal Data Value"));
+        QCOMPARE(MessageService::records().first().style, 0);
+    }
+
+    void noResponseGivesOneEvent()
+    {
+        Line line;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(line.master.mmRead(1, 0, 1));
+        QVERIFY(line.settle(200));
+        QCOMPARE(line.events.size(), 1);
+        QCOMPARE(line.events.first().first().toInt(), int(NoResponseTimeout));
+        QCOMPARE(line.master.mbExceptionCode(), 0);
+        QVERIFY(clock.elapsed() >= 60);
+    }
+
+    void responseTimeoutCountsFromLastByteSent()
+    {
+        // At 300 baud the 8-byte request takes 294 ms on the wire; the
+        // 60 ms wait for the answer begins only after that.
+        Line line(QStringLiteral("300,N,8,1"));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(line.master.mmRead(1, 0, 1));
+        QVERIFY(line.events.wait(3000));
+        QVERIFY2(clock.elapsed() >= 294 + 60, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(line.master.mbState(), qint32(NoResponseTimeout));
+    }
+
+    void zeroDurationsFallBackToDefaults()
+    {
+        ModbusMaster master;
+        master.setMbTimeoutDuration(0);
+        master.setMbGotFrameDuration(-5);
+        QCOMPARE(master.effectiveTimeoutMs(), 220);
+        QCOMPARE(master.effectiveGotFrameMs(), 60);
+        QCOMPARE(master.mbTimeoutDuration(), qint16(0));
+        Line line(QStringLiteral("38400,N,8,2"), 0, 0);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(line.master.mmRead(1, 0, 1));
+        QVERIFY(line.events.wait(2000));
+        QVERIFY(clock.elapsed() >= 220);
+    }
+
+    void gapsShorterThanSilenceExtendTheReply()
+    {
+        Line line(QStringLiteral("38400,N,8,2"), 40, 100);
+        QVERIFY(line.master.mmRead(1, 0, 2));
+        const QByteArray reply = withCrc(hex("01 03 04 11 22 33 44"));
+        for (char byte : reply) {
+            line.link->deliver(QByteArray(1, byte));
+            QTest::qWait(10);
+        }
+        QVERIFY(line.settle());
+        QCOMPARE(line.events.size(), 1);
+        QCOMPARE(line.master.mbState(), qint32(ReceivedFrame));
+        QCOMPARE(line.master.mbRxFrame(), reply);
+    }
+
+    void gapAsLongAsSilenceEndsTheReply()
+    {
+        Line line(QStringLiteral("38400,N,8,2"), 20, 100);
+        QVERIFY(line.master.mmRead(1, 0, 2));
+        const QByteArray reply = withCrc(hex("01 03 04 11 22 33 44"));
+        line.link->deliver(reply.left(4));
+        QVERIFY(line.events.wait(1000));
+        QCOMPARE(line.master.mbState(), qint32(CrcError));
+        QCOMPARE(line.master.mbRxFrame(), reply.left(4));
+        // The rest arrives with no request outstanding: no second event.
+        line.link->deliver(reply.mid(4));
+        QTest::qWait(100);
+        QCOMPARE(line.events.size(), 1);
+    }
+
+    void lateBytesAreNotTakenForTheNextReply()
+    {
+        Line line;
+        QVERIFY(line.master.mmRead(1, 0, 1));
+        QVERIFY(line.settle(0));
+        QCOMPARE(line.master.mbState(), qint32(NoResponseTimeout));
+        // The late answer to the first request arrives before the second.
+        line.link->deliver(withCrc(hex("01 03 02 00 07")));
+        QTest::qWait(50);
+        QCOMPARE(line.events.size(), 1);
+        QVERIFY(line.master.mmRead(1, 5, 1));
+        QCOMPARE(line.port.InBufferCount(), 0);
+        line.link->deliver(withCrc(hex("01 03 02 00 09")));
+        QVERIFY(line.events.wait(1000));
+        QCOMPARE(line.master.mbState(), qint32(ReceivedFrame));
+        QCOMPARE(line.master.mbRxFrame(), withCrc(hex("01 03 02 00 09")));
+    }
+
+    void lateReplyToAnotherFunctionIsACrcError()
+    {
+        Line line;
+        QVERIFY(line.master.mmDiagnostic(1, 0, 0x1234));
+        line.link->deliver(withCrc(hex("01 03 02 00 07")));
+        QVERIFY(line.settle(0));
+        QCOMPARE(line.master.mbState(), qint32(CrcError));
+    }
+
+    void nextRequestFromTheEventHandler()
+    {
+        // The owner sends its next request from inside the event, as the
+        // online engine does; each request still gets exactly one event.
+        Line line(QStringLiteral("38400,N,8,2"), 10, 30);
+        QList<int> states;
+        QObject::connect(&line.master, &ModbusMaster::mbEvent, &line.master, [&](qint32 state) {
+            states.append(state);
+            if (states.size() < 4)
+                QVERIFY(line.master.mmRead(1, states.size(), 1));
+        });
+        QVERIFY(line.master.mmRead(1, 0, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(states.size(), 4, 2000);
+        QTest::qWait(100);
+        QCOMPARE(states, QList<int>({2, 2, 2, 2}));
+        QCOMPARE(line.link->written.size(), 4);
+    }
+
+    void emptyBufferAtEndOfSilenceIsACrcError()
+    {
+        Line line;
+        QVERIFY(line.master.mmRead(1, 0, 1));
+        line.link->deliver(hex("01"));
+        line.port.setInBufferCount(0);   // the bytes vanish before the silence ends
+        QVERIFY(line.settle(0));
+        QCOMPARE(line.events.size(), 1);
+        QCOMPARE(line.master.mbState(), qint32(CrcError));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModbusMaster)
+#include "tst_modbusmaster.moc"

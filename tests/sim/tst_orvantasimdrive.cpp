@@ -1,0 +1,204 @@
+// The simulated drive's firmware behaviour on its command and status tags.
+
+#include <QtTest>
+
+#include "common/TestSupport.h"
+#include "model/ClassOrvanta.h"
+#include "sim/OrvantaSimDrive.h"
+
+namespace {
+
+quint16 readOne(OrvantaSimDrive &drive, int reg)
+{
+    QVector<quint16> values;
+    if (drive.readRegisters(reg, 1, &values) != 0)
+        return 0xDEAD;
+    return values.at(0);
+}
+
+void writeOne(OrvantaSimDrive &drive, int reg, quint16 value)
+{
+    QCOMPARE(drive.writeRegisters(reg, {value}), quint8(0));
+}
+
+// A writable plain parameter of the table with a value other than its own.
+int plainTag(const ClassOrvanta &device)
+{
+    for (int t = 10; t < 300; ++t)
+        if (!(device.ParamAttributes(t) & 0x8) && device.ParamMax(t) > device.ParamMin(t))
+            return t;
+    return -1;
+}
+
+} // namespace
+
+class TestOrvantaSimDrive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void addressModes_data();
+    void addressModes();
+    void modeOneMapsRegisterToNextTag();
+    void parameterCount();
+    void notSavedAndSave();
+    void reinitialiseAndReset();
+    void resetReplies_data();
+    void resetReplies();
+    void dataLogger();
+};
+
+void TestOrvantaSimDrive::initTestCase()
+{
+    TestSupport::isolateUserFiles();
+    QVERIFY(QFile::exists(TestSupport::presetsPath()));
+}
+
+void TestOrvantaSimDrive::addressModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("testWord");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("mode 0") << 0 << -1 << 0x5555;
+    QTest::newRow("mode 1") << 1 << -1 << 0xAAAA;
+    QTest::newRow("mode 0, other word") << 0 << 0x1234 << 0x1234;
+    QTest::newRow("mode 1, other word") << 1 << 0 << 0;
+}
+
+void TestOrvantaSimDrive::addressModes()
+{
+    QFETCH(int, mode);
+    QFETCH(int, testWord);
+    QFETCH(int, answer);
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    drive.setAddressMode(mode);
+    if (testWord >= 0)
+        drive.setTestWord(quint16(testWord));
+    QCOMPARE(int(readOne(drive, 460)), answer);
+}
+
+void TestOrvantaSimDrive::modeOneMapsRegisterToNextTag()
+{
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    drive.setAddressMode(1);
+    ClassOrvanta *device = drive.device();
+    const int tag = plainTag(*device);
+    writeOne(drive, tag - 1, 77);
+    QCOMPARE(device->ParamValue(tag), 77);
+    QCOMPARE(int(readOne(drive, tag - 1)), 77);
+    // Register r of a block is tag r + 1; the last tag has no register past it.
+    QVector<quint16> values;
+    QCOMPARE(drive.readRegisters(device->ParamCountSoftware() - 1, 1, &values), quint8(2));
+    QCOMPARE(drive.readRegisters(0, 3, &values), quint8(0));
+    QCOMPARE(values.at(0), drive.tagValue(1));
+}
+
+void TestOrvantaSimDrive::parameterCount()
+{
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    QCOMPARE(int(readOne(drive, 440)), int(drive.device()->ParamCountSoftware()));
+    drive.setParameterCount(600);
+    QCOMPARE(int(readOne(drive, 440)), 600);
+    drive.setParameterCount(12);
+    QCOMPARE(int(readOne(drive, 440)), 12);
+}
+
+void TestOrvantaSimDrive::notSavedAndSave()
+{
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    const int tag = plainTag(*drive.device());
+    const quint16 original = drive.tagValue(tag);
+    QCOMPARE(int(readOne(drive, 439)), 0);
+    writeOne(drive, tag, quint16(original + 1));
+    QCOMPARE(int(readOne(drive, 439)), 1);
+    writeOne(drive, 406, 1);
+    QCOMPARE(int(readOne(drive, 439)), 0);
+    // Load permanent restores what was saved.
+    writeOne(drive, tag, quint16(original + 2));
+    QCOMPARE(int(readOne(drive, 439)), 1);
+    writeOne(drive, 407, 1);
+    QCOMPARE(int(readOne(drive, tag)), original + 1);
+    QCOMPARE(int(readOne(drive, 439)), 0);
+}
+
+void TestOrvantaSimDrive::reinitialiseAndReset()
+{
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    ClassOrvanta *device = drive.device();
+    const int tag = plainTag(*device);
+    const qint32 preset = device->ParamPreset(tag);
+    writeOne(drive, tag, quint16(preset + 3));
+    writeOne(drive, 406, 1);
+    writeOne(drive, tag, quint16(preset + 5));
+    // Reset: back to the saved values.
+    writeOne(drive, 408, 2);
+    QCOMPARE(device->ParamValue(tag), preset + 3);
+    QCOMPARE(int(readOne(drive, 439)), 0);
+    // Re-initialise: factory values, not yet saved.
+    writeOne(drive, 408, 1);
+    QCOMPARE(device->ParamValue(tag), preset);
+    QCOMPARE(int(readOne(drive, 439)), 1);
+}
+
+void TestOrvantaSimDrive::resetReplies_data()
+{
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<bool>("answersReset");
+    QTest::addColumn<bool>("deafAfter");
+    QTest::newRow("normal") << int(OrvantaSimDrive::ResetReply::Normal) << true << false;
+    QTest::newRow("none") << int(OrvantaSimDrive::ResetReply::None) << false << true;
+    QTest::newRow("quiet") << int(OrvantaSimDrive::ResetReply::Quiet) << true << true;
+}
+
+void TestOrvantaSimDrive::resetReplies()
+{
+    QFETCH(int, reply);
+    QFETCH(bool, answersReset);
+    QFETCH(bool, deafAfter);
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    drive.setResetReply(OrvantaSimDrive::ResetReply(reply), 150);
+    writeOne(drive, 408, 2);
+    // What the slave asks right after handling the write decides the reply.
+    QCOMPARE(drive.listening(), answersReset);
+    QCoreApplication::processEvents();
+    QCOMPARE(drive.listening(), !deafAfter);
+    QTRY_VERIFY_WITH_TIMEOUT(drive.listening(), 1000);
+}
+
+void TestOrvantaSimDrive::dataLogger()
+{
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    drive.setDataLogRate(3600.0);
+    ClassOrvanta *device = drive.device();
+    // The log records tag 465's source as the step and tag 464's as the start.
+    const int reference = plainTag(*device);
+    writeOne(drive, reference, 500);
+    writeOne(drive, 465, quint16(reference));
+    writeOne(drive, 464, 0);
+
+    writeOne(drive, 466, 1);
+    QCOMPARE(int(readOne(drive, 466)), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(int(readOne(drive, 466)), 0, 1000);
+
+    writeOne(drive, 467, 360);
+    writeOne(drive, 466, 2);
+    QCOMPARE(int(readOne(drive, 466)), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(int(readOne(drive, 466)), 4, 2000);
+
+    QByteArray data;
+    QCOMPARE(drive.readMemory(4, 0, 200, &data), quint8(0));
+    QCOMPARE(data.size(), 200);
+    auto sample = [&](int i) { return qint16((quint8(data.at(2 * i)) << 8) | quint8(data.at(2 * i + 1))); };
+    QCOMPARE(sample(0), qint16(0));
+    QCOMPARE(sample(35), qint16(0));
+    QVERIFY(sample(60) > 0);
+    QVERIFY(sample(99) > sample(60));
+    QCOMPARE(drive.readMemory(4, 300, 200, &data), quint8(0));
+    QVERIFY(qAbs(sample(59) - 500) <= 5);   // sample 359: close to the step's end value
+    QCOMPARE(drive.readMemory(4, 400, 200, &data), quint8(0));
+    QCOMPARE(sample(0), qint16(0));           // past the recording
+}
+
+QTEST_GUILESS_MAIN(TestOrvantaSimDrive)
+#include "tst_orvantasimdrive.moc"

@@ -1,0 +1,273 @@
+// The simulator's slave: replies and exceptions per function, framing of a
+// byte stream, silence, the request record, faults and pacing.
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "common/FakeCommLink.h"
+#include "comms/ClassCrc.h"
+#include "sim/SimSlave.h"
+
+namespace {
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+QByteArray frame(const char *text) { return SimSlave::withCrc(hex(text)); }
+
+// Runs a real event loop (QTest::qWait sleeps between rounds, which would
+// bunch up the paced bytes) until the condition holds.
+template<typename Pred>
+bool runUntil(Pred done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start(0);
+    loop.exec();
+    return done();
+}
+
+// A slave with a drive at 1 (registers r hold 0x1000 + r) and one at 9.
+struct Line {
+    SimSlave sim;
+    FakeCommLink *link = new FakeCommLink;
+    Line()
+    {
+        SimDrive *d = sim.addDrive(1);
+        for (int r = 0; r < d->store()->registerCount(); ++r)
+            d->store()->writeRegister(r, quint16(0x1000 + r));
+        sim.addDrive(9);
+        sim.setPacing(false);
+        QString error;
+        link->open(QStringLiteral("fake"), LineSettings(), &error);
+        sim.attachLink(link);
+    }
+    QByteArray output() const { return link->written.join(); }
+};
+
+} // namespace
+
+class TestSimSlave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replies_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("reply");   // without CRC; empty: silent
+        QTest::newRow("read 3") << frame("01 03 00 0A 00 03") << hex("01 03 06 10 0A 10 0B 10 0C");
+        QTest::newRow("read last register") << frame("01 03 01 F3 00 01") << hex("01 03 02 11 F3");
+        QTest::newRow("read count 0") << frame("01 03 00 00 00 00") << hex("01 83 03");
+        QTest::newRow("read count 126") << frame("01 03 00 00 00 7E") << hex("01 83 03");
+        QTest::newRow("read past the table") << frame("01 03 01 F3 00 02") << hex("01 83 02");
+        QTest::newRow("echo") << frame("01 08 00 00 AA 55") << hex("01 08 00 00 AA 55");
+        QTest::newRow("diagnostic sub-function 1") << frame("01 08 00 01 00 00") << hex("01 88 01");
+        QTest::newRow("write 2") << frame("01 10 00 05 00 02 04 00 01 FF FE") << hex("01 10 00 05 00 02");
+        QTest::newRow("write byte count wrong") << frame("01 10 00 05 00 02 02 00 01") << hex("01 90 03");
+        QTest::newRow("write count 0") << frame("01 10 00 05 00 00 00") << hex("01 90 03");
+        QTest::newRow("write past the table") << frame("01 10 01 F3 00 02 04 00 01 00 02") << hex("01 90 02");
+        QTest::newRow("unknown function 4") << frame("01 04 00 00 00 01") << hex("01 84 01");
+        QTest::newRow("unknown function 0x2B") << frame("01 2B 0E 01 00") << hex("01 AB 01");
+        QTest::newRow("ext read erased firmware") << frame("01 43 01 00 10 00 04") << hex("01 43 04 FF FF FF FF");
+        QTest::newRow("ext read menu end") << frame("01 43 02 01 FF FE 02") << hex("01 43 02 FF FF");
+        QTest::newRow("ext read past memory") << frame("01 43 02 01 FF FE 03") << hex("01 C3 02");
+        QTest::newRow("ext read selector 3") << frame("01 43 03 00 00 00 04") << hex("01 C3 02");
+        QTest::newRow("ext read 0 bytes") << frame("01 43 01 00 00 00 00") << hex("01 C3 03");
+        QTest::newRow("ext write") << frame("01 50 01 00 00 10 02 12 34") << hex("01 50 01 00 00 10 02");
+        QTest::newRow("ext write past memory") << frame("01 50 01 01 FF FF 02 12 34") << hex("01 D0 02");
+        QTest::newRow("ext write data log") << frame("01 50 04 00 00 00 02 12 34") << hex("01 D0 02");
+        QTest::newRow("data log odd count") << frame("01 43 04 00 00 00 03") << hex("01 C3 03");
+        QTest::newRow("second drive") << frame("09 03 00 00 00 01") << hex("09 03 02 00 00");
+        QTest::newRow("other address") << frame("02 03 00 00 00 01") << QByteArray();
+        QTest::newRow("bad crc") << hex("01 03 00 00 00 01 84 0B") << QByteArray();
+    }
+
+    void replies()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, reply);
+        Line line;
+        const QByteArray answer = line.sim.replyTo(request);
+        QCOMPARE(answer.toHex(' '), (reply.isEmpty() ? QByteArray() : SimSlave::withCrc(reply)).toHex(' '));
+    }
+
+    void writesReachTheDrive()
+    {
+        Line line;
+        line.sim.replyTo(frame("01 10 00 05 00 02 04 00 01 FF FE"));
+        QCOMPARE(line.sim.drive(1)->store()->readRegister(5), quint16(1));
+        QCOMPARE(line.sim.drive(1)->store()->readRegister(6), quint16(0xFFFE));
+        line.sim.replyTo(frame("01 50 02 00 01 00 03 AA BB CC"));
+        QCOMPARE(line.sim.drive(1)->memory(2).mid(0x100, 4), hex("AA BB CC FF"));
+        QCOMPARE(line.sim.drive(1)->memory(1).mid(0x100, 3), hex("FF FF FF"));
+    }
+
+    void dataLogIsReadBySampleNumber()
+    {
+        Line line;
+        QVector<qint16> &log = line.sim.drive(1)->dataLog();
+        log[100] = qint16(-32768);
+        log[101] = 0x7FFF;
+        QCOMPARE(line.sim.replyTo(frame("01 43 04 00 00 64 04")), frame("01 43 04 80 00 7F FF"));
+        const int last = int(log.size()) - 1;
+        const QByteArray past = SimSlave::withCrc(QByteArray::fromHex("014304") + QByteArray(1, char(last >> 16))
+                                                  + QByteArray(1, char(last >> 8)) + QByteArray(1, char(last)) + hex("04"));
+        QCOMPARE(line.sim.replyTo(past), frame("01 C3 02"));
+    }
+
+    void framesFromAByteStream()
+    {
+        Line line;
+        QSignalSpy received(&line.sim, &SimSlave::requestReceived);
+        // Two frames back to back in one read, then one in pieces.
+        line.link->deliver(frame("01 03 00 00 00 01") + frame("09 08 00 00 12 34"));
+        const QByteArray write = frame("01 10 00 00 00 01 02 AB CD");
+        line.link->deliver(write.left(3));
+        line.link->deliver(write.mid(3, 5));
+        line.link->deliver(write.mid(8));
+        QCOMPARE(received.size(), 3);
+        QCOMPARE(line.output(), frame("01 03 02 10 00") + frame("09 08 00 00 12 34") + frame("01 10 00 00 00 01"));
+        QCOMPARE(line.sim.requestFrames(),
+                 QList<QByteArray>({frame("01 03 00 00 00 01"), frame("09 08 00 00 12 34"), write}));
+    }
+
+    void silentOnBadCrcAndOtherAddresses()
+    {
+        Line line;
+        QByteArray bad = frame("01 03 00 00 00 01");
+        bad[7] = char(bad[7] ^ 0x10);
+        line.link->deliver(bad);
+        line.link->deliver(frame("05 03 00 00 00 01"));
+        line.link->deliver(frame("01 03 00 01 00 01"));
+        QCOMPARE(line.output(), frame("01 03 02 10 01"));
+        const QList<SimSlave::Request> &r = line.sim.requests();
+        QCOMPARE(r.size(), 3);
+        QVERIFY(!r[0].crcValid);
+        QVERIFY(r[1].crcValid && !r[1].addressed);
+        QVERIFY(r[2].addressed);
+        QCOMPARE(r[2].number, 1);
+    }
+
+    void incompleteFrameIsDroppedAfterSilence()
+    {
+        Line line;
+        line.link->deliver(hex("01 03 00"));
+        QTest::qWait(60);
+        line.link->deliver(frame("01 03 00 02 00 01"));
+        QCOMPARE(line.output(), frame("01 03 02 10 02"));
+        QCOMPARE(line.sim.requests().first().frame, hex("01 03 00"));
+    }
+
+    void logFileHasOneHexLinePerRequest()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("requests.log"));
+        Line line;
+        QVERIFY(line.sim.setLogFile(path));
+        line.link->deliver(frame("01 03 00 00 00 01"));
+        line.link->deliver(frame("01 08 00 00 AA 55"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("01 03 00 00 00 01 84 0A\n01 08 00 00 AA 55 5E 94\n"));
+    }
+
+    void faults_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("output");   // reply to "01 03 00 00 00 01"; "late" replies excluded
+        const QByteArray good = frame("01 03 02 10 00");
+        QByteArray flipped = good;
+        flipped[6] = char(flipped[6] ^ 0x01);
+        QTest::newRow("noreply") << "noreply" << QByteArray();
+        QTest::newRow("crc") << "crc" << flipped;
+        QTest::newRow("exception=4") << "exception=4" << frame("01 83 04");
+        QTest::newRow("otheraddress") << "otheraddress" << frame("02 03 02 10 00");
+        QTest::newRow("otheraddress=7") << "otheraddress=7" << frame("07 03 02 10 00");
+        QTest::newRow("garbage") << "garbage" << good + hex("00 FF");
+        QTest::newRow("garbage=A5") << "garbage=A5" << good + hex("A5");
+        QTest::newRow("delay=30") << "delay=30" << good;
+        QTest::newRow("split=30") << "split=30" << good;
+    }
+
+    void faults()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, output);
+        SimFault fault;
+        QString error;
+        QVERIFY2(SimFault::parse(text, &fault, &error), qPrintable(error));
+        QCOMPARE(fault.toString(), text);
+        Line line;
+        line.sim.injectFault(fault);
+        QElapsedTimer clock;
+        clock.start();
+        line.link->deliver(frame("01 03 00 00 00 01"));
+        if (fault.kind == SimFault::Delay) {
+            QCOMPARE(line.output(), QByteArray());
+            QTRY_COMPARE(line.output(), output);
+            QVERIFY(clock.elapsed() >= 30);
+        } else if (fault.kind == SimFault::Split) {
+            QCOMPARE(line.output(), output.left(3));
+            QTRY_COMPARE(line.output(), output);
+            QVERIFY(clock.elapsed() >= 30);
+        } else {
+            QCOMPARE(line.output(), output);
+        }
+        // The fault was for one request only.
+        line.link->written.clear();
+        line.link->deliver(frame("01 03 00 00 00 01"));
+        QCOMPARE(line.output(), frame("01 03 02 10 00"));
+    }
+
+    void badFaultTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown") << "explode";
+        QTest::newRow("exception without code") << "exception";
+        QTest::newRow("exception 0") << "exception=0";
+        QTest::newRow("negative delay") << "delay=-1";
+        QTest::newRow("garbage not hex") << "garbage=xyz";
+    }
+
+    void badFaultTexts()
+    {
+        QFETCH(QString, text);
+        SimFault fault;
+        QString error;
+        QVERIFY(!SimFault::parse(text, &fault, &error));
+        QVERIFY(error.contains(text));
+    }
+
+    void pinnedAndAlwaysFaults()
+    {
+        Line line;
+        line.sim.setAlwaysFault(SimFault::exception(6));
+        line.sim.setFaultForRequest(2, SimFault::noReply());
+        for (int i = 0; i < 3; ++i)
+            line.link->deliver(frame("01 03 00 00 00 01"));
+        QCOMPARE(line.output(), frame("01 83 06") + frame("01 83 06"));
+    }
+
+    void repliesArePacedAtTheLineRate()
+    {
+        // 9600 baud, 11 bits a character: the 8-byte request and the
+        // 25-byte reply take 37.8 ms on a real line.
+        Line line;
+        QVERIFY(line.sim.setSettings(QStringLiteral("9600,N,8,2")));
+        line.sim.setPacing(true);
+        QElapsedTimer clock;
+        clock.start();
+        line.link->deliver(frame("01 03 00 00 00 0A"));
+        QVERIFY(runUntil([&] { return line.output().size() == 25; }, 1000));
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed >= 37 && elapsed < 80, qPrintable(QString::number(elapsed)));
+        QVERIFY(line.link->written.size() > 5);   // byte by byte, not in one go
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimSlave)
+#include "tst_simslave.moc"

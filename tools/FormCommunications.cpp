@@ -1,0 +1,462 @@
+#include "tools/FormCommunications.h"
+
+#include "app/AppSettings.h"
+#include "app/ClassMyHtmlHelp.h"
+#include "app/WindowHelpers.h"
+#include "model/Global.h"
+#include "platform/AppError.h"
+#include "platform/MessageService.h"
+#include "platform/serial/CommPort.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral("DravixV2");
+const QString CRLF = QStringLiteral("\r\n");
+const QStringList BaudRates = {QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"),
+                               QStringLiteral("38400")};
+const QStringList ParityNames = {QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even")};
+const QStringList ParityLetters = {QStringLiteral("N"), QStringLiteral("O"), QStringLiteral("E")};
+const QStringList StopBitChoices = {QStringLiteral("1"), QStringLiteral("2")};
+constexpr int PortCount = 16;
+
+double numberIn(const QLineEdit *box)
+{
+    bool ok = false;
+    const double v = box->text().trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+} // namespace
+
+FormCommunications::FormCommunications(const CommSettingsAccess &access, QWidget *parent)
+    : QWidget(parent), m_access(access)
+{
+    setObjectName(QStringLiteral("FormCommunications"));
+    setWindowTitle(QStringLiteral("Select Comm Settings"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    const auto combo = [this](const char *name, const QString &tip) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        c->setToolTip(tip);
+        return c;
+    };
+    ComboCommPort = combo("ComboCommPort", QStringLiteral("Communications port"));
+    // A device path can be typed (a pseudo-terminal, /dev/serial/by-id/...).
+    ComboCommPort->setEditable(true);
+    ComboCommPort->setInsertPolicy(QComboBox::NoInsert);
+    ComboCommPort->setMinimumContentsLength(28);
+    ComboBaudRate = combo("ComboBaudRate", QStringLiteral("Baud rate"));
+    ComboParity = combo("ComboParity", QStringLiteral("Parity"));
+    ComboStopBits = combo("ComboStopBits", QStringLiteral("Stop Bits"));
+
+    const auto box = [this](const char *name, const QString &tip, int maxLength) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setToolTip(tip);
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        e->installEventFilter(this);
+        return e;
+    };
+    const QString retryTip = QStringLiteral("Number of times Dravix will retry a transmission before displaying an error");
+    TextTimeoutLevel = box("TextTimeoutLevel", retryTip, 2);
+    TextCRCLevel = box("TextCRCLevel", retryTip, 2);
+    TextFrameTimeout = box("TextFrameTimeout", QStringLiteral("Interval that the software waits before examining the incoming frame."), 0);
+    TextTimeoutTime = box("TextTimeoutTime", QStringLiteral("Interval that the software waits before a timeout is asserted."), 0);
+
+    const auto button = [this](const char *name, const QString &caption, const QString &tip) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        return b;
+    };
+    const QString acceptTip = QStringLiteral("Accept settings and close window");
+    CommandOK = button("CommandOK", QStringLiteral("OK"), acceptTip);
+    CommandCancel = button("CommandCancel", QStringLiteral("Cancel"), acceptTip);
+    CommandApply = button("CommandApply", QStringLiteral("Apply"), acceptTip);
+    CommandDefaults = button("CommandDefaults", QStringLiteral("Defaults"), acceptTip);
+    CommandHelp = button("CommandHelp", QStringLiteral("Help"), QStringLiteral("Display help"));
+
+    auto *lists = new QFormLayout;
+    lists->addRow(QStringLiteral("Com Port:"), ComboCommPort);
+    lists->addRow(QStringLiteral("Baud Rate:"), ComboBaudRate);
+    lists->addRow(QStringLiteral("Parity:"), ComboParity);
+    lists->addRow(QStringLiteral("Stop Bits:"), ComboStopBits);
+    auto *retries = new QGroupBox(QStringLiteral("Retry Attempts"), this);
+    auto *retryForm = new QFormLayout(retries);
+    retryForm->addRow(QStringLiteral("No Response"), TextTimeoutLevel);
+    retryForm->addRow(QStringLiteral("CRC"), TextCRCLevel);
+    auto *timings = new QGroupBox(QStringLiteral("Timings"), this);
+    auto *timingForm = new QFormLayout(timings);
+    timingForm->addRow(QStringLiteral("Frame Timeout (ms)"), TextFrameTimeout);
+    timingForm->addRow(QStringLiteral("Timeout (ms)"), TextTimeoutTime);
+    auto *frames = new QHBoxLayout;
+    frames->addWidget(retries);
+    frames->addWidget(timings);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {CommandOK, CommandCancel, CommandApply, CommandDefaults, CommandHelp})
+        buttons->addWidget(b);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusText = new QLabel(StatusBar1);
+    StatusBar1->addWidget(StatusText, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(lists);
+    layout->addLayout(frames);
+    layout->addLayout(buttons);
+    layout->addWidget(StatusBar1);
+
+    // 1. Load: the lists, the choices of the variables, the boxes.
+    fillLists();
+    selectFromVariables();
+    if (m_access.TimeoutErrorLevel)
+        TextTimeoutLevel->setText(QString::number(*m_access.TimeoutErrorLevel));
+    if (m_access.CrcErrorLevel)
+        TextCRCLevel->setText(QString::number(*m_access.CrcErrorLevel));
+    if (m_access.TimeoutTime)
+        TextTimeoutTime->setText(QString::number(*m_access.TimeoutTime));
+    if (m_access.FrameTimeout)
+        TextFrameTimeout->setText(QString::number(*m_access.FrameTimeout));
+    // The line settings can change only while the port is closed; decided once.
+    const bool closed = !portOpen();
+    for (QComboBox *c : {ComboCommPort, ComboBaudRate, ComboParity, ComboStopBits})
+        c->setEnabled(closed);
+    keepChoices();
+
+    // 2. Choices in the three line lists are stored at once.
+    connect(ComboBaudRate, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0 && m_access.BaudRate)
+            *m_access.BaudRate = BaudRates.at(index);
+        ShowCommSettings();
+    });
+    connect(ComboParity, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0 && m_access.Parity)
+            *m_access.Parity = ParityLetters.at(index);
+        ShowCommSettings();
+    });
+    connect(ComboStopBits, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0 && m_access.StopBits)
+            *m_access.StopBits = StopBitChoices.at(index);
+        ShowCommSettings();
+    });
+
+    connect(CommandOK, &QPushButton::clicked, this, [this] { CommandOK_Click(); });
+    connect(CommandCancel, &QPushButton::clicked, this, [this] { CommandCancel_Click(); });
+    connect(CommandApply, &QPushButton::clicked, this, [this] { CommandApply_Click(); });
+    connect(CommandDefaults, &QPushButton::clicked, this, [this] { CommandDefaults_Click(); });
+    connect(CommandHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, QLatin1String(HelpTopic)); });
+    InstallHelpKey(this, QLatin1String(HelpTopic));
+}
+
+FormCommunications::~FormCommunications() = default;
+
+bool FormCommunications::portOpen() const
+{
+    return m_access.MSComm1 && m_access.MSComm1->PortOpen();
+}
+
+QString FormCommunications::portEntryText(int number)
+{
+    return portEntryText(number, CommPort::availablePortNames());
+}
+
+QString FormCommunications::portEntryText(int number, const QStringList &devices)
+{
+    QString text = QStringLiteral("Com ") + QString::number(number);
+    if (number >= 1 && number <= devices.size()) {
+        const QString path = devices.at(number - 1);
+        text += QStringLiteral("  ") + path;
+        const QString description = QSerialPortInfo(path).description();
+        if (!description.isEmpty())
+            text += QStringLiteral("  ") + description;
+    }
+    return text;
+}
+
+QString FormCommunications::portOfText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('/')))
+        return t;
+    static const QRegularExpression com(QStringLiteral("^(?:Com\\s*)?(\\d+)(?:\\s|$)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = com.match(t);
+    if (!m.hasMatch())
+        return QString();
+    bool ok = false;
+    const int n = m.captured(1).toInt(&ok);
+    return ok && n >= 1 && n <= PortCount ? QString::number(n) : QString();
+}
+
+void FormCommunications::fillLists()
+{
+    const QStringList devices = CommPort::availablePortNames();
+    for (int n = 1; n <= PortCount; ++n)
+        ComboCommPort->addItem(portEntryText(n, devices));
+    ComboBaudRate->addItems(BaudRates);
+    ComboParity->addItems(ParityNames);
+    ComboStopBits->addItems(StopBitChoices);
+}
+
+void FormCommunications::selectFromVariables()
+{
+    // The port: a number 1..16 by its position, anything else as typed text.
+    const QString port = m_access.CommPort ? m_access.CommPort->trimmed() : QString();
+    bool numeric = false;
+    const int number = port.toInt(&numeric);
+    if (numeric && number >= 1 && number <= PortCount)
+        ComboCommPort->setCurrentIndex(number - 1);
+    else
+        ComboCommPort->setEditText(port);
+
+    // The three line lists act as the user's choice: stored back at once, so
+    // a parity other than N or O is stored as E. A value the list does not
+    // hold is left as it is, with nothing selected.
+    const int baud = m_access.BaudRate ? int(BaudRates.indexOf(*m_access.BaudRate)) : -1;
+    ComboBaudRate->setCurrentIndex(baud);
+    const QString parity = m_access.Parity ? *m_access.Parity : QString();
+    const int parityIndex = parity == QLatin1String("N") ? 0 : parity == QLatin1String("O") ? 1 : 2;
+    ComboParity->setCurrentIndex(parityIndex);
+    if (m_access.Parity)
+        *m_access.Parity = ParityLetters.at(parityIndex);
+    const QString stop = m_access.StopBits ? *m_access.StopBits : QString();
+    ComboStopBits->setCurrentIndex(int(StopBitChoices.indexOf(stop)));
+    ShowCommSettings();
+}
+
+void FormCommunications::keepChoices()
+{
+    m_keptBaudRate = m_access.BaudRate ? *m_access.BaudRate : QString();
+    m_keptParity = m_access.Parity ? *m_access.Parity : QString();
+    m_keptStopBits = m_access.StopBits ? *m_access.StopBits : QString();
+}
+
+void FormCommunications::restoreChoices()
+{
+    if (m_access.BaudRate)
+        *m_access.BaudRate = m_keptBaudRate;
+    if (m_access.Parity)
+        *m_access.Parity = m_keptParity;
+    if (m_access.StopBits)
+        *m_access.StopBits = m_keptStopBits;
+}
+
+void FormCommunications::ShowCommSettings()
+{
+    const auto value = [](const QString *p) { return p ? *p : QString(); };
+    StatusText->setText(QStringLiteral("Comm Settings: ") + value(m_access.BaudRate) + QLatin1Char(',') + value(m_access.Parity)
+                        + QStringLiteral(",8,") + value(m_access.StopBits));
+}
+
+bool FormCommunications::validateBox(QLineEdit *box)
+{
+    bool valid = true;
+    if (box == TextCRCLevel)
+        valid = ValidateNumericText(box, QStringLiteral("CRC Retry Attempts"), 3, 50);
+    else if (box == TextTimeoutLevel)
+        valid = ValidateNumericText(box, QStringLiteral("No Response Retry Attempts"), 3, 50);
+    else if (box == TextFrameTimeout)
+        valid = ValidateNumericText(box, QStringLiteral("Frame Timeout"), 1, 500);
+    else if (box == TextTimeoutTime)
+        valid = ValidateNumericText(box, QStringLiteral("Timeout"), qint32(std::nearbyint(numberIn(TextFrameTimeout))) + 10, 1000);
+    if (!valid) {
+        box->setFocus();
+        SelectAllText(box);
+    }
+    return valid;
+}
+
+bool FormCommunications::ValidateAll()
+{
+    if (m_validating)
+        return false;
+    m_validating = true;
+    bool valid = true;
+    for (QLineEdit *box : {TextCRCLevel, TextTimeoutLevel, TextFrameTimeout, TextTimeoutTime}) {
+        if (!validateBox(box)) {
+            valid = false;
+            break;
+        }
+    }
+    m_validating = false;
+    return valid;
+}
+
+bool FormCommunications::CommandApply_Click()
+{
+    // Every box is checked again: a refused entry is never stored.
+    if (!ValidateAll())
+        return false;
+    if (!portOpen()) {
+        if (m_access.StopBits && m_access.BaudRate && *m_access.StopBits == QLatin1String("1")
+            && *m_access.BaudRate == QLatin1String("38400")) {
+            const QString text = QStringLiteral("It is recommended that 2 Stop Bits are used when") + CRLF
+                + QStringLiteral("a Baud Rate of 38400 is selected. Note only Dravix needs to be") + CRLF
+                + QStringLiteral("set to 2 Stop Bits. Other devices on the network may keep their") + CRLF
+                + QStringLiteral("settings at 1 or 2 Stop Bits.") + CRLF + CRLF + QStringLiteral("Change Stop Bits back to 2?");
+            if (::ShowMessage(text, 52, ProgramTitle) == MessageService::IdYes)
+                *m_access.StopBits = QStringLiteral("2");
+        }
+        const QString typed = ComboCommPort->currentText();
+        const QString port = portOfText(typed);
+        if (port.isEmpty() || (port.startsWith(QLatin1Char('/')) && !QFileInfo::exists(port))) {
+            ::ShowMessage(QStringLiteral("Invalid port \"%1\": no such device").arg(typed.trimmed()), 48, ProgramTitle);
+            ComboCommPort->setFocus();
+            return false;
+        }
+        if (m_access.CommPort)
+            *m_access.CommPort = port;
+        const QString settings = (m_access.BaudRate ? *m_access.BaudRate : QString()) + QLatin1Char(',')
+            + (m_access.Parity ? *m_access.Parity : QString()) + QStringLiteral(",8,")
+            + (m_access.StopBits ? *m_access.StopBits : QString());
+        try {
+            if (m_access.MSComm1) {
+                m_access.MSComm1->setCommPort(port);
+                m_access.MSComm1->setSettings(settings);
+            }
+        } catch (const AppError &e) {
+            ::ShowMessage(e.description(), 0, QString());
+            return false;
+        }
+    }
+    try {
+        if (m_access.TimeoutErrorLevel)
+            *m_access.TimeoutErrorLevel = AppSettings::ToByte(TextTimeoutLevel->text());
+        if (m_access.CrcErrorLevel)
+            *m_access.CrcErrorLevel = AppSettings::ToByte(TextCRCLevel->text());
+        if (m_access.TimeoutTime)
+            *m_access.TimeoutTime = AppSettings::ToInteger(TextTimeoutTime->text());
+        if (m_access.FrameTimeout)
+            *m_access.FrameTimeout = AppSettings::ToInteger(TextFrameTimeout->text());
+    } catch (const AppError &e) {
+        ::ShowMessage(e.description(), 0, QString());
+        return false;
+    }
+    if (m_access.UpdateModbusMasterTimings)
+        m_access.UpdateModbusMasterTimings();
+    // What has been applied stays, whatever a later Cancel does.
+    keepChoices();
+    return true;
+}
+
+void FormCommunications::CommandOK_Click()
+{
+    if (CommandApply_Click())
+        unload();
+}
+
+void FormCommunications::CommandCancel_Click()
+{
+    restoreChoices();
+    unload();
+}
+
+void FormCommunications::CommandDefaults_Click()
+{
+    if (!portOpen()) {
+        ComboBaudRate->setCurrentIndex(int(BaudRates.indexOf(QStringLiteral("38400"))));
+        ComboParity->setCurrentIndex(0);
+        ComboStopBits->setCurrentIndex(1);
+        // Stored at once, also where the list already showed the choice.
+        if (m_access.BaudRate)
+            *m_access.BaudRate = QStringLiteral("38400");
+        if (m_access.Parity)
+            *m_access.Parity = QStringLiteral("N");
+        if (m_access.StopBits)
+            *m_access.StopBits = QStringLiteral("2");
+        ShowCommSettings();
+    }
+    TextTimeoutLevel->setText(QStringLiteral("25"));
+    TextCRCLevel->setText(QStringLiteral("25"));
+    TextFrameTimeout->setText(QStringLiteral("60"));
+    TextTimeoutTime->setText(QStringLiteral("220"));
+}
+
+void FormCommunications::unload()
+{
+    m_unloading = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+bool FormCommunications::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && (box == TextTimeoutLevel || box == TextCRCLevel || box == TextFrameTimeout || box == TextTimeoutTime)) {
+        if (event->type() == QEvent::FocusIn) {
+            // Entering a box selects its whole text (after the click that
+            // entered it has placed the cursor).
+            QTimer::singleShot(0, box, [box] { SelectAllText(box); });
+        } else if (event->type() == QEvent::FocusOut && !m_validating && !m_unloading) {
+            // Checked when the focus goes to another control of the dialog;
+            // Cancel leaves without a check.
+            QWidget *to = QApplication::focusWidget();
+            if (to && to != box && to != CommandCancel && isAncestorOf(to)) {
+                m_validating = true;
+                const bool valid = validateBox(box);
+                m_validating = false;
+                // The box's own focus-out handling comes after this and
+                // would undo the selection: take the focus back afterwards.
+                if (!valid)
+                    QTimer::singleShot(0, box, [box] {
+                        box->setFocus();
+                        SelectAllText(box);
+                    });
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormCommunications::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Escape) {
+            event->accept();
+            CommandCancel_Click();
+            return;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            // Enter presses the focused button, else the default one: Defaults.
+            event->accept();
+            if (auto *b = qobject_cast<QPushButton *>(QApplication::focusWidget()); b && isAncestorOf(b))
+                b->click();
+            else
+                CommandDefaults_Click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FormCommunications::closeEvent(QCloseEvent *event)
+{
+    // The close box leaves as Cancel does.
+    if (!m_unloading)
+        restoreChoices();
+    m_unloading = true;
+    QWidget::closeEvent(event);
+}

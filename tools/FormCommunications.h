@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class CommPort;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+// The main window's serial values as the settings dialog reaches them: its
+// variables, its serial port and its hand-over of the time-outs to the
+// Modbus master. The pointers must outlive the dialog.
+struct CommSettingsAccess {
+    QString *CommPort = nullptr;     // "1".."16" or a device path
+    QString *BaudRate = nullptr;
+    QString *Parity = nullptr;       // "N", "O", "E"
+    QString *StopBits = nullptr;     // "1", "2"
+    quint8 *CrcErrorLevel = nullptr;
+    quint8 *TimeoutErrorLevel = nullptr;
+    qint16 *FrameTimeout = nullptr;
+    qint16 *TimeoutTime = nullptr;
+    ::CommPort *MSComm1 = nullptr;
+    std::function<void()> UpdateModbusMasterTimings;
+};
+
+// "Select Comm Settings": the port, line settings, retry levels and
+// time-outs of the main serial line. Line choices are stored as they are
+// made and go to the port at Apply while it is closed; the boxes are checked
+// and stored at Apply. Cancel puts back every choice made since the dialog
+// opened (or since the last Apply).
+class FormCommunications : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FormCommunications(const CommSettingsAccess &access, QWidget *parent = nullptr);
+    ~FormCommunications() override;
+
+    static constexpr const char *HelpTopic = "Communications.htm";
+
+    // The port list's text for a port number ("Com 3  /dev/ttyACM0  USB
+    // serial"), and the port a text names: "N" for "Com N", the path for a
+    // typed device path, empty when it names none.
+    static QString portEntryText(int number);
+    static QString portEntryText(int number, const QStringList &devices);
+    static QString portOfText(const QString &text);
+
+    // Checks every box; false (after the box's message) when one is refused.
+    bool ValidateAll();
+    // True when the apply went through.
+    bool CommandApply_Click();
+    void CommandOK_Click();
+    void CommandCancel_Click();
+    void CommandDefaults_Click();
+    // The status bar's text.
+    void ShowCommSettings();
+
+    QComboBox *ComboCommPort = nullptr;
+    QComboBox *ComboBaudRate = nullptr;
+    QComboBox *ComboParity = nullptr;
+    QComboBox *ComboStopBits = nullptr;
+    QLineEdit *TextTimeoutLevel = nullptr;
+    QLineEdit *TextCRCLevel = nullptr;
+    QLineEdit *TextFrameTimeout = nullptr;
+    QLineEdit *TextTimeoutTime = nullptr;
+    QPushButton *CommandOK = nullptr;
+    QPushButton *CommandCancel = nullptr;
+    QPushButton *CommandApply = nullptr;
+    QPushButton *CommandDefaults = nullptr;
+    QPushButton *CommandHelp = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *StatusText = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Box {
+        QLineEdit *edit;
+        QString name;
+    };
+    bool validateBox(QLineEdit *box);
+    bool portOpen() const;
+    void fillLists();
+    void selectFromVariables();
+    void keepChoices();
+    void restoreChoices();
+    void unload();
+
+    CommSettingsAccess m_access;
+    QString m_keptBaudRate;
+    QString m_keptParity;
+    QString m_keptStopBits;
+    bool m_validating = false;
+    bool m_unloading = false;
+};
