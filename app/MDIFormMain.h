@@ -277,20 +277,13 @@ private:
     void openNewInstance(const QString &formName);
     void mnuDebugShowall_Click();
     void mnuToolsWatchOpen_Click();
-    void tileWindows(bool horizontal);
-    void arrangeIcons();
-    void setAllWindowStates(bool minimise);
-    void closeAllWindows();
     // Saves a device as File > Save (or Save As) does.
     void saveDevice(ClassOrvanta *device, bool saveAs);
     void numberedCommand(const QString &formName, const QString &prefix, int number);
     void showModal(const QString &formName);
-    void refreshWindowList();
     void networkWindowButtons(bool online);
-    void writeCurrent(int tag, qint32 value);
     void operatorWrite(int tag, qint32 value);
     void shutDown();
-    bool OpenParentBlockFollow(qint16 tag, int depth);
 
     QHash<QString, QAction *> m_buttons;
     QStringList m_buttonKeys;
@@ -298,8 +291,6 @@ private:
     QHash<QString, QLabel *> m_panels;
     QStringList m_panelKeys;
     QHash<QString, QPointer<QWidget>> m_singleForms;
-    QActionGroup *m_windowListGroup = nullptr;
-    QAction *m_windowListSeparator = nullptr;
     QAction *m_toolbarSeparator = nullptr;
     bool m_operatorOn = false;
     bool m_busy = false;

@@ -9,7 +9,10 @@
 #include "app/FormDebug.h"
 #include "app/FormGettingStarted.h"
 #include "app/FormNotes.h"
+#include "app/ParentBlock.h"
+#include "app/ToolsCommands.h"
 #include "app/WindowHelpers.h"
+#include "app/WindowMenu.h"
 #include "model/Devices.h"
 #include "model/Global.h"
 #include "model/ParamLinks.h"
@@ -36,15 +39,9 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
 // Drive tags the commands write.
-constexpr int TagDriveModeMsb = 109;
-constexpr int TagDriveModeLsb = 110;
 constexpr int TagRun = 239;
 constexpr int TagJog = 241;
 constexpr int TagLogicSelect = 245;
-constexpr int TagSaveParameters = 406;
-constexpr int TagLoadParameters = 407;
-constexpr int TagReinitialize = 408;
-constexpr int TagFirmwareVersion = 409;
 
 // A toolbar button whose device is gone ("Unknown Device!").
 struct DeviceGone {};
@@ -269,17 +266,15 @@ void MDIFormMain::createMenus()
     // Window
     mnuWindow = bar->addMenu(QStringLiteral("&Window"));
     mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
-    addItem(mnuWindow, QStringLiteral("mnuWindowCascade"), QStringLiteral("&Cascade"), [this] { mdiArea->cascadeSubWindows(); });
-    addItem(mnuWindow, QStringLiteral("mnuWindowTileHorizontal"), QStringLiteral("Tile &Horizontal"), [this] { tileWindows(true); });
-    addItem(mnuWindow, QStringLiteral("mnuWindowTileVertical"), QStringLiteral("Tile &Vertical"), [this] { tileWindows(false); });
-    addItem(mnuWindow, QStringLiteral("mnuWindowArrangeIcons"), QStringLiteral("&Arrange Icons"), [this] { arrangeIcons(); });
+    addItem(mnuWindow, QStringLiteral("mnuWindowCascade"), QStringLiteral("&Cascade"), [this] { WindowMenu::Arrange(mdiArea, WindowMenu::Cascade); });
+    addItem(mnuWindow, QStringLiteral("mnuWindowTileHorizontal"), QStringLiteral("Tile &Horizontal"), [this] { WindowMenu::Arrange(mdiArea, WindowMenu::TileHorizontal); });
+    addItem(mnuWindow, QStringLiteral("mnuWindowTileVertical"), QStringLiteral("Tile &Vertical"), [this] { WindowMenu::Arrange(mdiArea, WindowMenu::TileVertical); });
+    addItem(mnuWindow, QStringLiteral("mnuWindowArrangeIcons"), QStringLiteral("&Arrange Icons"), [this] { WindowMenu::Arrange(mdiArea, WindowMenu::ArrangeIcons); });
     mnuWindow->addSeparator()->setObjectName(QStringLiteral("mnuWindowSeparator"));
-    addItem(mnuWindow, QStringLiteral("mnuWindowMinimizeAll"), QStringLiteral("&Minimize All"), [this] { setAllWindowStates(true); });
-    addItem(mnuWindow, QStringLiteral("mnuWindowRestoreAll"), QStringLiteral("&Restore All"), [this] { setAllWindowStates(false); });
-    addItem(mnuWindow, QStringLiteral("mnuWindowCloseAll"), QStringLiteral("C&lose All"), [this] { closeAllWindows(); });
-    m_windowListSeparator = mnuWindow->addSeparator();
-    m_windowListGroup = new QActionGroup(this);
-    connect(mnuWindow, &QMenu::aboutToShow, this, &MDIFormMain::refreshWindowList);
+    addItem(mnuWindow, QStringLiteral("mnuWindowMinimizeAll"), QStringLiteral("&Minimize All"), [this] { WindowMenu::MinimizeAll(); });
+    addItem(mnuWindow, QStringLiteral("mnuWindowRestoreAll"), QStringLiteral("&Restore All"), [this] { WindowMenu::RestoreAll(); });
+    addItem(mnuWindow, QStringLiteral("mnuWindowCloseAll"), QStringLiteral("C&lose All"), [this] { WindowMenu::CloseAll(); });
+    WindowMenu::AttachWindowList(mnuWindow, mdiArea);
 
     // Help
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
@@ -662,60 +657,26 @@ void MDIFormMain::mnuToolsVirtualOperator_Click()
 
 void MDIFormMain::mnuTools_Click()
 {
-    // The operator can always be switched off, also when its device is gone.
     ClassOrvanta *device = m_operatorOn ? Devices::Orva().Item(m_operatorDevice) : CurrentOrva();
-    bool operatorEnabled = !portOpen();
-    if (!operatorEnabled)
-        operatorEnabled = device ? device->InStopMode() : m_operatorOn;
-    mnuToolsVirtualOperator->setEnabled(operatorEnabled);
-
-    QWidget *active = ActiveForm();
-    const bool watch = active && QLatin1String(active->metaObject()->className()) == QLatin1String("FormWatch");
+    mnuToolsVirtualOperator->setEnabled(ToolsCommands::VirtualOperatorEnabled(portOpen(), m_operatorOn, device));
+    const bool watch = ToolsCommands::WatchSaveEnabled(ActiveForm());
     setItemEnabled(mnuToolsWatchSave[0], watch);
     setItemEnabled(mnuToolsWatchSave[1], watch);
 }
 
-void MDIFormMain::writeCurrent(int tag, qint32 value)
-{
-    if (ClassOrvanta *device = CurrentOrva())
-        device->setParamValue(tag, value);
-}
-
 void MDIFormMain::mnuToolsSaveDrive_Click()
 {
-    ClassOrvanta *device = CurrentOrva();
-    if (!device)
-        return;
-    if (device->ParamValue(TagFirmwareVersion) < 28 && !device->InStopMode()) {
-        ::ShowMessage(QStringLiteral("The firmware in the drive requires that the drive be stopped") + CRLF
-                        + QStringLiteral("to save parameters. Please stop drive and try again."),
-                    48, QString());
-        return;
-    }
-    if (::ShowMessage(QStringLiteral("You are about to save the current parameters to permanent memory.") + CRLF + CRLF
-                        + QStringLiteral("Are you sure?"),
-                    36, QStringLiteral("Make Parameters Permanent"))
-        == MessageService::IdYes)
-        writeCurrent(TagSaveParameters, 1);
+    ToolsCommands::SaveDrive(CurrentOrva());
 }
 
 void MDIFormMain::mnuToolsLoadDrive_Click()
 {
-    if (::ShowMessage(QStringLiteral("You are about to load permanent parameters from memory.") + CRLF
-                        + QStringLiteral("All settings changed since last save will be lost.") + CRLF + CRLF + QStringLiteral("Are you sure?"),
-                    36, QStringLiteral("Load Previously Saved Parameters"))
-        == MessageService::IdYes)
-        writeCurrent(TagLoadParameters, 1);
+    ToolsCommands::LoadDrive(CurrentOrva());
 }
 
 void MDIFormMain::mnuToolsReInitDrive_Click(int index)
 {
-    const QString text = index == 1
-        ? QStringLiteral("Warning! All settings will be reset to factory default.") + CRLF + CRLF + QStringLiteral("Continue?")
-        : QStringLiteral("Warning! All settings will be reset to last saved state.") + CRLF + CRLF + QStringLiteral("Continue?");
-    const QString title = index == 1 ? QStringLiteral("Confirm Re-Initialize") : QStringLiteral("Confirm Drive Reset");
-    if (::ShowMessage(text, 36, title) == MessageService::IdYes)
-        writeCurrent(TagReinitialize, index);
+    ToolsCommands::ReInitDrive(CurrentOrva(), index);
 }
 
 void MDIFormMain::mnuToolsSelectModel_Click()
@@ -731,30 +692,24 @@ void MDIFormMain::mnuNetwork_Click()
 
 void MDIFormMain::mnuDriveMode_Click(int index)
 {
-    ClassOrvanta *device = CurrentOrva();
-    if (!device || !device->InStopMode())
-        return;
-    const qint32 msb = index == 0 || index == 1 ? 0 : 1;
-    const qint32 lsb = index == 0 ? 0 : 1;
-    device->setParamValue(TagDriveModeMsb, msb);
-    device->setParamValue(TagDriveModeLsb, lsb);
+    ToolsCommands::DriveMode(CurrentOrva(), index);
 }
 
 void MDIFormMain::mnuTutorantsBasic_Click()
 {
-    ClassOrvanta *device = CurrentOrva();
-    if (device && device->IsValidModel()) {
+    switch (ToolsCommands::BasicSetup(CurrentOrva(), portOpen(), ProgramTitle)) {
+    case ToolsCommands::BasicSetupStep::OpenWizard:
         QApplication::setOverrideCursor(Qt::WaitCursor);
         showModal(QStringLiteral("FormWizardBasic"));
-    } else if (portOpen()) {
-        ::ShowMessage(QStringLiteral("Invalid Drive Model. Verify CT ID board is correctly") + CRLF
-                        + QStringLiteral("installed on Trigger Board and retry."),
-                    48, ProgramTitle + QStringLiteral(" Tutorant"));
-    } else {
-        ::ShowMessage(QStringLiteral("Invalid Drive Model. Choose a valid drive model."), 48, ProgramTitle + QStringLiteral(" Tutorant"));
+        break;
+    case ToolsCommands::BasicSetupStep::ChooseModel: {
         auto *dialog = new FormSelectDriveModel(this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->show();
+        break;
+    }
+    case ToolsCommands::BasicSetupStep::Nothing:
+        break;
     }
 }
 
@@ -949,171 +904,15 @@ void MDIFormMain::showModal(const QString &formName)
 
 void MDIFormMain::OpenParentBlock(qint16 tag)
 {
-    OpenParentBlockFollow(tag, 0);
-}
-
-bool MDIFormMain::OpenParentBlockFollow(qint16 tag, int depth)
-{
     ClassOrvanta *device = CurrentOrva();
-    // A chain of internal links that leads back to itself ends after as many
-    // steps as there are internal links.
-    if (!device || depth > 20)
-        return false;
-    QString block;
-    try {
-        block = device->ParamBlock(tag);
-    } catch (const std::exception &) {
-        return false;
-    }
-    static const QHash<QString, QString> singles = {
-        {QStringLiteral("Accel/Decel"), QStringLiteral("FormAccelDecel")},
-        {QStringLiteral("Aux Params"), QStringLiteral("FormAux")},
-        {QStringLiteral("Aux PI"), QStringLiteral("FormAuxPI")},
-        {QStringLiteral("Calibration"), QStringLiteral("FormCalibration")},
-        {QStringLiteral("CTCW"), QStringLiteral("FormCTCW")},
-        {QStringLiteral("Current Loop"), QStringLiteral("FormCurrentLoop")},
-        {QStringLiteral("Diagnostics"), QStringLiteral("FormDiagnostics")},
-        {QStringLiteral("Fault Log"), QStringLiteral("FormFaultLog")},
-        {QStringLiteral("Fault Logic"), QStringLiteral("FormFaultLogic")},
-        {QStringLiteral("Field Crossover"), QStringLiteral("FormFieldCrossover")},
-        {QStringLiteral("Field Loop"), QStringLiteral("FormFieldLoop")},
-        {QStringLiteral("F/D Output"), QStringLiteral("FormFreqDigOutput")},
-        {QStringLiteral("Frequency Input"), QStringLiteral("FormFreqInput")},
-        {QStringLiteral("General Params"), QStringLiteral("FormGeneralParams")},
-        {QStringLiteral("MinMax"), QStringLiteral("FormMinMax")},
-        {QStringLiteral("MOP"), QStringLiteral("FormMOP")},
-        {QStringLiteral("Setpoints"), QStringLiteral("FormSetpoints")},
-        {QStringLiteral("Setpoint Sum"), QStringLiteral("FormSetpointSum")},
-        {QStringLiteral("Start/Stop Logic"), QStringLiteral("FormStartStopLogic")},
-        {QStringLiteral("System"), QStringLiteral("FormSystem")},
-        {QStringLiteral("Timer"), QStringLiteral("FormTimer")},
-        {QStringLiteral("Velocity Loop"), QStringLiteral("FormVelocityLoop")},
-        {QStringLiteral("Winder Speed Calc"), QStringLiteral("FormWinderSpeedCalculator")},
-        {QStringLiteral("Zero Speed"), QStringLiteral("FormZeroSpeedLogic")},
-    };
-    if (singles.contains(block)) {
-        OpenSingleForm(singles.value(block));
-        return true;
-    }
-    struct Numbered { const char *prefix; const char *form; int first; int last; };
-    static const Numbered numbered[] = {
-        {"Analog Input ", "FormAnalogInputs", 1, 5},
-        {"Analog Output ", "FormAnalogOutputs", 1, 2},
-        {"Digital Input ", "FormDigitalInputs", 1, 7},
-        {"Relay Output ", "FormRelayOutputs", 1, 3},
-    };
-    for (const Numbered &n : numbered)
-        for (int i = n.first; i <= n.last; ++i)
-            if (block == QLatin1String(n.prefix) + QString::number(i)) {
-                numberedCommand(QLatin1String(n.form), QLatin1String(n.prefix), i);
-                return true;
-            }
-    if (block == QLatin1String("Threshold A") || block == QLatin1String("Threshold B")) {
-        numberedCommand(QStringLiteral("FormThresholds"), QStringLiteral("Threshold "), block.endsWith(QLatin1Char('A')) ? 0 : 1);
-        return true;
-    }
-    if (block == QLatin1String("Internal Links")) {
-        try {
-            return OpenParentBlockFollow(qint16(device->ParamValue(tag - 1)), depth + 1);
-        } catch (const std::exception &) {
-            return false;
-        }
-    }
-    return false;
+    if (!device)
+        return;
+    const ParentBlockTarget target = ParentBlock::ParentBlockOf(*device, tag);
+    if (target.kind == ParentBlockTarget::Single)
+        OpenSingleForm(target.formName);
+    else if (target.kind == ParentBlockTarget::Numbered)
+        OpenNumberedForm(target.formName, target.caption, quint8(target.number));
 }
 
 // ---------------------------------------------------------------- window menu
 
-void MDIFormMain::refreshWindowList()
-{
-    for (QAction *a : m_windowListGroup->actions()) {
-        m_windowListGroup->removeAction(a);
-        mnuWindow->removeAction(a);
-        a->deleteLater();
-    }
-    const QList<QMdiSubWindow *> subs = mdiArea->subWindowList();
-    m_windowListSeparator->setVisible(!subs.isEmpty());
-    int n = 0;
-    for (QMdiSubWindow *sub : subs) {
-        if (!sub->isVisible() && !sub->isMinimized())
-            continue;
-        ++n;
-        auto *a = new QAction(QStringLiteral("&%1 %2").arg(n).arg(sub->windowTitle()), m_windowListGroup);
-        a->setCheckable(true);
-        a->setChecked(sub == mdiArea->activeSubWindow());
-        connect(a, &QAction::triggered, this, [this, sub] {
-            if (sub->isMinimized())
-                sub->showNormal();
-            mdiArea->setActiveSubWindow(sub);
-        });
-        mnuWindow->addAction(a);
-    }
-}
-
-void MDIFormMain::tileWindows(bool horizontal)
-{
-    QList<QMdiSubWindow *> subs;
-    for (QMdiSubWindow *sub : mdiArea->subWindowList())
-        if (sub->isVisible() && !sub->isMinimized())
-            subs.append(sub);
-    if (subs.isEmpty())
-        return;
-    const QRect area = mdiArea->viewport()->rect();
-    const int n = int(subs.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow *sub = subs.at(i);
-        if (sub->isMaximized())
-            sub->showNormal();
-        if (horizontal) {
-            const int h = area.height() / n;
-            sub->setGeometry(0, i * h, area.width(), h);
-        } else {
-            const int w = area.width() / n;
-            sub->setGeometry(i * w, 0, w, area.height());
-        }
-    }
-}
-
-void MDIFormMain::arrangeIcons()
-{
-    const QRect area = mdiArea->viewport()->rect();
-    int x = 0;
-    for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
-        if (!sub->isMinimized())
-            continue;
-        const QSize s = sub->size();
-        if (x + s.width() > area.width() && x > 0)
-            x = 0;
-        sub->move(x, area.height() - s.height());
-        x += s.width();
-    }
-}
-
-void MDIFormMain::setAllWindowStates(bool minimise)
-{
-    const QList<QWidget *> all = Forms::list();
-    for (int i = int(all.size()) - 1; i >= 1; --i) {
-        QWidget *form = all.at(i);
-        QWidget *target = subWindowOf(form) ? static_cast<QWidget *>(subWindowOf(form)) : form;
-        if (!target->isVisible() && !target->isMinimized())
-            continue;
-        if (minimise)
-            target->showMinimized();
-        else
-            target->showNormal();
-    }
-}
-
-void MDIFormMain::closeAllWindows()
-{
-    const QList<QWidget *> all = Forms::list();
-    for (int i = int(all.size()) - 1; i >= 1; --i) {
-        QPointer<QWidget> form = all.at(i);
-        if (!form)
-            continue;
-        if (QMdiSubWindow *sub = subWindowOf(form))
-            sub->close();
-        else
-            form->close();
-    }
-}
