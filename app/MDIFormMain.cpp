@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/ClassMyHtmlHelp.h"
 #include "app/CommandLine.h"
+#include "app/FileCommands.h"
 #include "app/FormAbout.h"
 #include "app/FormCatalog.h"
 #include "app/FormColorSettings.h"
@@ -121,6 +122,20 @@ MDIFormMain::MDIFormMain(QWidget *parent)
     createMenus();
     createToolbar();
     createStatusBar();
+
+    FileCommands::Host fileHost;
+    fileHost.window = this;
+    fileHost.isOnline = [this] { return portOpen(); };
+    fileHost.updateCaption = [this] { UpdateCaption(); };
+    fileHost.treeViewNetworkClick = [this] {
+        if (QWidget *network = singleForm(QStringLiteral("FormNetwork"), true))
+            QMetaObject::invokeMethod(network, "TreeViewNetwork_Click");
+        else
+            UpdateCaption();
+    };
+    fileCommands = new FileCommands(fileHost, this);
+    fileCommands->setMRUMenu(mnuFileMRUSeparator, {mnuFileMRUItem[1], mnuFileMRUItem[2], mnuFileMRUItem[3],
+                                                   mnuFileMRUItem[4], mnuFileMRUItem[5]});
 
     TimerEmulateOrva.setInterval(500);
     connect(&TimerEmulateOrva, &QTimer::timeout, this, &MDIFormMain::TimerEmulateOrva_Timer);
@@ -736,21 +751,7 @@ void MDIFormMain::PromptToSaveChanges(ClassOrvanta &device)
 
 bool MDIFormMain::PromptToSaveChanges(bool showCancel, ClassOrvanta *device)
 {
-    ClassOrvanta *d = device ? device : CurrentOrva();
-    if (!d)
-        return false;
-    const QString text = GetFileName(d->FileName()) + QStringLiteral(" from device ") + d->Name()
-        + QStringLiteral(" has been modified.") + CRLF + CRLF + QStringLiteral("Save changes?");
-    const int answer = ::ShowMessage(text, showCancel ? 35 : 36, ProgramTitle);
-    if (answer == MessageService::IdYes) {
-        saveDevice(d, false);
-        return d->SoftwareModifiedFlag() && !CheckoutMode;
-    }
-    if (answer == MessageService::IdNo) {
-        d->setSoftwareModifiedFlag(false);
-        return false;
-    }
-    return true;
+    return fileCommands->PromptToSaveChanges(showCancel, device);
 }
 
 void MDIFormMain::ShowProgressInStatusBar(bool show)
@@ -802,72 +803,25 @@ void MDIFormMain::UpdateCaption()
 
 void MDIFormMain::LoadAndAssignSettingsFromFile(const QString &fileName)
 {
-    ClassOrvanta *device = CurrentOrva();
-    if (!device)
-        return;
-    if (portOpen()) {
-        device->SetAllWriteFlags(WriteHeld);
-        if (device->LoadSettingsFromFile(fileName)) {
-            device->setWriteEntireSetFlag(true);
-            device->setWriteFlag(true);
-        } else {
-            device->SetAllWriteFlags(WriteInStep);
-        }
-    } else {
-        device->LoadSettingsFromFile(fileName);
-    }
-    // The network window makes its selected device current and refreshes the caption.
-    if (QWidget *network = singleForm(QStringLiteral("FormNetwork"), true))
-        QMetaObject::invokeMethod(network, "TreeViewNetwork_Click");
-    else
-        UpdateCaption();
+    fileCommands->LoadAndAssignSettingsFromFile(fileName);
 }
 
 void MDIFormMain::LoadMRUList()
 {
-    MRUFileNames.clear();
-    MRUFileTitles.clear();
-    for (int slot = 1; slot <= 5; ++slot) {
-        const QString name = AppSettings::GetSetting(SectionMRU, QStringLiteral("Name") + QString::number(slot));
-        if (name.isEmpty())
-            continue;
-        MRUFileNames.append(name);
-        MRUFileTitles.append(AppSettings::GetSetting(SectionMRU, QStringLiteral("Title") + QString::number(slot)));
-    }
-    RefreshMRUMenu();
+    fileCommands->LoadMRUList();
+    MRUFileNames = fileCommands->MRUFileNames;
+    MRUFileTitles = fileCommands->MRUFileTitles;
 }
 
 void MDIFormMain::RefreshMRUMenu()
 {
-    int i = 1;
-    for (; i <= 5 && i <= MRUFileNames.size(); ++i) {
-        mnuFileMRUItem[i]->setText(QLatin1Char('&') + QString::number(i) + QLatin1Char(' ') + MRUFileTitles.at(i - 1));
-        mnuFileMRUItem[i]->setVisible(true);
-    }
-    for (; i <= 5; ++i)
-        mnuFileMRUItem[i]->setVisible(false);
-    mnuFileMRUSeparator->setVisible(!MRUFileNames.isEmpty());
+    fileCommands->RefreshMRUMenu();
 }
 
 void MDIFormMain::AddToMRUList(const QString &path, const QString &title)
 {
-    for (int i = 0; i < MRUFileNames.size() && i < 5; ++i) {
-        if (MRUFileNames.at(i).toLower() == path.toLower()) {
-            MRUFileNames.removeAt(i);
-            MRUFileTitles.removeAt(i);
-            break;
-        }
-    }
-    MRUFileNames.prepend(path);
-    MRUFileTitles.prepend(title);
-    while (MRUFileNames.size() > 5) {
-        MRUFileNames.removeLast();
-        MRUFileTitles.removeLast();
-    }
-    for (int slot = 1; slot <= 5; ++slot) {
-        AppSettings::SaveSetting(SectionMRU, QStringLiteral("Name") + QString::number(slot), MRUFileNames.value(slot - 1));
-        AppSettings::SaveSetting(SectionMRU, QStringLiteral("Title") + QString::number(slot), MRUFileTitles.value(slot - 1));
-    }
-    RefreshMRUMenu();
+    fileCommands->AddToMRUList(path, title);
+    MRUFileNames = fileCommands->MRUFileNames;
+    MRUFileTitles = fileCommands->MRUFileTitles;
 }
 

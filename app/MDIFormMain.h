@@ -13,6 +13,7 @@
 #include <functional>
 
 class ClassMyHtmlHelp;
+class FileCommands;
 class ClassOrvanta;
 class CommPort;
 class ModbusMaster;
@@ -76,6 +77,7 @@ public:
     ModbusMaster *mbMaster = nullptr;
     OnlineEngine *engine = nullptr;
     ClassMyHtmlHelp *hHelp = nullptr;
+    FileCommands *fileCommands = nullptr;
     QMdiArea *mdiArea = nullptr;
 
     // Whether the main serial port is open: the program-wide test for online.

@@ -128,8 +128,6 @@ void MDIFormMain::createMenus()
     mnuFileMRUSeparator->setVisible(false);
     mnuFile->addSeparator();
     mnuFileExit = addItem(mnuFile, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), [this] { mnuFileExit_Click(); });
-    for (QAction *item : {mnuFileNew, mnuFileOpen, mnuFileSave[0], mnuFileSave[1], mnuFilePrint})
-        markUnavailable(item);
 
     // Blocks
     mnuBlock = bar->addMenu(QStringLiteral("&Blocks"));
@@ -465,8 +463,6 @@ void MDIFormMain::createToolbar()
     // The program starts offline.
     m_buttons.value(QStringLiteral("Offline"))->setEnabled(false);
     m_buttons.value(QStringLiteral("Orva Save"))->setEnabled(false);
-    markUnavailable(m_buttons.value(QStringLiteral("File Open")));
-    markUnavailable(m_buttons.value(QStringLiteral("File Save")));
 }
 
 void MDIFormMain::createStatusBar()

@@ -109,19 +109,19 @@ int main(int argc, char **argv)
     }
     sim.setPacing(!parser.isSet(noPaceOption));
 
-    for (const QString &spec : parser.values(faultOption)) {
-        const int at = spec.indexOf(QLatin1Char('@'));
+    for (const QString &entry : parser.values(faultOption)) {
+        const int at = entry.indexOf(QLatin1Char('@'));
         int number = 0;
         if (at >= 0) {
             bool ok = false;
-            number = spec.left(at).toInt(&ok);
+            number = entry.left(at).toInt(&ok);
             if (!ok || number < 1) {
-                err() << "orvanta-sim: bad request number in --fault " << spec << Qt::endl;
+                err() << "orvanta-sim: bad request number in --fault " << entry << Qt::endl;
                 return 2;
             }
         }
         SimFault fault;
-        if (!SimFault::parse(spec.mid(at + 1), &fault, &error)) {
+        if (!SimFault::parse(entry.mid(at + 1), &fault, &error)) {
             err() << "orvanta-sim: " << error << Qt::endl;
             return 2;
         }
@@ -183,14 +183,14 @@ int main(int argc, char **argv)
     if (addresses.isEmpty())
         addresses << QStringLiteral("1");
     try {
-        for (const QString &spec : addresses) {
-            const int colon = spec.indexOf(QLatin1Char(':'));
-            const int address = (colon < 0 ? spec : spec.left(colon)).toInt(&ok);
+        for (const QString &entry : addresses) {
+            const int colon = entry.indexOf(QLatin1Char(':'));
+            const int address = (colon < 0 ? entry : entry.left(colon)).toInt(&ok);
             if (!ok || address < 1 || address > 255) {
-                err() << "orvanta-sim: bad address " << spec << Qt::endl;
+                err() << "orvanta-sim: bad address " << entry << Qt::endl;
                 return 2;
             }
-            const QString file = colon < 0 ? QString() : spec.mid(colon + 1);
+            const QString file = colon < 0 ? QString() : entry.mid(colon + 1);
             std::unique_ptr<SimDrive> drive = makeDrive(address, file);
             if (!sim.addDrive(std::move(drive))) {
                 err() << "orvanta-sim: address " << address << " given twice" << Qt::endl;

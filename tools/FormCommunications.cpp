@@ -402,6 +402,17 @@ void FormCommunications::unload()
         close();
 }
 
+bool FormCommunications::event(QEvent *event)
+{
+    // Inside the main window's workspace the dialog keeps a dialog's frame:
+    // a title and a close box, no minimise or maximise box.
+    if (event->type() == QEvent::ParentChange)
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                | Qt::WindowCloseButtonHint);
+    return QWidget::event(event);
+}
+
 bool FormCommunications::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
