@@ -613,7 +613,8 @@ bool OnlineEngine::stateSingleWrite()
         return true;
     }
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
-    const QByteArray bytes = registerBytes(device.ParamValue(m_writeTag));
+    m_writeValue = device.ParamValue(m_writeTag);
+    const QByteArray bytes = registerBytes(m_writeValue);
     if (!portOpen() || !m_master.mmWrite(device.NetworkAddress(), m_writeTag, bytes, 1))
         return sendFailure(QStringLiteral("Single Write Transmit Error"));
     return waitIn(m_writeTag == TagReinitialize ? RESET_REPLY : SINGLE_WRITE_REPLY);
@@ -659,7 +660,11 @@ bool OnlineEngine::stateSingleWriteReply()
     case Outcome::Frame:
         break;
     }
-    deviceAt(int(m_deviceIndex)).setParamWriteFlag(m_writeTag, WriteInStep);
+    // A change made while the write was on its way has not reached the
+    // drive: it stays pending and is sent next.
+    ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    if (device.ParamValue(m_writeTag) == m_writeValue)
+        device.setParamWriteFlag(m_writeTag, WriteInStep);
     goTo(FindFirstPendingWrite(m_deviceIndex) > 0 ? SINGLE_WRITE : DISPATCH);
     return true;
 }

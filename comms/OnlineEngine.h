@@ -184,6 +184,7 @@ private:
     bool m_busy = false;           // the busy pointer is shown
     QString m_lastStateDesc;       // what the communication-error window reports
     QString m_lastExceptionDesc;
+    qint32 m_writeValue = 0;       // the value the single write in flight carries
     int m_scanStart = 0;           // the block in flight, as it is stored
     int m_scanCount = 0;
     QString m_dataLogDevice;       // key of the drive whose log is being read

@@ -31,8 +31,12 @@ QString stateText(const ClassOrvantas &texts, const ClassOrvanta &device, int ta
     if (isInternalLinkDestination(source)) {
         const int link = (source - 367) / 2 + 1;
         const qint32 from = device.ParamValue(source - 1);
+        // The link's source is what the drive or a file left there; one that
+        // names no tag of the table has no name to show (the tooltip is
+        // refreshed on a timer and must not fail).
+        const QString fromName = from >= 0 ? device.ParamName(from) : QString();
         return text + QStringLiteral(" via Internal Link ") + QString::number(link) + QStringLiteral(" from (")
-            + QString::number(from) + QStringLiteral(") ") + device.ParamName(from);
+            + QString::number(from) + QStringLiteral(") ") + fromName;
     }
     return text + QStringLiteral(" from (") + QString::number(source) + QStringLiteral(") ") + device.ParamName(source);
 }

@@ -135,6 +135,10 @@ void SimSlave::close()
     m_pump.stop();
     m_silence.stop();
     m_chunks.clear();
+    // A reply cut off here must not leave its progress to the next reply.
+    m_chunkStarted = false;
+    m_lineBusy = false;
+    m_sent = 0;
     m_buffer.clear();
     if (m_link) {
         m_link->close();

@@ -2,6 +2,7 @@
 // connection set-up, scan, writes, failures and going offline.
 
 #include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +42,7 @@ public:
     using OrvantaSimDrive::OrvantaSimDrive;
     bool shortReads = false;
     int refuseWriteOf = -1;
+    std::function<void(int start)> onWrite;   // runs as the drive takes a write
 
     quint8 readRegisters(int start, int count, QVector<quint16> *values) override
     {
@@ -53,6 +55,8 @@ public:
     {
         if (start == refuseWriteOf)
             return 4;
+        if (onWrite)
+            onWrite(start);
         return OrvantaSimDrive::writeRegisters(start, values);
     }
 };
@@ -95,6 +99,7 @@ private slots:
     void simulatorGoneMidScan();
     void offlineRequestAtNextRequestState();
     void offlineAfterPendingWrites();
+    void changeDuringItsWriteIsSentToo();
     void resetReply_data();
     void resetReply();
     void portCannotOpen();
@@ -822,6 +827,35 @@ void TestOnlineEngine::offlineAfterPendingWrites()
     QCOMPARE(rig.frames(16).size(), before + tags.size());
     for (int tag : tags)
         QCOMPARE(device->ParamWriteFlag(tag), qint32(WriteInStep));
+}
+
+void TestOnlineEngine::changeDuringItsWriteIsSentToo()
+{
+    EngineRig rig;
+    HookedDrive *drive = rig.addDrive(std::make_unique<HookedDrive>(1, TestSupport::presetsPath()));
+    ClassOrvanta *device = rig.addDevice(1);
+    QVERIFY(rig.open());
+    QVERIFY(rig.goOnline());
+    QVERIFY(rig.waitScanPasses(1, 1));
+    const int tag = 12;
+    const qint32 first = device->ParamMin(tag) == device->ParamValue(tag) ? device->ParamMax(tag) : device->ParamMin(tag);
+    const qint32 second = device->ParamValue(tag);
+    QVERIFY(first != second);
+    // The user changes the value again while the first write is in flight.
+    bool changed = false;
+    drive->onWrite = [&](int start) {
+        if (start == tag && !changed)
+            changed = device->setParamValue(tag, second);
+    };
+    const int before = rig.frames(16).size();
+    QVERIFY(device->setParamValue(tag, first));
+    QVERIFY(rig.waitFor([&] { return rig.frames(16).size() >= before + 2 && device->ParamWriteFlag(tag) == WriteInStep; }));
+    QVERIFY(rig.waitScanPasses(1, 1));
+    QVERIFY(changed);
+    QCOMPARE(rig.frames(16).size(), before + 2);
+    QCOMPARE(qint32(qint16(drive->tagValue(tag))), qint32(qint16(second)));
+    QCOMPARE(device->ParamValue(tag), second);
+    QVERIFY(rig.goOffline());
 }
 
 void TestOnlineEngine::resetReply_data()

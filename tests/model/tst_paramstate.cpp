@@ -112,6 +112,9 @@ private slots:
         QTest::newRow("4 by internal link 1") << 4 << 367 << "Destination-Read Only via Internal Link 1 from (0) Param 0";
         QTest::newRow("4 by internal link 20") << 4 << 405 << "Destination-Read Only via Internal Link 20 from (0) Param 0";
         QTest::newRow("4 by link source tag 370") << 4 << 370 << "Destination-Read Only from (370) Param 370";
+        // internal link 4 (372, 373) whose source selector holds no tag of the table
+        QTest::newRow("4 by internal link 4, source -1") << 4 << 373 << "Destination-Read Only via Internal Link 4 from (-1) ";
+        QTest::newRow("4 by internal link 5, source beyond the table") << 4 << 375 << "Destination-Read Only via Internal Link 5 from (900) ";
     }
 
     void stateText()
@@ -122,6 +125,8 @@ private slots:
         ClassOrvanta &d = *m_device;
         ClassOrvantaTestAccess::setSource(d, Tag, source);
         d.ParamUpdate(370, 57);
+        d.ParamUpdate(372, -1);     // as a drive or a file may leave them
+        d.ParamUpdate(374, 900);
         QCOMPARE(GetParamStateText(Devices::Orva(), d.Key(), Tag, state), text);
         QCOMPARE(GetParamStateText(d, Tag, state), text);
     }

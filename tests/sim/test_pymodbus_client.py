@@ -48,11 +48,13 @@ class PymodbusAgainstSimulator(unittest.TestCase):
         self.assertEqual(response.exception_code, code)
 
     def test_write_then_read_back(self):
+        # Tags 200-204 are settings the drive's own emulation never recomputes
+        # (tags 101 and 103 are, twice a second, which made this flaky).
         values = [1, 0x7FFF, 0x8000, 0xFFFF, 42]
-        written = self.client.write_registers(100, values, slave=5)
+        written = self.client.write_registers(200, values, slave=5)
         self.assertFalse(written.isError())
-        self.assertEqual((written.address, written.count), (100, len(values)))
-        read = self.client.read_holding_registers(100, len(values), slave=5)
+        self.assertEqual((written.address, written.count), (200, len(values)))
+        read = self.client.read_holding_registers(200, len(values), slave=5)
         self.assertFalse(read.isError())
         self.assertEqual(read.registers, values)
 

@@ -267,6 +267,25 @@ private slots:
         QVERIFY2(elapsed >= 37 && elapsed < 80, qPrintable(QString::number(elapsed)));
         QVERIFY(line.link->written.size() > 5);   // byte by byte, not in one go
     }
+
+    void replyCutOffByANewLineLeavesTheNextReplyWhole()
+    {
+        Line line;
+        QVERIFY(line.sim.setSettings(QStringLiteral("9600,N,8,2")));
+        line.sim.setPacing(true);
+        line.link->deliver(frame("01 03 00 00 00 0A"));
+        QVERIFY(runUntil([&] { return line.output().size() >= 5; }, 1000));
+        QVERIFY(line.output().size() < 25);
+        // The line changes while the reply is half sent (the old link goes).
+        auto *next = new FakeCommLink;
+        QString error;
+        next->open(QStringLiteral("fake2"), LineSettings(), &error);
+        line.sim.attachLink(next);
+        next->deliver(frame("01 03 00 00 00 0A"));
+        QVERIFY(runUntil([&] { return next->written.join().size() >= 25; }, 1000));
+        QCOMPARE(next->written.join().toHex(' '),
+                 frame("01 03 14 10 00 10 01 10 02 10 03 10 04 10 05 10 06 10 07 10 08 10 09").toHex(' '));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSimSlave)
