@@ -1,6 +1,7 @@
 #include "app/FormAbout.h"
 
 #include "app/MakerInfo.h"
+#include "app/ProgramVersion.h"
 #include "model/Devices.h"
 #include "model/Global.h"
 #include "platform/AppError.h"
@@ -22,23 +23,6 @@
 namespace {
 
 const QString ProgramTitle = QStringLiteral("DravixV2");
-
-// major.minor.revision of this build.
-QString softwareVersion()
-{
-    const QStringList parts = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
-    int numbers[3] = {2, 0, 0};
-    if (parts.size() >= 3) {
-        for (int i = 0; i < 3; ++i) {
-            bool ok = false;
-            const int n = parts.at(i).toInt(&ok);
-            if (!ok)
-                return QStringLiteral("2.0.0");
-            numbers[i] = n;
-        }
-    }
-    return QStringLiteral("%1.%2.%3").arg(numbers[0]).arg(numbers[1]).arg(numbers[2]);
-}
 
 } // namespace
 
@@ -62,7 +46,7 @@ FormAbout::FormAbout(QWidget *parent, bool online, std::function<void()> enterCh
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
     lblTitle->setFont(titleFont);
-    lblVersion[0] = new QLabel(QStringLiteral("Software Version: ") + softwareVersion(), this);
+    lblVersion[0] = new QLabel(QStringLiteral("Software Version: ") + ProgramVersion(), this);
     lblVersion[1] = new QLabel(QStringLiteral("Firmware Version:"), this);
     lblVersion[2] = new QLabel(QStringLiteral("Boot Version:"), this);
     lblDescription = new QLabel(MakerInfo::contactLines().join(QStringLiteral("\r\n")), this);

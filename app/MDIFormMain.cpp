@@ -181,13 +181,16 @@ void MDIFormMain::step(const std::function<void()> &statement)
 
 bool MDIFormMain::load(const QStringList &arguments)
 {
+    // Messages appear as message boxes from the first one on, the refusal
+    // below included (without it the refused copy would end unseen).
+    MessageBoxHandler::install(this);
+
     // 1. One copy per user. The refused copy writes nothing: no log, no settings.
     m_instance = new SingleInstance(ProgramTitle);
     if (!m_instance->tryLock()) {
         ::ShowMessage(ProgramTitle + QStringLiteral(" is already running!"), 48, ProgramTitle);
         return false;
     }
-    MessageBoxHandler::install(this);
     setModelHost(this);
 
     // 2. The log, new for every run.
@@ -368,8 +371,14 @@ bool MDIFormMain::load(const QStringList &arguments)
     }
 
     // 10. Tips and checkout.
-    step([this] {
-        if (AppSettings::ToBoolean(AppSettings::GetSetting(SectionOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("1"))))
+    // A stored value that does not read as a truth value is reported, and the
+    // tips still open: only a clear "no" keeps them away.
+    bool showTips = true;
+    step([&showTips] {
+        showTips = AppSettings::ToBoolean(AppSettings::GetSetting(SectionOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("1")));
+    });
+    step([this, showTips] {
+        if (showTips)
             mnuHelpGettingStartedTips->trigger();
     });
     step([this] {

@@ -1,5 +1,6 @@
 #include "app/ParameterReport.h"
 
+#include "app/ProgramVersion.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
@@ -276,18 +277,7 @@ QStringList ParameterReport::NotesLines(const QString &notes)
 
 QString ParameterReport::versionText()
 {
-    const QStringList parts = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
-    int numbers[3] = {2, 0, 0};
-    if (parts.size() >= 3) {
-        for (int i = 0; i < 3; ++i) {
-            bool ok = false;
-            const int n = parts.at(i).toInt(&ok);
-            if (!ok)
-                return QStringLiteral("2.0.0");
-            numbers[i] = n;
-        }
-    }
-    return QStringLiteral("%1.%2.%3").arg(numbers[0]).arg(numbers[1]).arg(numbers[2]);
+    return ProgramVersion();
 }
 
 bool ParameterReport::PrintParameterReport(QPrinter &printer, const ListSource &activeList)

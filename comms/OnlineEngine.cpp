@@ -217,13 +217,66 @@ bool OnlineEngine::stillWaiting()
 bool OnlineEngine::sendFailure(const QString &text)
 {
     m_host.ShowMessage(text, 48, ProgramTitle);
-    goTo(OFFLINE);
-    return true;
+    return goTo(OFFLINE);
 }
 
 void OnlineEngine::showCommError(const QVariant &index)
 {
     m_host.DisplayCommError(index, m_lastStateDesc, m_lastExceptionDesc);
+}
+
+bool OnlineEngine::takeOfflineRequest()
+{
+    if (!m_offlineRequested)
+        return false;
+    m_offlineRequested = false;
+    return true;
+}
+
+void OnlineEngine::setProgressShown(bool shown)
+{
+    m_progressShown = shown;
+    m_host.ShowProgressInStatusBar(shown);
+}
+
+void OnlineEngine::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_host.setBusyPointer(busy);
+}
+
+// The failed request is shown in the communication-error window; whatever
+// comes next starts with fresh retry counts.
+void OnlineEngine::reportFailure(const QVariant &index)
+{
+    showCommError(index);
+    ResetErrorCounts();
+}
+
+bool OnlineEngine::giveUp(qint32 next)
+{
+    reportFailure(int(m_deviceIndex));
+    return goTo(next);
+}
+
+// As giveUp, and the scan moves past the block (or drive) that failed.
+bool OnlineEngine::giveUpAndSkipBlock(qint32 next)
+{
+    reportFailure(int(m_deviceIndex));
+    AdvanceScanPosition(m_scanIndex, m_deviceIndex);
+    return goTo(next);
+}
+
+bool OnlineEngine::giveUpAfterCrcErrors(qint32 next)
+{
+    AppLog().Output(QStringLiteral("CrcError level = ") + QString::number(m_crcErrorCount), LogSeverity);
+    return giveUp(next);
+}
+
+bool OnlineEngine::giveUpAfterTimeouts(qint32 next)
+{
+    AppLog().Output(QStringLiteral("Timeout Error Level = ") + QString::number(m_timeoutErrorLevel), LogSeverity);
+    return giveUpAndSkipBlock(next);
 }
 
 OnlineEngine::Outcome OnlineEngine::classifyReply(int minimumFrameLength)
@@ -264,20 +317,15 @@ bool OnlineEngine::stateOffline(bool &startRequest)
     // still learn that the program is offline.
     if (wasOpen || m_connected) {
         m_connected = false;
-        if (m_progressShown) {
-            m_progressShown = false;
-            m_host.ShowProgressInStatusBar(false);
-        }
-        if (m_busy) {
-            m_busy = false;
-            m_host.setBusyPointer(false);
-        }
+        if (m_progressShown)
+            setProgressShown(false);
+        if (m_busy)
+            setBusy(false);
         m_host.SetOnlineControls(false);
     }
     if (startRequest) {
         startRequest = false;
-        goTo(ONLINE_INIT);
-        return true;
+        return goTo(ONLINE_INIT);
     }
     emit cameOffline();
     return false;
@@ -304,23 +352,15 @@ bool OnlineEngine::stateOnlineInit()
         if (device.Enabled())
             device.setTestAddressMode(true);
     }
-    goTo(AnyDeviceEnabled() ? ADDRESS_TEST : OFFLINE);
-    return true;
+    return goTo(AnyDeviceEnabled() ? ADDRESS_TEST : OFFLINE);
 }
 
 // ---- State 2: ADDRESS_TEST ---------------------------------------------------
 
 bool OnlineEngine::stateAddressTest()
 {
-    if (m_offlineRequested) {
-        m_offlineRequested = false;
-        goTo(OFFLINE);
-        return true;
-    }
-    if (!AnyDeviceEnabled()) {
-        goTo(OFFLINE);
-        return true;
-    }
+    if (takeOfflineRequest() || !AnyDeviceEnabled())
+        return goTo(OFFLINE);
     NextEnabledDevice(m_deviceIndex);
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
     device.setTestAddressMode(false);
@@ -336,31 +376,16 @@ bool OnlineEngine::stateAddressTestReply()
 {
     switch (classifyReply(7)) {
     case Outcome::CrcRetry:
-        goTo(ONLINE_INIT);
-        return true;
+        return goTo(ONLINE_INIT);
     case Outcome::CrcGiveUp:
-        AppLog().Output(QStringLiteral("CrcError level = ") + QString::number(m_crcErrorCount), LogSeverity);
-        showCommError(int(m_deviceIndex));
-        ResetErrorCounts();
-        goTo(OFFLINE);
-        return true;
+        return giveUpAfterCrcErrors(OFFLINE);
     case Outcome::TimeoutRetry:
         AppLog().Output(QStringLiteral("Going Back to ONLINE_INIT"), LogSeverity);
-        goTo(ONLINE_INIT);
-        return true;
+        return goTo(ONLINE_INIT);
     case Outcome::TimeoutGiveUp:
-        AppLog().Output(QStringLiteral("Timeout Error Level = ") + QString::number(m_timeoutErrorLevel), LogSeverity);
-        showCommError(int(m_deviceIndex));
-        ResetErrorCounts();
-        AdvanceScanPosition(m_scanIndex, m_deviceIndex);
-        goTo(OFFLINE);
-        return true;
+        return giveUpAfterTimeouts(OFFLINE);
     case Outcome::Exception:
-        showCommError(int(m_deviceIndex));
-        ResetErrorCounts();
-        AdvanceScanPosition(m_scanIndex, m_deviceIndex);
-        goTo(ONLINE_INIT);
-        return true;
+        return giveUpAndSkipBlock(ONLINE_INIT);
     case Outcome::Other:
         return stillWaiting();
     case Outcome::Frame:
@@ -381,23 +406,18 @@ bool OnlineEngine::stateAddressTestReply()
     }
     ResetErrorCounts();
     m_deviceIndex = 1;
-    goTo(next);
-    return true;
+    return goTo(next);
 }
 
 // ---- State 4: READ_PARAM_COUNT -----------------------------------------------
 
 bool OnlineEngine::stateReadParamCount()
 {
-    if (m_offlineRequested) {
-        m_offlineRequested = false;
-        goTo(OFFLINE);
-        return true;
-    }
+    if (takeOfflineRequest())
+        return goTo(OFFLINE);
     if (m_deviceIndex > Devices::Orva().Count()) {
         m_deviceIndex = 1;
-        goTo(SELECT_TRANSFER);
-        return true;
+        return goTo(SELECT_TRANSFER);
     }
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
     // A drive that is not scanned is not asked either: it may not be on the line.
@@ -417,28 +437,16 @@ bool OnlineEngine::stateReadParamCountReply()
     switch (classifyReply(7)) {
     case Outcome::CrcRetry:
     case Outcome::TimeoutRetry:
-        goTo(READ_PARAM_COUNT);
-        return true;
+        return goTo(READ_PARAM_COUNT);
     case Outcome::CrcGiveUp:
-        AppLog().Output(QStringLiteral("CrcError level = ") + QString::number(m_crcErrorCount), LogSeverity);
-        showCommError(int(m_deviceIndex));
-        ResetErrorCounts();
-        goTo(OFFLINE);
-        return true;
+        return giveUpAfterCrcErrors(OFFLINE);
     case Outcome::TimeoutGiveUp:
-        AppLog().Output(QStringLiteral("Timeout Error Level = ") + QString::number(m_timeoutErrorLevel), LogSeverity);
-        showCommError(int(m_deviceIndex));
-        ResetErrorCounts();
-        AdvanceScanPosition(m_scanIndex, m_deviceIndex);
-        goTo(OFFLINE);
-        return true;
+        return giveUpAfterTimeouts(OFFLINE);
     case Outcome::Exception:
         // The device keeps the count it has; the next device is asked.
-        showCommError(int(m_deviceIndex));
-        ResetErrorCounts();
+        reportFailure(int(m_deviceIndex));
         ++m_deviceIndex;
-        goTo(READ_PARAM_COUNT);
-        return true;
+        return goTo(READ_PARAM_COUNT);
     case Outcome::Other:
         return stillWaiting();
     case Outcome::Frame:
@@ -456,8 +464,7 @@ bool OnlineEngine::stateReadParamCountReply()
     }
     ++m_deviceIndex;
     ResetErrorCounts();
-    goTo(READ_PARAM_COUNT);
-    return true;
+    return goTo(READ_PARAM_COUNT);
 }
 
 // ---- State 6: SELECT_TRANSFER ------------------------------------------------
@@ -496,27 +503,18 @@ bool OnlineEngine::stateSelectTransfer()
             device->setFileName(QStringLiteral("Unnamed"));
             goTo(DISPATCH);
         } else {
-            goTo(OFFLINE);
-            return true;
+            return goTo(OFFLINE);
         }
     }
-    goTo(anyEnabled ? DISPATCH : OFFLINE);
-    return true;
+    return goTo(anyEnabled ? DISPATCH : OFFLINE);
 }
 
 // ---- State 7: DISPATCH -------------------------------------------------------
 
 bool OnlineEngine::stateDispatch()
 {
-    if (m_offlineRequested) {
-        m_offlineRequested = false;
-        goTo(OFFLINE);
-        return true;
-    }
-    if (!AnyDeviceEnabled()) {
-        goTo(OFFLINE);
-        return true;
-    }
+    if (takeOfflineRequest() || !AnyDeviceEnabled())
+        return goTo(OFFLINE);
     AdvanceScanPosition(m_scanIndex, m_deviceIndex);
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
     if (device.WriteFlag()) {
@@ -527,10 +525,8 @@ bool OnlineEngine::stateDispatch()
             device.SetAllWriteFlags(WriteInStep);
             m_host.setProgressValue(0);
             m_host.setProgressMax(device.WriteListCount() + 1);
-            m_busy = true;
-            m_host.setBusyPointer(true);
-            m_progressShown = true;
-            m_host.ShowProgressInStatusBar(true);
+            setBusy(true);
+            setProgressShown(true);
             goTo(BLOCK_WRITE);
         } else {
             goTo(SINGLE_WRITE);
@@ -571,16 +567,11 @@ bool OnlineEngine::stateScanReadReply()
     switch (classifyReply(5 + 2 * m_scanCount)) {
     case Outcome::CrcRetry:
     case Outcome::TimeoutRetry:
-        goTo(SCAN_READ);
-        return true;
+        return goTo(SCAN_READ);
     case Outcome::CrcGiveUp:
     case Outcome::TimeoutGiveUp:
     case Outcome::Exception:
-        showCommError(int(m_deviceIndex));
-        ResetErrorCounts();
-        AdvanceScanPosition(m_scanIndex, m_deviceIndex);
-        goTo(DISPATCH);
-        return true;
+        return giveUpAndSkipBlock(DISPATCH);
     case Outcome::Other:
         return stillWaiting();
     case Outcome::Frame:
@@ -599,8 +590,7 @@ bool OnlineEngine::stateScanReadReply()
         device.ParamUpdate(tag, value);
     }
     ResetErrorCounts();
-    goTo(DISPATCH);
-    return true;
+    return goTo(DISPATCH);
 }
 
 // ---- States 10 to 12: single writes ------------------------------------------
@@ -608,10 +598,8 @@ bool OnlineEngine::stateScanReadReply()
 bool OnlineEngine::stateSingleWrite()
 {
     m_writeTag = qint16(FindFirstPendingWrite(m_deviceIndex));
-    if (m_writeTag < 1) {
-        goTo(DISPATCH);
-        return true;
-    }
+    if (m_writeTag < 1)
+        return goTo(DISPATCH);
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
     m_writeValue = device.ParamValue(m_writeTag);
     const QByteArray bytes = registerBytes(m_writeValue);
@@ -636,8 +624,7 @@ bool OnlineEngine::stateResetReply()
         DelaySeconds(1);
     }
     deviceAt(int(m_deviceIndex)).setTestAddressMode(true);
-    goTo(DISPATCH);
-    return true;
+    return goTo(DISPATCH);
 }
 
 bool OnlineEngine::stateSingleWriteReply()
@@ -645,16 +632,12 @@ bool OnlineEngine::stateSingleWriteReply()
     switch (classifyReply(0)) {
     case Outcome::CrcRetry:
     case Outcome::TimeoutRetry:
-        goTo(SINGLE_WRITE);
-        return true;
+        return goTo(SINGLE_WRITE);
     case Outcome::CrcGiveUp:
     case Outcome::TimeoutGiveUp:
     case Outcome::Exception:
         deviceAt(int(m_deviceIndex)).setParamWriteFlag(m_writeTag, WriteInStep);
-        showCommError(int(m_deviceIndex));
-        ResetErrorCounts();
-        goTo(DISPATCH);
-        return true;
+        return giveUp(DISPATCH);
     case Outcome::Other:
         return stillWaiting();
     case Outcome::Frame:
@@ -665,8 +648,7 @@ bool OnlineEngine::stateSingleWriteReply()
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
     if (device.ParamValue(m_writeTag) == m_writeValue)
         device.setParamWriteFlag(m_writeTag, WriteInStep);
-    goTo(FindFirstPendingWrite(m_deviceIndex) > 0 ? SINGLE_WRITE : DISPATCH);
-    return true;
+    return goTo(FindFirstPendingWrite(m_deviceIndex) > 0 ? SINGLE_WRITE : DISPATCH);
 }
 
 // ---- States 13 and 14: the whole-set write -----------------------------------
@@ -676,12 +658,9 @@ bool OnlineEngine::stateBlockWrite()
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
     for (;;) {
         if (m_writeListIndex > device.WriteListCount()) {
-            m_progressShown = false;
-            m_host.ShowProgressInStatusBar(false);
-            m_busy = false;
-            m_host.setBusyPointer(false);
-            goTo(DISPATCH);
-            return true;
+            setProgressShown(false);
+            setBusy(false);
+            return goTo(DISPATCH);
         }
         int start = device.WriteList(m_writeListIndex, 0);
         int count = device.WriteList(m_writeListIndex, 1);
@@ -709,18 +688,14 @@ bool OnlineEngine::stateBlockWriteReply()
     switch (classifyReply(0)) {
     case Outcome::CrcRetry:
     case Outcome::TimeoutRetry:
-        goTo(BLOCK_WRITE);
-        return true;
+        return goTo(BLOCK_WRITE);
     case Outcome::CrcGiveUp:
     case Outcome::TimeoutGiveUp:
-        showCommError(int(m_deviceIndex));
-        ResetErrorCounts();
+        reportFailure(int(m_deviceIndex));
         ++m_writeListIndex;
-        goTo(BLOCK_WRITE);
-        return true;
+        return goTo(BLOCK_WRITE);
     case Outcome::Exception: {
-        showCommError(int(m_deviceIndex));
-        ResetErrorCounts();
+        reportFailure(int(m_deviceIndex));
         ClassOrvanta &device = deviceAt(int(m_deviceIndex));
         const int start = device.WriteList(m_writeListIndex, 0);
         const int end = start + device.WriteList(m_writeListIndex, 1) - 1;
@@ -732,12 +707,9 @@ bool OnlineEngine::stateBlockWriteReply()
                                + QStringLiteral("and all following were not transferred to drive. Software") + crlf
                                + QStringLiteral("switching offline. Select ONLINE from TOOLS menu to try again."),
                            0, QString());
-        m_progressShown = false;
-        m_host.ShowProgressInStatusBar(false);
-        m_busy = false;
-        m_host.setBusyPointer(false);
-        goTo(OFFLINE);
-        return true;
+        setProgressShown(false);
+        setBusy(false);
+        return goTo(OFFLINE);
     }
     case Outcome::Other:
         return stillWaiting();
@@ -746,8 +718,7 @@ bool OnlineEngine::stateBlockWriteReply()
     }
     ++m_writeListIndex;
     m_host.setProgressValue(m_writeListIndex);
-    goTo(BLOCK_WRITE);
-    return true;
+    return goTo(BLOCK_WRITE);
 }
 
 // ---- States 15 to 18: the data-log read --------------------------------------
@@ -762,23 +733,19 @@ bool OnlineEngine::stateDataLogStart()
     if (samples <= 0) {
         m_dataLogBlockCount = 0;
         DataLogBuffer.clear();
-        goTo(DATALOG_DONE);
-        return true;
+        return goTo(DATALOG_DONE);
     }
     m_dataLogBlockCount = qint16((samples - 1) / DataLogBlockSize + 1);
     DataLogBuffer = QVector<qint32>(int(m_dataLogBlockCount) * DataLogBlockSize, 0);
     m_host.setProgressValue(0);
     m_host.setProgressMax(m_dataLogBlockCount);
-    m_progressShown = true;
-    m_host.ShowProgressInStatusBar(true);
-    goTo(DATALOG_READ);
-    return true;
+    setProgressShown(true);
+    return goTo(DATALOG_READ);
 }
 
 bool OnlineEngine::stateDataLogRead()
 {
-    m_busy = true;
-    m_host.setBusyPointer(true);
+    setBusy(true);
     ClassOrvanta &device = deviceAt(QVariant(m_dataLogDevice));
     if (!portOpen()
         || !m_master.mmExtendedRead(device.NetworkAddress(), ExtDataLogMemory,
@@ -792,15 +759,12 @@ bool OnlineEngine::stateDataLogReadReply()
     switch (classifyReply(5 + 2 * DataLogBlockSize)) {
     case Outcome::CrcRetry:
     case Outcome::TimeoutRetry:
-        goTo(DATALOG_READ);
-        return true;
+        return goTo(DATALOG_READ);
     case Outcome::CrcGiveUp:
     case Outcome::TimeoutGiveUp:
     case Outcome::Exception:
-        showCommError(QVariant(m_dataLogDevice));
-        ResetErrorCounts();
-        goTo(DATALOG_DONE);
-        return true;
+        reportFailure(QVariant(m_dataLogDevice));
+        return goTo(DATALOG_DONE);
     case Outcome::Other:
         return stillWaiting();
     case Outcome::Frame:
@@ -813,17 +777,13 @@ bool OnlineEngine::stateDataLogReadReply()
     ResetErrorCounts();
     ++m_dataLogBlock;
     m_host.setProgressValue(m_dataLogBlock);
-    goTo(m_dataLogBlock < m_dataLogBlockCount ? DATALOG_READ : DATALOG_DONE);
-    return true;
+    return goTo(m_dataLogBlock < m_dataLogBlockCount ? DATALOG_READ : DATALOG_DONE);
 }
 
 bool OnlineEngine::stateDataLogDone()
 {
-    m_progressShown = false;
-    m_host.ShowProgressInStatusBar(false);
+    setProgressShown(false);
     DataLogReadPending = false;
-    m_busy = false;
-    m_host.setBusyPointer(false);
-    goTo(DISPATCH);
-    return true;
+    setBusy(false);
+    return goTo(DISPATCH);
 }

@@ -155,7 +155,20 @@ private:
     Outcome classifyReply(int minimumFrameLength);
     bool sendFailure(const QString &text);
     void showCommError(const QVariant &index);
-    void goTo(qint32 state) { m_commState = state; }
+    // Sets the next state; true, so that a state can end with `return goTo(...)`
+    // and dispatch again in the same run.
+    bool goTo(qint32 state) { m_commState = state; return true; }
+    bool takeOfflineRequest();
+    void setProgressShown(bool shown);
+    void setBusy(bool busy);
+
+    // The ways a reply state gives up on a request once its retries are spent
+    // or the drive answered with an exception.
+    void reportFailure(const QVariant &index);
+    bool giveUp(qint32 next);
+    bool giveUpAndSkipBlock(qint32 next);
+    bool giveUpAfterCrcErrors(qint32 next);
+    bool giveUpAfterTimeouts(qint32 next);
     bool waitIn(qint32 state);
     bool stillWaiting();
 

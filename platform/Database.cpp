@@ -11,18 +11,6 @@ namespace {
 
 QAtomicInteger<quint64> connectionCounter;
 
-QString errorText(const QSqlError &error)
-{
-    // The database's own text says what went wrong ("no such table: X");
-    // the driver's adds only where it happened ("Unable to fetch row").
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("Unknown database error");
-    return text;
-}
-
 QString typeClause(const Database::Field &field)
 {
     // Named checks, so a refused value is reported by what it broke
@@ -55,6 +43,18 @@ QString typeClause(const Database::Field &field)
 }
 
 } // namespace
+
+QString Database::errorText(const QSqlError &error)
+{
+    // The database's own text says what went wrong ("no such table: X");
+    // the driver's adds only where it happened ("Unable to fetch row").
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("Unknown database error");
+    return text;
+}
 
 QString Database::quoteName(const QString &name)
 {

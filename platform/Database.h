@@ -11,6 +11,7 @@
 #include "platform/AppError.h"
 
 class DatabaseRecordset;
+class QSqlError;
 
 // Our small database layer for the program's files (the factory table and
 // parameter files), over Qt Sql with the SQLite driver. Every value goes in
@@ -91,6 +92,8 @@ private:
     static std::unique_ptr<Database> connect(const QString &path, bool readOnly);
     void exec(const QString &sql) const;
     AppError engineError(const QString &what, const QString &driverText, long number = ErrEngine) const;
+    // The text an AppError carries for a driver failure.
+    static QString errorText(const QSqlError &error);
 
     QString m_path;
     bool m_readOnly = false;

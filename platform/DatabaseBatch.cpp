@@ -4,20 +4,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace {
-
-QString batchErrorText(const QSqlError &error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("Unknown database error");
-    return text;
-}
-
-} // namespace
-
 void Database::addRecords(const QString &table, const QStringList &fields, const QVector<QVector<QVariant>> &rows)
 {
     if (fields.isEmpty())
@@ -32,7 +18,7 @@ void Database::addRecords(const QString &table, const QStringList &fields, const
                             .arg(quoteName(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (!query.prepare(sql))
-        throw AppError(hasTable(table) ? ErrEngine : ErrTableNotFound, batchErrorText(query.lastError()));
+        throw AppError(hasTable(table) ? ErrEngine : ErrTableNotFound, errorText(query.lastError()));
     for (const QVector<QVariant> &row : rows) {
         if (row.size() != fields.size())
             throw AppError(ErrEngine, QStringLiteral("A record for table '%1' has %2 values for %3 fields.")
@@ -40,6 +26,6 @@ void Database::addRecords(const QString &table, const QStringList &fields, const
         for (int i = 0; i < row.size(); ++i)
             query.bindValue(i, row[i]);
         if (!query.exec())
-            throw AppError(ErrEngine, batchErrorText(query.lastError()));
+            throw AppError(ErrEngine, errorText(query.lastError()));
     }
 }

@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/FormCatalog.h"
 #include "app/MDIFormMain.h"
+#include "app/SingleInstance.h"
 #include "app/WindowHelpers.h"
 #include "comms/OnlineEngine.h"
 #include "common/SimProcess.h"
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -230,6 +232,65 @@ private slots:
         QCOMPARE(w.statusPanel("DriveModel")->text(), QString("ZKR100-000"));
         QCOMPARE(w.statusPanel("DriveStatus")->text(), QString());   // offline: empty
         QCOMPARE(w.statusPanel("Network")->text(), device->Name());
+    }
+
+    // A second copy says so in a real message box (not only on a console)
+    // before it ends.
+    void secondCopyShowsItsMessage()
+    {
+        SingleInstance running(MDIFormMain::ProgramTitle);
+        QVERIFY(running.tryLock());
+        MessageService::reset();   // the real message boxes this time,
+        MessageService::setHandler({});   // and none left over from an earlier window
+        QString shown;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->buttons().first()->click();
+            }
+        });
+        poll.start(20);
+        MDIFormMain second;
+        second.quitOnUnload = false;
+        QVERIFY(!second.load({}));
+        QCOMPARE(shown, QString("DravixV2 is already running!"));
+    }
+
+    // "Show Tips at Startup": only a value that reads as false keeps the tips
+    // away; one that does not read as a truth value is reported and the tips
+    // open all the same, with the option's check mark left on.
+    void tipsAtStartup_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("tipsShown");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("missing") << QString() << true << false;
+        QTest::newRow("False") << "False" << false << false;
+        QTest::newRow("0") << "0" << false << false;
+        QTest::newRow("not a truth value") << "maybe" << true << true;
+    }
+
+    void tipsAtStartup()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, tipsShown);
+        QFETCH(bool, reported);
+        if (!stored.isNull()) {
+            QSettings s(settingsFile(), QSettings::IniFormat);
+            s.setValue("Options/Show Tips at Startup", stored);
+            s.sync();
+        }
+        MDIFormMain &w = start({makeParameterFile("a.Orva")});
+        bool tips = false;
+        for (QWidget *form : Forms::list())
+            tips |= form->inherits("FormGettingStarted");
+        QCOMPARE(tips, tipsShown);
+        int mismatches = 0;
+        for (const auto &r : MessageService::records())
+            mismatches += r.style == 0 && r.text == "Type mismatch";
+        QCOMPARE(mismatches, reported ? 2 : 0);   // the check mark's reading, then the tips' reading
+        QCOMPARE(w.mnuOptionsShowTipsonStartup->isChecked(), stored != "False" && stored != "0");
     }
 
     void captionShowsCommandLineFile()

@@ -56,14 +56,26 @@ struct World {
     }
 
     QSettings settings() const { return QSettings(settingsFile(), QSettings::IniFormat); }
+
+    // Stored settings the program finds when it starts.
+    void store(const QList<QPair<QString, QString>> &values) const
+    {
+        QSettings s = settings();
+        for (const auto &value : values)
+            s.setValue(value.first, value.second);
+        s.sync();
+    }
 };
 
 struct Run {
     QProcess process;
     QString messages;
 
-    void start(const World &world, const QStringList &args, const QString &answers, const QString &messagesFile)
+    // The program's messages go to `messagesName` in the world's folder.
+    void start(const World &world, const QStringList &args, const QString &answers = QString(),
+               const QString &messagesName = QStringLiteral("messages.txt"))
     {
+        const QString messagesFile = world.root.filePath(messagesName);
         messages = messagesFile;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", world.config());
@@ -127,7 +139,7 @@ private slots:
         const QString file = makeParameterFile(world.root.path(), "Line3.Orva");
         QVERIFY(!file.isEmpty());
         Run run;
-        run.start(world, {file}, "", world.root.filePath("messages.txt"));
+        run.start(world, {file});
         QVERIFY(waitForLog(world, "Registry Settings loaded"));
         QTest::qWait(300);
         run.process.terminate();   // SIGTERM: the normal shut-down
@@ -175,7 +187,7 @@ private slots:
         QFETCH(int, signal);
         World world;
         Run run;
-        run.start(world, {makeParameterFile(world.root.path(), "a.Orva")}, "", world.root.filePath("messages.txt"));
+        run.start(world, {makeParameterFile(world.root.path(), "a.Orva")});
         QVERIFY(waitForLog(world, "Registry Settings loaded"));
         QTest::qWait(200);
         ::kill(pid_t(run.process.processId()), signal);
@@ -190,17 +202,13 @@ private slots:
     void windowPlacementRoundTrip()
     {
         World world;
-        {
-            QSettings s = world.settings();
-            s.setValue("Startup/Left", "1500");
-            s.setValue("Startup/Top", "1200");
-            s.setValue("Startup/Width", "12000");
-            s.setValue("Startup/Height", "9000");
-            s.setValue("Options/Show Tips at Startup", "False");
-            s.sync();
-        }
+        world.store({{"Startup/Left", "1500"},
+                     {"Startup/Top", "1200"},
+                     {"Startup/Width", "12000"},
+                     {"Startup/Height", "9000"},
+                     {"Options/Show Tips at Startup", "False"}});
         Run run;
-        run.start(world, {makeParameterFile(world.root.path(), "a.Orva")}, "", world.root.filePath("messages.txt"));
+        run.start(world, {makeParameterFile(world.root.path(), "a.Orva")});
         QVERIFY(waitForLog(world, "Registry Settings loaded"));
         QTest::qWait(200);
         run.process.terminate();
@@ -220,7 +228,7 @@ private slots:
     {
         World world;
         Run run;
-        run.start(world, {}, "7", world.root.filePath("messages.txt"));
+        run.start(world, {}, "7");
         QVERIFY(waitForLog(world, "Registry Settings loaded"));
         QTest::qWait(300);
         run.process.terminate();
@@ -232,21 +240,17 @@ private slots:
     void secondCopyChangesNothing()
     {
         World world;
-        {
-            QSettings s = world.settings();
-            s.setValue("Options/BaudRate", "9600");
-            s.setValue("MRUList/Name1", "/x/a.Orva");
-            s.sync();
-        }
+        world.store({{"Options/BaudRate", "9600"},
+                     {"MRUList/Name1", "/x/a.Orva"}});
         const QString file = makeParameterFile(world.root.path(), "a.Orva");
         Run first;
-        first.start(world, {file}, "", world.root.filePath("first.txt"));
+        first.start(world, {file}, "", "first.txt");
         QVERIFY(waitForLog(world, "Registry Settings loaded"));
         const QByteArray log = readAll(world.logFile());
         const QByteArray settings = readAll(world.settingsFile());
 
         Run second;
-        second.start(world, {file, "/CLEARREG"}, "", world.root.filePath("second.txt"));
+        second.start(world, {file, "/CLEARREG"}, "", "second.txt");
         QVERIFY(second.process.waitForFinished(15000));
         QCOMPARE(second.process.exitCode(), 0);
         QCOMPARE(second.messageLines(), QStringList{"48|DravixV2|DravixV2 is already running!"});
@@ -262,22 +266,18 @@ private slots:
     void badSettingsAreReportedAndRepaired()
     {
         World world;
-        {
-            QSettings s = world.settings();
-            s.setValue("Options/Parity", "e");
-            s.setValue("Options/CrcErrorLevel", "300");
-            s.setValue("Options/TimeoutErrorLevel", "0");
-            s.setValue("Options/FrameTimeout", "abc");
-            s.setValue("Options/TimeoutTime", "-5");
-            s.setValue("Options/BaudRate", "fast");
-            s.setValue("Options/StopBits", "two");
-            s.setValue("Options/CommPort", "/dev/no-such-serial-port");
-            s.setValue("Options/TipNumber", "40");
-            s.sync();
-        }
+        world.store({{"Options/Parity", "e"},
+                     {"Options/CrcErrorLevel", "300"},
+                     {"Options/TimeoutErrorLevel", "0"},
+                     {"Options/FrameTimeout", "abc"},
+                     {"Options/TimeoutTime", "-5"},
+                     {"Options/BaudRate", "fast"},
+                     {"Options/StopBits", "two"},
+                     {"Options/CommPort", "/dev/no-such-serial-port"},
+                     {"Options/TipNumber", "40"}});
         const QString file = makeParameterFile(world.root.path(), "a.Orva");
         Run run;
-        run.start(world, {file}, "", world.root.filePath("messages.txt"));
+        run.start(world, {file});
         QVERIFY(waitForLog(world, "Registry Settings loaded"));
         QTest::qWait(200);
         run.process.terminate();
@@ -322,18 +322,14 @@ private slots:
     {
         QFETCH(QString, sw);
         World world;
-        {
-            QSettings s = world.settings();
-            s.setValue("Options/BaudRate", "9600");
-            s.setValue("Colors/ReadWrite", "255");
-            s.setValue("Startup/WindowState", "2");
-            s.setValue("MRUList/Name1", "/x/a.Orva");
-            s.setValue("MRUList/Title1", "a.Orva");
-            s.sync();
-        }
+        world.store({{"Options/BaudRate", "9600"},
+                     {"Colors/ReadWrite", "255"},
+                     {"Startup/WindowState", "2"},
+                     {"MRUList/Name1", "/x/a.Orva"},
+                     {"MRUList/Title1", "a.Orva"}});
         const QString file = makeParameterFile(world.root.path(), "a.Orva");
         Run run;
-        run.start(world, {sw, file}, "", world.root.filePath("messages.txt"));
+        run.start(world, {sw, file});
         QVERIFY(waitForLog(world, "Registry Settings loaded"));
         QTest::qWait(200);
         run.process.terminate();
@@ -352,7 +348,7 @@ private slots:
         World world;
         const QString file = makeParameterFile(world.root.path(), "a.Orva");
         Run run;
-        run.start(world, {"/clearreg", file}, "", world.root.filePath("messages.txt"));
+        run.start(world, {"/clearreg", file});
         QVERIFY(waitForLog(world, "Registry Settings loaded"));
         run.process.terminate();
         QVERIFY(run.process.waitForFinished(15000));
@@ -364,7 +360,7 @@ private slots:
     {
         World world;
         Run run;
-        run.start(world, {"/CMDLINE", "?", "--debug", "no such file.orva"}, "", world.root.filePath("messages.txt"));
+        run.start(world, {"/CMDLINE", "?", "--debug", "no such file.orva"});
         QVERIFY(waitForLog(world, "Registry Settings loaded"));
         run.process.terminate();
         QVERIFY(run.process.waitForFinished(15000));

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QtTest>
+#include <ctime>
 
 EngineRig::EngineRig(bool pacing, const QString &settings)
     : engine(host, port, master), m_modelHost(port), m_settings(settings)
@@ -139,4 +141,20 @@ bool EngineRig::waitScanPasses(int address, int passes, int timeoutMs)
     };
     const int target = count() + passes;
     return waitFor([&] { return count() >= target; }, timeoutMs);
+}
+
+void verifyOfflineAfterLineLost(EngineRig &rig)
+{
+    QVERIFY(rig.waitFor([&] { return rig.offline(); }));
+    QCOMPARE(rig.host.messages.size(), 1);
+    QVERIFY(rig.host.messages.at(0).text.endsWith(QStringLiteral("Transmit Error")));
+    QVERIFY(!rig.host.controlsOnline);
+    QCOMPARE(rig.host.count(QStringLiteral("controls off")), 1);
+
+    // Resting offline costs nothing: the process stays idle.
+    const std::clock_t cpuBefore = std::clock();
+    QTest::qWait(300);
+    const double cpuMs = double(std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC;
+    QVERIFY2(cpuMs < 100, qPrintable(QStringLiteral("%1 ms of CPU while offline").arg(cpuMs)));
+    QCOMPARE(rig.host.messages.size(), 1);
 }

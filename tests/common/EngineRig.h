@@ -83,3 +83,9 @@ private:
     RigModelHost m_modelHost;
     QString m_settings;
 };
+
+// For a test whose line went away while the engine scanned: the engine comes
+// to rest offline with one "... Transmit Error" message and the controls
+// switched off once, and resting offline then costs next to no CPU. Returns
+// after the first failed check (see QTest::currentTestFailed()).
+void verifyOfflineAfterLineLost(EngineRig &rig);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/FakeCommLink.h"
+#include "common/MasterLine.h"
 #include "comms/ClassCrc.h"
 #include "comms/ModbusMaster.h"
 #include "platform/MessageService.h"
@@ -34,16 +35,7 @@ struct Line {
     explicit Line(const QString &settings = QStringLiteral("38400,N,8,2"), int gapMs = 15, int timeoutMs = 60)
     {
         port.setLink(link);
-        port.setCommPort(QStringLiteral("/dev/fake0"));
-        port.setSettings(settings);
-        port.setPortOpen(true);
-        master.setMbCommControl(&port);
-        master.setMbGotFrameDuration(qint16(gapMs));
-        master.setMbTimeoutDuration(qint16(timeoutMs));
-        QObject::connect(&port, &CommPort::OnComm, &master, [this] {
-            if (port.CommEvent() == CommPort::comEvReceive)
-                master.mmReceiveEvent();
-        });
+        openMasterLine(port, master, QStringLiteral("/dev/fake0"), settings, gapMs, timeoutMs);
     }
     QByteArray sent() const { return link->written.isEmpty() ? QByteArray() : link->written.last(); }
     // Waits for one event, then long enough that a second would have come.

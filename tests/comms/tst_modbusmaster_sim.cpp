@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/MasterLine.h"
 #include "common/SimProcess.h"
 #include "common/TestSupport.h"
 #include "comms/ModbusMaster.h"
@@ -28,16 +29,7 @@ struct Owner {
 
     Owner(const QString &path, int gapMs = 10, int timeoutMs = 80)
     {
-        port.setCommPort(path);
-        port.setSettings(QStringLiteral("38400,N,8,2"));
-        port.setPortOpen(true);
-        master.setMbCommControl(&port);
-        master.setMbGotFrameDuration(qint16(gapMs));
-        master.setMbTimeoutDuration(qint16(timeoutMs));
-        QObject::connect(&port, &CommPort::OnComm, &master, [this] {
-            if (port.CommEvent() == CommPort::comEvReceive)
-                master.mmReceiveEvent();
-        });
+        openMasterLine(port, master, path, QStringLiteral("38400,N,8,2"), gapMs, timeoutMs);
         QObject::connect(&master, &ModbusMaster::mbEvent, &master, [this](qint32 state) { events.append(state); });
     }
     // The state of the one event the last request gets; waits on so that a

@@ -770,18 +770,7 @@ void TestOnlineEngine::simulatorGoneMidScan()
     QVERIFY(rig.goOnline());
     QVERIFY(rig.waitScanPasses(1, 1));
     rig.sim.close();
-    QVERIFY(rig.waitFor([&] { return rig.offline(); }));
-    QCOMPARE(rig.host.messages.size(), 1);
-    QVERIFY(rig.host.messages.at(0).text.endsWith(QStringLiteral("Transmit Error")));
-    QVERIFY(!rig.host.controlsOnline);
-    QCOMPARE(rig.host.count(QStringLiteral("controls off")), 1);
-
-    // Resting offline costs nothing: the process stays idle.
-    const std::clock_t cpuBefore = std::clock();
-    QTest::qWait(300);
-    const double cpuMs = double(std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC;
-    QVERIFY2(cpuMs < 100, qPrintable(QStringLiteral("%1 ms of CPU while offline").arg(cpuMs)));
-    QCOMPARE(rig.host.messages.size(), 1);
+    verifyOfflineAfterLineLost(rig);
 }
 
 void TestOnlineEngine::offlineRequestAtNextRequestState()

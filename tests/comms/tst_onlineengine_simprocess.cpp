@@ -4,8 +4,6 @@
 
 #include <QtTest>
 
-#include <ctime>
-
 #include "common/EngineRig.h"
 #include "common/SimProcess.h"
 #include "common/TestSupport.h"
@@ -107,17 +105,7 @@ void TestOnlineEngineSimProcess::killedMidScan()
     QVERIFY(rig.waitFor([&] { return rig.engine.DeviceIndex() == 2; }));
     QVERIFY(rig.waitFor([&] { return rig.engine.DeviceIndex() == 1; }));
     sim.kill();
-    QVERIFY(rig.waitFor([&] { return rig.offline(); }));
-    QCOMPARE(rig.host.messages.size(), 1);
-    QVERIFY(rig.host.messages.at(0).text.endsWith(QStringLiteral("Transmit Error")));
-    QVERIFY(!rig.host.controlsOnline);
-    QCOMPARE(rig.host.count(QStringLiteral("controls off")), 1);
-
-    const std::clock_t cpuBefore = std::clock();
-    QTest::qWait(300);
-    const double cpuMs = double(std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC;
-    QVERIFY2(cpuMs < 100, qPrintable(QStringLiteral("%1 ms of CPU while offline").arg(cpuMs)));
-    QCOMPARE(rig.host.messages.size(), 1);
+    verifyOfflineAfterLineLost(rig);
 }
 
 QTEST_GUILESS_MAIN(TestOnlineEngineSimProcess)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/MasterLine.h"
 #include "common/TestSupport.h"
 #include "comms/ClassCrc.h"
 #include "comms/ModbusMaster.h"
@@ -69,16 +70,7 @@ private slots:
                        {QDir(TestSupport::sourceDir()).filePath(QStringLiteral("tests/comms/pymodbus_server.py")), serverSide});
         QVERIFY(m_server.waitForStarted(5000));
 
-        m_port.setCommPort(masterSide);
-        m_port.setSettings(QStringLiteral("38400,N,8,2"));
-        m_port.setPortOpen(true);
-        m_master.setMbCommControl(&m_port);
-        m_master.setMbGotFrameDuration(20);
-        m_master.setMbTimeoutDuration(300);
-        connect(&m_port, &CommPort::OnComm, &m_master, [this] {
-            if (m_port.CommEvent() == CommPort::comEvReceive)
-                m_master.mmReceiveEvent();
-        });
+        openMasterLine(m_port, m_master, masterSide, QStringLiteral("38400,N,8,2"), 20, 300);
         // The server needs a moment to start: echo until it answers.
         int state = -1;
         for (int attempt = 0; attempt < 40 && state != ReceivedFrame; ++attempt) {

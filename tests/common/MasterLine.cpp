@@ -1,0 +1,19 @@
+#include "MasterLine.h"
+
+#include "comms/ModbusMaster.h"
+#include "platform/serial/CommPort.h"
+
+void openMasterLine(CommPort &port, ModbusMaster &master, const QString &path, const QString &settings,
+                    int gapMs, int timeoutMs)
+{
+    port.setCommPort(path);
+    port.setSettings(settings);
+    port.setPortOpen(true);
+    master.setMbCommControl(&port);
+    master.setMbGotFrameDuration(qint16(gapMs));
+    master.setMbTimeoutDuration(qint16(timeoutMs));
+    QObject::connect(&port, &CommPort::OnComm, &master, [&port, &master] {
+        if (port.CommEvent() == CommPort::comEvReceive)
+            master.mmReceiveEvent();
+    });
+}
