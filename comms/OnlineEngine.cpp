@@ -499,8 +499,9 @@ bool OnlineEngine::stateSelectTransfer()
             if (device->SoftwareModifiedFlag() && !CheckoutMode)
                 m_host.PromptToSaveChanges(*device);
             m_host.SetOnlineControls(true);
-            device->setSoftwareModifiedFlag(false);
+            // The name first: clearing the modified mark refreshes the caption.
             device->setFileName(QStringLiteral("Unnamed"));
+            device->setSoftwareModifiedFlag(false);
             goTo(DISPATCH);
         } else {
             return goTo(OFFLINE);

@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "RecordingEngineHost.h"
 #include "comms/ModbusMaster.h"
 #include "comms/OnlineEngine.h"
+#include "model/Devices.h"
 #include "model/ModelHost.h"
 #include "platform/serial/CommPort.h"
 #include "sim/OrvantaSimDrive.h"
@@ -69,6 +71,8 @@ public:
     ModbusMaster master;
     RecordingEngineHost host;
     OnlineEngine engine;
+    // The current device's file name at each caption refresh, as a caption would show it.
+    QStringList captionFiles() const { return m_modelHost.captionFiles; }
 
 private:
     class RigModelHost : public ModelHost
@@ -76,6 +80,12 @@ private:
     public:
         explicit RigModelHost(CommPort &port) : m_port(port) {}
         bool isOnline() const override { return m_port.PortOpen(); }
+        void updateCaption() override
+        {
+            if (ClassOrvanta *device = CurrentOrva())
+                captionFiles.append(device->FileName());
+        }
+        QStringList captionFiles;
 
     private:
         CommPort &m_port;

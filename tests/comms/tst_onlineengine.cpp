@@ -315,6 +315,9 @@ void TestOnlineEngine::readWriteCancel()
         QCOMPARE(rig.host.callsStartingWith(QStringLiteral("save")), QStringList{QStringLiteral("save Orvanta1")});
         QVERIFY(!device->SoftwareModifiedFlag());
         QCOMPARE(device->FileName(), QStringLiteral("Unnamed"));
+        // the caption is refreshed with the new name, not the old file's
+        QVERIFY(!rig.captionFiles().isEmpty());
+        QCOMPARE(rig.captionFiles().last(), QStringLiteral("Unnamed"));
         QVERIFY(rig.waitScanPasses(1, 2));
         QCOMPARE(device->ParamValue(tag), qint32(qint16(driveValue)));
         QCOMPARE(rig.frames(16).size(), 0);
