@@ -37,8 +37,7 @@ AppError invalidCall()
 // Banker's rounding, as the conversions of stored numbers round.
 double roundHalfEven(double v)
 {
-    const double r = std::nearbyint(v);   // default rounding mode: to nearest, ties to even
-    return r;
+    return std::nearbyint(v);   // default rounding mode: to nearest, ties to even
 }
 
 } // namespace

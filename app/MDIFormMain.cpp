@@ -316,12 +316,7 @@ bool MDIFormMain::load(const QStringList &arguments)
     step([this] { mnuToolsLoadDrive->setEnabled(false); });
     step([this] { mnuLinkPopUp->menuAction()->setVisible(false); });
     step([this] { mnuDriveModePopUp->menuAction()->setVisible(false); });
-    step([this] {
-        for (const char *key : {"Run", "Stop", "Jog"})
-            m_buttons.value(QLatin1String(key))->setVisible(false);
-        // The separator only parts the operator's buttons from the others.
-        m_toolbarSeparator->setVisible(false);
-    });
+    step([this] { showOperatorButtons(false); });
     step([this] {
         if (DebugMode)
             ::ShowMessage(QStringLiteral("Debug Option is Active"), 64, ProgramTitle);
@@ -692,8 +687,9 @@ void MDIFormMain::UpdateStatusPanels()
         m_panels.value(QStringLiteral("Network"))->setText(device->Name());
     }
     QLabel *time = m_panels.value(QStringLiteral("Time"));
-    time->setToolTip(QLocale::system().toString(QDate::currentDate(), QStringLiteral("dddd, MMMM d, yyyy")));
-    time->setText(QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat));
+    const QLocale locale = QLocale::system();
+    time->setToolTip(locale.toString(QDate::currentDate(), QStringLiteral("dddd, MMMM d, yyyy")));
+    time->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
 }
 
 void MDIFormMain::TimerEmulateOrva_Timer()
@@ -801,13 +797,7 @@ void MDIFormMain::setBusyPointer(bool busy)
 
 void MDIFormMain::UpdateCaption()
 {
-    if (Devices::Orva().Count() == 0)
-        return;
-    ClassOrvanta *device = CurrentOrva();
-    if (!device)
-        return;
-    setWindowTitle(ProgramTitle + QStringLiteral(" - [") + GetFileName(device->FileName())
-                   + (device->SoftwareModifiedFlag() ? QStringLiteral("*]") : QStringLiteral("]")));
+    fileCommands->UpdateCaption();
 }
 
 void MDIFormMain::LoadAndAssignSettingsFromFile(const QString &fileName)
@@ -818,8 +808,6 @@ void MDIFormMain::LoadAndAssignSettingsFromFile(const QString &fileName)
 void MDIFormMain::LoadMRUList()
 {
     fileCommands->LoadMRUList();
-    MRUFileNames = fileCommands->MRUFileNames;
-    MRUFileTitles = fileCommands->MRUFileTitles;
 }
 
 void MDIFormMain::RefreshMRUMenu()
@@ -830,7 +818,5 @@ void MDIFormMain::RefreshMRUMenu()
 void MDIFormMain::AddToMRUList(const QString &path, const QString &title)
 {
     fileCommands->AddToMRUList(path, title);
-    MRUFileNames = fileCommands->MRUFileNames;
-    MRUFileTitles = fileCommands->MRUFileTitles;
 }
 

@@ -245,9 +245,7 @@ public:
     // The device the virtual operator's buttons act on.
     QVariant OperatorDevice() const { return m_operatorDevice; }
 
-    // The program's recent-file list (paths and titles, most recent first).
-    QStringList MRUFileNames;
-    QStringList MRUFileTitles;
+    // The recent-file list itself is held by fileCommands.
     void LoadMRUList();
     void RefreshMRUMenu();
     void AddToMRUList(const QString &path, const QString &title);
@@ -285,6 +283,7 @@ private:
     void showModal(const QString &formName);
     void networkWindowButtons(bool online);
     void operatorWrite(int tag, qint32 value);
+    void showOperatorButtons(bool shown);
     void shutDown();
 
     QHash<QString, QAction *> m_buttons;

@@ -15,22 +15,16 @@ void MDIFormMain::mnuFileNew_Click()
 void MDIFormMain::mnuFileOpen_Click()
 {
     fileCommands->mnuFileOpen_Click();
-    MRUFileNames = fileCommands->MRUFileNames;
-    MRUFileTitles = fileCommands->MRUFileTitles;
 }
 
 void MDIFormMain::mnuFileSave_Click(int index)
 {
     fileCommands->mnuFileSave_Click(index);
-    MRUFileNames = fileCommands->MRUFileNames;
-    MRUFileTitles = fileCommands->MRUFileTitles;
 }
 
 void MDIFormMain::saveDevice(ClassOrvanta *device, bool saveAs)
 {
     fileCommands->saveDevice(device ? device : CurrentOrva(), saveAs);
-    MRUFileNames = fileCommands->MRUFileNames;
-    MRUFileTitles = fileCommands->MRUFileTitles;
 }
 
 void MDIFormMain::mnuFileMRUItem_Click(int index)

@@ -563,6 +563,14 @@ void MDIFormMain::operatorWrite(int tag, qint32 value)
     device->setParamValue(tag, value);
 }
 
+void MDIFormMain::showOperatorButtons(bool shown)
+{
+    for (const char *key : {"Run", "Stop", "Jog"})
+        m_buttons.value(QLatin1String(key))->setVisible(shown);
+    // The separator only parts the operator's buttons from the others.
+    m_toolbarSeparator->setVisible(shown);
+}
+
 void MDIFormMain::MarkToolbarUnknownDevice()
 {
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -630,9 +638,7 @@ void MDIFormMain::mnuToolsVirtualOperator_Click()
         device->setParamValue(TagLogicSelect, 1);
         if (!mnuOptionsToolbarShow->isChecked())
             mnuOptionsToolbarShow_Click();
-        for (const char *key : {"Run", "Stop", "Jog"})
-            m_buttons.value(QLatin1String(key))->setVisible(true);
-        m_toolbarSeparator->setVisible(true);
+        showOperatorButtons(true);
         m_operatorOn = true;
         mnuToolsVirtualOperator->setChecked(true);
         mnuOptionsToolbarShow->setEnabled(false);
@@ -640,9 +646,7 @@ void MDIFormMain::mnuToolsVirtualOperator_Click()
         // another device takes when this one is removed.
         m_operatorDevice = device->Key();
     } else {
-        for (const char *key : {"Run", "Stop", "Jog"})
-            m_buttons.value(QLatin1String(key))->setVisible(false);
-        m_toolbarSeparator->setVisible(false);
+        showOperatorButtons(false);
         m_operatorOn = false;
         mnuToolsVirtualOperator->setChecked(false);
         mnuOptionsToolbarShow->setEnabled(true);

@@ -71,7 +71,7 @@ public:
 
     void compose()
     {
-        // 1. Geometry of this copy.
+        // Geometry of this copy.
         const QRectF printable = m_printer.pageRect(QPrinter::Inch);
         const double W = printable.width();
         const double H = printable.height();
@@ -85,11 +85,11 @@ public:
         m_dpiX = m_painter.device()->logicalDpiX();
         m_dpiY = m_painter.device()->logicalDpiY();
 
-        // 2-3. Ordinary text, black.
+        // Ordinary text, black.
         setFont(10, false, false);
         m_painter.setPen(Qt::black);
 
-        // 4-5. Page number and title block on the first line.
+        // Page number and title block on the first line.
         m_y = T;
         printPageNumber();
         setFont(12, true, false);
@@ -100,23 +100,23 @@ public:
         printLine(L, QLocale::c().toString(now.date(), QStringLiteral("M/d/yyyy")));
         printLine(L, QLocale::c().toString(now.time(), QStringLiteral("h:mm:ss AP")));
 
-        // 6-7. Notes, broken at spaces.
+        // Notes, broken at spaces.
         setFont(10, false, true);
         printLine(L, QStringLiteral("Notes:"));
         setFont(10, false, false);
         for (const QString &line : ParameterReport::NotesLines(currentDevice().Notes()))
             printLine(L, line);
 
-        // 8. The rule along the top of the headings.
+        // The rule along the top of the headings.
         m_painter.drawLine(QPointF(L * m_dpiX, m_y * m_dpiY), QPointF(R * m_dpiX, m_y * m_dpiY));
 
-        // 9-10. The list window's rows or every tag.
+        // The list window's rows or every tag.
         const std::optional<ParameterReport::ListRows> list = m_activeList ? m_activeList() : std::nullopt;
         m_listMode = list.has_value();
         m_compare = m_listMode && list->compareToFile;
         printHeadings();
 
-        // 11. Rows.
+        // Rows.
         int printed = 0;
         if (m_listMode) {
             const int count = int(list->rows.size());
@@ -150,7 +150,7 @@ public:
             }
         }
 
-        // 12. A blank line and the total.
+        // A blank line and the total.
         printLine(C[0], QString());
         printLine(L, QStringLiteral("Total: ") + QString::number(printed));
     }

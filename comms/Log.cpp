@@ -28,15 +28,13 @@ void Log::fail(const QString &source, const QString &description)
 
 bool Log::Output(const QVariant &text, qint16 severity)
 {
-    if (!m_active)
+    if (!m_active || severity < m_severityLevel)
         return true;
     QString line = text.toString();
     if (m_options & OptionDateTime)
         line = timeStamp() + QLatin1Char('\t') + line;
     if (m_options & OptionSeverity)
         line = QString::number(severity) + QLatin1Char('\t') + line;
-    if (severity < m_severityLevel)
-        return true;
     if (m_severityLevel == -1) {
         MessageService::show(line, 64, QStringLiteral("Log"));
         return true;

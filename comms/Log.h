@@ -13,8 +13,6 @@ class Log
 {
 public:
     enum Option { OptionDateTime = 1, OptionSeverity = 2 };
-    static constexpr long OutputError = long(0x80041F40);
-    static constexpr long ResetError = long(0x80041F41);
 
     bool Output(const QVariant &text, qint16 severity);
     bool Reset();

@@ -31,7 +31,6 @@ void checkWord(qint64 value) { checkRange(value, -32768, 65535); }
 
 ModbusMaster::ModbusMaster(QObject *parent) : QObject(parent)
 {
-    m_crc.MakeRevCRCTable(ClassCrc::ModbusPolynomial);
     for (QTimer *timer : {&m_responseTimer, &m_frameGapTimer}) {
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);

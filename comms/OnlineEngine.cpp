@@ -20,16 +20,8 @@ namespace {
 const QString ProgramTitle = QStringLiteral("DravixV2");
 constexpr qint16 LogSeverity = 9;
 
-// The device at a 1-based position; a position the collection does not hold
-// is a subscript error for the error trap, never a null dereference.
-ClassOrvanta &deviceAt(int index)
-{
-    ClassOrvanta *device = Devices::Orva().Item(index);
-    if (!device)
-        throw AppError::subscript();
-    return *device;
-}
-
+// The device at a 1-based position (or with a key); one the collection does
+// not hold is a subscript error for the error trap, never a null dereference.
 ClassOrvanta &deviceAt(const QVariant &index)
 {
     ClassOrvanta *device = Devices::Orva().Item(index);
@@ -41,8 +33,8 @@ ClassOrvanta &deviceAt(const QVariant &index)
 QByteArray registerBytes(qint32 value)
 {
     // The register carries the low 16 bits of the value, high byte first.
-    quint8 bytes[4];
-    LongToBytes(value, bytes);
+    quint8 bytes[2];
+    IntegerToBytes(qint16(value), bytes);
     QByteArray out(2, '\0');
     out[0] = char(bytes[1]);
     out[1] = char(bytes[0]);
@@ -63,11 +55,6 @@ OnlineEngine::OnlineEngine(OnlineEngineHost &host, CommPort &port, ModbusMaster 
 }
 
 OnlineEngine::~OnlineEngine() = default;
-
-bool OnlineEngine::isOnline() const
-{
-    return m_port.PortOpen();
-}
 
 bool OnlineEngine::portOpen() const
 {
@@ -103,20 +90,11 @@ void OnlineEngine::NextEnabledDevice(qint16 &deviceIndex)
 
 void OnlineEngine::AdvanceScanPosition(qint16 &scanIndex, qint16 &deviceIndex)
 {
-    ClassOrvantas &orva = Devices::Orva();
-    const qint16 start = deviceIndex;
     ++scanIndex;
     if (scanIndex <= deviceAt(int(deviceIndex)).ScanListCount())
         return;
     scanIndex = 0;
-    const int count = orva.Count();
-    for (int step = 0; step < count; ++step) {
-        ++deviceIndex;
-        if (deviceIndex > count)
-            deviceIndex = 1;
-        if (deviceIndex == start || deviceAt(int(deviceIndex)).Enabled())
-            return;
-    }
+    NextEnabledDevice(deviceIndex);
 }
 
 void OnlineEngine::ResetErrorCounts()
@@ -336,22 +314,19 @@ bool OnlineEngine::stateOffline(bool &startRequest)
 bool OnlineEngine::stateOnlineInit()
 {
     ClassOrvantas &orva = Devices::Orva();
-    for (m_deviceIndex = 1; m_deviceIndex <= orva.Count(); ++m_deviceIndex) {
-        ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    for (int i = 1; i <= orva.Count(); ++i) {
+        ClassOrvanta &device = deviceAt(i);
         device.SetAllWriteFlags(WriteInStep);
         device.setWriteEntireSetFlag(false);
         device.setWriteFlag(false);
+        if (device.Enabled())
+            device.setTestAddressMode(true);
     }
     if (!portOpen()) {
         m_port.setPortOpen(true);
         m_connected = true;
     }
     m_deviceIndex = 1;
-    for (int i = 1; i <= orva.Count(); ++i) {
-        ClassOrvanta &device = deviceAt(i);
-        if (device.Enabled())
-            device.setTestAddressMode(true);
-    }
     return goTo(AnyDeviceEnabled() ? ADDRESS_TEST : OFFLINE);
 }
 
@@ -550,7 +525,7 @@ bool OnlineEngine::stateScanRead()
     int wireStart = start;
     int wireCount = count;
     if (start == 0 && m_master.mbAddrMode() == 1) {
-        // Tag 0 would be register -1 (&HFFFF) in this mode: the block starts at tag 1.
+        // Tag 0 would be register -1 (0xFFFF) in this mode: the block starts at tag 1.
         start = 1;
         count -= 1;
         wireStart = 1;
@@ -749,7 +724,7 @@ bool OnlineEngine::stateDataLogRead()
     setBusy(true);
     ClassOrvanta &device = deviceAt(QVariant(m_dataLogDevice));
     if (!portOpen()
-        || !m_master.mmExtendedRead(device.NetworkAddress(), ExtDataLogMemory,
+        || !m_master.mmExtendedRead(device.NetworkAddress(), ModbusMaster::ExtDataLogMemory,
                                     qint32(m_dataLogBlock) * DataLogBlockSize, 2 * DataLogBlockSize))
         return sendFailure(QStringLiteral("Read Data Log Transmit Error"));
     return waitIn(DATALOG_READ_REPLY);

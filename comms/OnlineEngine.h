@@ -62,7 +62,6 @@ public:
     static constexpr int TagParameterCount = 440;
     static constexpr int TagReinitialize = 408;
     static constexpr int TagDataLogCount = 467;
-    static constexpr int ExtDataLogMemory = 4;
     static constexpr int DataLogBlockSize = 100;   // samples per extended read
 
     // Neither the host, the port nor the master is owned; all must outlive
@@ -80,8 +79,6 @@ public:
     void RunCommStateMachine(bool StartRequest);
 
     qint32 CommState() const { return m_commState; }
-    // Whether the engine is connected: the port it opened is open.
-    bool isOnline() const;
 
     // Set by ToggleComStatus to ask for going offline; cleared by the engine.
     bool OfflineRequested() const { return m_offlineRequested; }

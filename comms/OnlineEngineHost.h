@@ -56,7 +56,7 @@ public:
     virtual void setProgressMax(int max) = 0;
     virtual void setProgressValue(int value) = 0;
 
-    // The busy (hourglass) pointer during a whole-set write or a data-log read.
+    // The busy (wait) pointer during a whole-set write or a data-log read.
     virtual void setBusyPointer(bool busy) = 0;
 
     // The program-wide message box; returns the button pressed. The default

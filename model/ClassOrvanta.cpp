@@ -52,12 +52,7 @@ ClassOrvanta::ClassOrvanta()
 {
     FactoryTable::LoadFactoryPresets(*this);
     InitializeParamFromFactory();
-    m_name = QStringLiteral("Orvanta");
-    m_enabled = true;
-    m_deviceType = QStringLiteral("Orvanta");
-    m_autoSetParamCount = true;
     setParamCountHardware(ParamCountSoftware());
-    m_fileName = QStringLiteral("Unnamed");
     setSoftwareModifiedFlag(false);
 }
 
@@ -74,12 +69,8 @@ QString ClassOrvanta::presetsFile()
 
 AppError ClassOrvanta::propertyError(long number) const
 {
-    const QString source = ProgramTitle + QLatin1Char('.') + m_name;
-    if (number == AppError::PropertySetOnce)
-        return AppError(number, AppError::setOnce().description(), source);
-    if (number == AppError::InvalidPropertyValue)
-        return AppError(number, AppError::invalidProperty().description(), source);
-    return AppError(number, QStringLiteral("Application-defined or object-defined error"), source);
+    const AppError plain = number == AppError::PropertySetOnce ? AppError::setOnce() : AppError::invalidProperty();
+    return AppError(plain.number(), plain.description(), ProgramTitle + QLatin1Char('.') + m_name);
 }
 
 void ClassOrvanta::setNotes(const QString &notes)

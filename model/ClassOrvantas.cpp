@@ -55,21 +55,9 @@ int ClassOrvantas::Count() const
 
 void ClassOrvantas::Remove(const QVariant &index)
 {
-    ClassOrvanta *device = nullptr;
-    if (isKeyIndex(index)) {
-        const QString key = index.toString();
-        for (const Entry &e : m_entries)
-            if (e.key == key)
-                device = e.device.get();
-        if (!device)
-            throw noSuchKey();
-    } else {
-        bool ok = false;
-        const int position = index.toInt(&ok);
-        if (!ok || position < 1 || position > Count())
-            throw AppError::subscript();
-        device = m_entries[size_t(position - 1)].device.get();
-    }
+    ClassOrvanta *device = Item(index);
+    if (!device)
+        throw isKeyIndex(index) ? noSuchKey() : AppError::subscript();
 
     if (device->SoftwareModifiedFlag() && !CheckoutMode) {
         // The save question works on the current device: make it this one

@@ -4,7 +4,7 @@
 #include "platform/MessageService.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <algorithm>
 
 QVector<quint32> DefaultStateColors;
 QVector<quint32> StateColors;
@@ -108,7 +108,7 @@ QString FormatByDecimals(const QString &text, qint32 attributes)
     if (whole.isEmpty())
         whole = QStringLiteral("0");
     QString result = places ? whole + QLatin1Char('.') + frac : whole;
-    const bool zero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c == QLatin1Char('0'); });
     if (d.negative && !zero)
         result.prepend(QLatin1Char('-'));
     return result;

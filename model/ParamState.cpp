@@ -4,6 +4,7 @@
 #include "model/ClassOrvantas.h"
 #include "model/Devices.h"
 #include "model/Global.h"
+#include "model/ParamRules.h"
 #include "platform/AppError.h"
 
 namespace {
@@ -16,19 +17,13 @@ const ClassOrvanta &deviceOf(ClassOrvantas &devices, const QVariant &key)
     return *device;
 }
 
-// The destination tags of the 20 internal links: 367, 369, ..., 405.
-bool isInternalLinkDestination(qint32 tag)
-{
-    return tag >= 367 && tag <= 405 && (tag - 367) % 2 == 0;
-}
-
 QString stateText(const ClassOrvantas &texts, const ClassOrvanta &device, int tag, qint32 state)
 {
     const QString text = texts.ParameterState(qint16(state));
     if (state != StateDestinationReadOnly)
         return text;
     const qint32 source = device.ParamSource(tag);
-    if (isInternalLinkDestination(source)) {
+    if (ParamRules::IsInternalLinkDestination(source)) {
         const int link = (source - 367) / 2 + 1;
         const qint32 from = device.ParamValue(source - 1);
         // The link's source is what the drive or a file left there; one that

@@ -63,8 +63,8 @@ QString Database::quoteName(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-Database::Database(const QString &path, bool readOnly, const QString &connection)
-    : m_path(path), m_readOnly(readOnly), m_connection(connection)
+Database::Database(const QString &path, const QString &connection)
+    : m_path(path), m_connection(connection)
 {
 }
 
@@ -81,7 +81,7 @@ Database::~Database()
 std::unique_ptr<Database> Database::connect(const QString &path, bool readOnly)
 {
     const QString connection = QStringLiteral("dravix-db-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
-    std::unique_ptr<Database> result(new Database(path, readOnly, connection));
+    std::unique_ptr<Database> result(new Database(path, connection));
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -162,11 +162,6 @@ QStringList Database::fields(const QString &table) const
     return names;
 }
 
-bool Database::hasField(const QString &table, const QString &field) const
-{
-    return hasTable(table) && fields(table).contains(field, Qt::CaseInsensitive);
-}
-
 void Database::createTable(const QString &table, const QVector<Field> &fields)
 {
     if (fields.isEmpty())
@@ -200,26 +195,19 @@ void Database::rollback()
 
 void Database::addRecord(const QString &table, const QVector<QPair<QString, QVariant>> &values)
 {
-    QString sql;
     if (values.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(table));
-    } else {
-        QStringList names;
-        QStringList marks;
-        for (const auto &v : values) {
-            names << quoteName(v.first);
-            marks << QStringLiteral("?");
-        }
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoteName(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        if (!hasTable(table))
+            throw AppError(ErrTableNotFound, QStringLiteral("Table '%1' not found in '%2'.").arg(table, m_path));
+        exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(table)));
+        return;
     }
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    if (!query.prepare(sql))
-        throw AppError(hasTable(table) ? ErrEngine : ErrTableNotFound, errorText(query.lastError()));
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i].second);
-    if (!query.exec())
-        throw AppError(ErrEngine, errorText(query.lastError()));
+    QStringList fields;
+    QVector<QVariant> row;
+    for (const auto &v : values) {
+        fields << v.first;
+        row << v.second;
+    }
+    addRecords(table, fields, {row});
 }
 
 DatabaseRecordset Database::openRecordset(const QString &table, const QString &orderByField) const

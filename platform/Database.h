@@ -58,14 +58,12 @@ public:
     Database &operator=(const Database &) = delete;
 
     QString path() const { return m_path; }
-    bool isReadOnly() const { return m_readOnly; }
 
     // User tables, in name order.
     QStringList tables() const;
     bool hasTable(const QString &table) const;
     // The table's fields in definition order; raises ErrTableNotFound.
     QStringList fields(const QString &table) const;
-    bool hasField(const QString &table, const QString &field) const;
 
     void createTable(const QString &table, const QVector<Field> &fields);
 
@@ -88,7 +86,7 @@ public:
     static QString quoteName(const QString &name);
 
 private:
-    Database(const QString &path, bool readOnly, const QString &connection);
+    Database(const QString &path, const QString &connection);
     static std::unique_ptr<Database> connect(const QString &path, bool readOnly);
     void exec(const QString &sql) const;
     AppError engineError(const QString &what, const QString &driverText, long number = ErrEngine) const;
@@ -96,7 +94,6 @@ private:
     static QString errorText(const QSqlError &error);
 
     QString m_path;
-    bool m_readOnly = false;
     QString m_connection;
 };
 
@@ -111,7 +108,6 @@ public:
     void moveFirst() { m_current = 0; }
     void moveNext();
     int recordCount() const { return int(m_records.size()); }
-    int position() const { return m_current; }
 
     int fieldCount() const { return m_header.count(); }
     QString fieldName(int index) const;

@@ -3,18 +3,18 @@
 #include "model/ClassOrvanta.h"
 #include "model/Global.h"
 
+#include <QScopeGuard>
+
 OrvantaRegisterStore::OrvantaRegisterStore(const QString &presetsFile, const QString &parameterFile)
 {
-    const QString previous = ClassOrvanta::presetsFile();
-    if (!presetsFile.isEmpty())
-        ClassOrvanta::setPresetsFile(presetsFile);
-    try {
+    {
+        // The factory table setting is program-wide: the caller's comes back however this ends.
+        const QString previous = ClassOrvanta::presetsFile();
+        const auto restore = qScopeGuard([&previous] { ClassOrvanta::setPresetsFile(previous); });
+        if (!presetsFile.isEmpty())
+            ClassOrvanta::setPresetsFile(presetsFile);
         m_device = std::make_unique<ClassOrvanta>();
-    } catch (...) {
-        ClassOrvanta::setPresetsFile(previous);
-        throw;
     }
-    ClassOrvanta::setPresetsFile(previous);
     if (!parameterFile.isEmpty() && !m_device->LoadSettingsFromFile(parameterFile))
         throw AppError(AppError::InvalidPropertyValue,
                        QStringLiteral("Cannot load the parameter file %1").arg(parameterFile));

@@ -6,7 +6,6 @@
 #include <cmath>
 
 namespace {
-constexpr quint8 IllegalDataAddress = 2;
 constexpr int EmulateIntervalMs = 500;
 }
 

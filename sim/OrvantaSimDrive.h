@@ -13,8 +13,8 @@
 // the drive's firmware does on its command and status tags.
 //
 // - Address mode: in mode 0 register r is tag r; in mode 1 register r is tag
-//   r + 1 (so tag 0 has no register). Tag 460 reads &H5555 and tag 461
-//   &HAAAA, so the master's test read of register 460 finds the mode; a test
+//   r + 1 (so tag 0 has no register). Tag 460 reads 0x5555 and tag 461
+//   0xAAAA, so the master's test read of register 460 finds the mode; a test
 //   word, when set, is what register 460 answers instead.
 // - Tag 440 reads the parameter count (the device's own count unless set).
 // - Tag 439 reads 1 after any parameter write until tag 406 is written 1

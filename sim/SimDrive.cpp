@@ -2,11 +2,6 @@
 
 #include "sim/OrvantaRegisterStore.h"
 
-namespace {
-constexpr quint8 IllegalDataAddress = 2;
-constexpr quint8 IllegalDataValue = 3;
-}
-
 SimDrive::SimDrive(int address, std::unique_ptr<SimRegisterStore> store)
     : m_address(address), m_store(std::move(store)),
       m_firmware(MemorySize, char(0xFF)), m_menu(MemorySize, char(0xFF)),

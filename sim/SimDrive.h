@@ -21,6 +21,11 @@ class ClassOrvanta;
 class SimDrive
 {
 public:
+    // The Modbus exception codes the drives answer with.
+    static constexpr quint8 IllegalFunction = 1;
+    static constexpr quint8 IllegalDataAddress = 2;
+    static constexpr quint8 IllegalDataValue = 3;
+
     static constexpr int MemorySize = 128 * 1024;
     static constexpr int DefaultDataLogSamples = 10000;
 

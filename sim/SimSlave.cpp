@@ -8,9 +8,6 @@
 #include "sim/PtyLink.h"
 
 namespace {
-constexpr quint8 IllegalFunction = 1;
-constexpr quint8 IllegalDataAddress = 2;
-constexpr quint8 IllegalDataValue = 3;
 constexpr int MaxReadRegisters = 125;
 constexpr int MaxWriteRegisters = 123;
 constexpr int MaxExtendedReadBytes = 251;   // 5 + n bytes in the reply
@@ -19,6 +16,12 @@ constexpr int MaxExtendedWriteBytes = 247;  // 9 + n bytes in the request
 int word(const QByteArray &f, int at)
 {
     return (quint8(f.at(at)) << 8) | quint8(f.at(at + 1));
+}
+
+// The extended functions' 24-bit start address, high byte first.
+qint32 address24(const QByteArray &f, int at)
+{
+    return (quint8(f.at(at)) << 16) | word(f, at + 1);
 }
 
 void appendWord(QByteArray &out, int value)
@@ -268,13 +271,13 @@ SimFault SimSlave::takeFault(int number)
 
 void SimSlave::handleFrame(const QByteArray &frame, bool crcOk)
 {
-    const bool addressed = crcOk && drive(quint8(frame.at(0)));
+    SimDrive *target = crcOk ? drive(quint8(frame.at(0))) : nullptr;
+    const bool addressed = target != nullptr;
     const int number = addressed ? ++m_requestCount : 0;
     record(Request{frame, crcOk, addressed, number});
     emit requestReceived(frame);
     if (!addressed)
         return;
-    SimDrive *target = drive(quint8(frame.at(0)));
     if (!target->listening())
         return;
     const SimFault fault = takeFault(number);
@@ -324,11 +327,11 @@ QByteArray SimSlave::replyTo(const QByteArray &frame)
     switch (function) {
     case 3: {
         if (body.size() != 6)
-            return exception(IllegalDataValue);
+            return exception(SimDrive::IllegalDataValue);
         const int start = word(body, 2);
         const int count = word(body, 4);
         if (count < 1 || count > MaxReadRegisters)
-            return exception(IllegalDataValue);
+            return exception(SimDrive::IllegalDataValue);
         QVector<quint16> values;
         if (const quint8 code = d->readRegisters(start, count, &values))
             return exception(code);
@@ -339,18 +342,18 @@ QByteArray SimSlave::replyTo(const QByteArray &frame)
     }
     case 8: {
         if (body.size() != 6 || word(body, 2) != 0)
-            return exception(IllegalFunction);
+            return exception(SimDrive::IllegalFunction);
         d->afterRequest(function);
         return frame;
     }
     case 0x10: {
         if (body.size() < 7)
-            return exception(IllegalDataValue);
+            return exception(SimDrive::IllegalDataValue);
         const int start = word(body, 2);
         const int count = word(body, 4);
         const int byteCount = quint8(body.at(6));
         if (count < 1 || count > MaxWriteRegisters || byteCount != 2 * count || body.size() != 7 + byteCount)
-            return exception(IllegalDataValue);
+            return exception(SimDrive::IllegalDataValue);
         QVector<quint16> values;
         for (int i = 0; i < count; ++i)
             values.append(quint16(word(body, 7 + 2 * i)));
@@ -361,12 +364,12 @@ QByteArray SimSlave::replyTo(const QByteArray &frame)
     }
     case 0x43: {
         if (body.size() != 7)
-            return exception(IllegalDataValue);
+            return exception(SimDrive::IllegalDataValue);
         const int selector = quint8(body.at(2));
-        const qint32 start = (quint8(body.at(3)) << 16) | (quint8(body.at(4)) << 8) | quint8(body.at(5));
+        const qint32 start = address24(body, 3);
         const int count = quint8(body.at(6));
         if (count < 1 || count > MaxExtendedReadBytes)
-            return exception(IllegalDataValue);
+            return exception(SimDrive::IllegalDataValue);
         QByteArray data;
         if (const quint8 code = d->readMemory(selector, start, count, &data))
             return exception(code);
@@ -376,19 +379,19 @@ QByteArray SimSlave::replyTo(const QByteArray &frame)
     }
     case 0x50: {
         if (body.size() < 7)
-            return exception(IllegalDataValue);
+            return exception(SimDrive::IllegalDataValue);
         const int selector = quint8(body.at(2));
-        const qint32 start = (quint8(body.at(3)) << 16) | (quint8(body.at(4)) << 8) | quint8(body.at(5));
+        const qint32 start = address24(body, 3);
         const int count = quint8(body.at(6));
         if (count < 1 || count > MaxExtendedWriteBytes || body.size() != 7 + count)
-            return exception(IllegalDataValue);
+            return exception(SimDrive::IllegalDataValue);
         if (const quint8 code = d->writeMemory(selector, start, body.mid(7, count)))
             return exception(code);
         out.append(body.mid(2, 5));
         break;
     }
     default:
-        return exception(IllegalFunction);
+        return exception(SimDrive::IllegalFunction);
     }
     d->afterRequest(function);
     return withCrc(out);

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "platform/AppError.h"
-#include "sim/OrvantaRegisterStore.h"
 #include "sim/OrvantaSimDrive.h"
 #include "sim/SimSlave.h"
 

@@ -128,7 +128,7 @@ FormCommunications::FormCommunications(const CommSettingsAccess &access, QWidget
     layout->addLayout(buttons);
     layout->addWidget(StatusBar1);
 
-    // 1. Load: the lists, the choices of the variables, the boxes.
+    // Load: the lists, the choices of the variables, the boxes.
     fillLists();
     selectFromVariables();
     if (m_access.TimeoutErrorLevel)
@@ -145,7 +145,7 @@ FormCommunications::FormCommunications(const CommSettingsAccess &access, QWidget
         c->setEnabled(closed);
     keepChoices();
 
-    // 2. Choices in the three line lists are stored at once.
+    // Choices in the three line lists are stored at once.
     connect(ComboBaudRate, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && m_access.BaudRate)
             *m_access.BaudRate = BaudRates.at(index);

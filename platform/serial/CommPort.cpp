@@ -147,7 +147,6 @@ void CommPort::setPortOpen(bool open)
     QString error;
     if (!ensureLink()->open(path, m_settings, &error))
         throw AppError(ErrOpenFailed, error);
-    m_openedDevice = path;
 }
 
 qint32 CommPort::InBufferCount() const

@@ -79,7 +79,6 @@ public:
 
     // The device path the port opened or will open (resolves a number).
     QString devicePath() const;
-    QString lastOpenedDevice() const { return m_openedDevice; }
 
     // Serial devices of the machine in numbering order: /dev/ttyUSB*,
     // /dev/ttyACM*, then built-in ports (/dev/ttyS*, others), each group
@@ -110,6 +109,5 @@ private:
     int m_inputMode = 0;
     qint32 m_rThreshold = 0;
     int m_commEvent = 0;
-    QString m_openedDevice;
     CommLink *m_link = nullptr;
 };

@@ -43,10 +43,7 @@ EngineRig::~EngineRig()
 
 OrvantaSimDrive *EngineRig::addDrive(int address)
 {
-    auto drive = std::make_unique<OrvantaSimDrive>(address, TestSupport::presetsPath());
-    OrvantaSimDrive *raw = drive.get();
-    sim.addDrive(std::move(drive));
-    return raw;
+    return addDrive(std::make_unique<OrvantaSimDrive>(address, TestSupport::presetsPath()));
 }
 
 ClassOrvanta *EngineRig::addDevice(int address)

@@ -59,7 +59,7 @@ public:
     // Addressed request frames the simulator received (CRC included), all or
     // of one function.
     QList<QByteArray> frames(int function = -1) const;
-    // Frames received from the given index of frames() on.
+    // The 16-bit word at index of a frame, high byte first.
     static int word(const QByteArray &frame, int index);
 
     // Whole scan passes: waits until the simulator has seen `passes` more

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "common/MasterLine.h"
 #include "common/SimProcess.h"
 #include "comms/ModbusMaster.h"
 #include "platform/serial/CommPort.h"
@@ -27,15 +28,9 @@ int main(int argc, char **argv)
         return 1;
     }
     CommPort port;
-    port.setCommPort(sim.portPath());
-    port.setSettings(settings);
-    port.setPortOpen(true);
     ModbusMaster master;
-    master.setMbCommControl(&port);
-    QObject::connect(&port, &CommPort::OnComm, &master, [&] {
-        if (port.CommEvent() == CommPort::comEvReceive)
-            master.mmReceiveEvent();
-    });
+    openMasterLine(port, master, sim.portPath(), settings, ModbusMaster::DefaultGotFrameDuration,
+                   ModbusMaster::DefaultTimeoutDuration);
 
     const QList<QPair<int, int>> blocks = {{0, 125}, {125, 125}, {250, 125}, {375, 125}, {500, 1}};
     qint64 wireBytes = 0;
