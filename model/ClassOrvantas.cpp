@@ -1,6 +1,7 @@
 #include "model/ClassOrvantas.h"
 
 #include "model/Devices.h"
+#include "model/FactoryTable.h"
 #include "model/Global.h"
 #include "model/ModelHost.h"
 #include "platform/AppError.h"
@@ -36,6 +37,8 @@ ClassOrvantas::~ClassOrvantas() = default;
 ClassOrvanta *ClassOrvantas::Add(const QString &name, quint8 netAddress)
 {
     auto device = std::make_unique<ClassOrvanta>();
+    // A device of the program's collection is read and written by tag number.
+    FactoryTable::requireProgramTags(device->ParamCountSoftware(), ClassOrvanta::presetsFile());
     if (m_counter == std::numeric_limits<quint16>::max())
         throw AppError::overflow();
     ++m_counter;

@@ -132,16 +132,20 @@ void Emulation::EmulateAnalogInput(Table &t, quint8 n)
     if (d == 0)
         return;
     const qint64 span = qint64(t.v(full)) - t.v(zero);
-    if (span == 0)
-        return;
     const qint64 above = qint64(t.v(status)) - t.v(zero);
     double r;
     if (t.v(polarity) != 0) {
+        // Equal calibration points give no scale at all: the output stays.
+        if (span == 0)
+            return;
         r = double(above) / double(span) * double(t.v(gain));
     } else if (t.v(status) < t.v(zero)) {
         r = t.v(bias);
     } else if (t.v(status) > t.v(full)) {
         r = t.v(gain);
+    } else if (span == 0) {
+        // Status on both (equal) points: the 0 % end, like any status at 0 %.
+        r = t.v(bias);
     } else {
         r = double(above) / double(span) * double(qint64(t.v(gain)) - t.v(bias)) + double(t.v(bias));
     }
@@ -250,9 +254,8 @@ void Emulation::EmulateFrequencyInput(Table &t)
     const int d = t.target(63);
     if (d == 0)
         return;
+    // The division is reached only with zero < status < full, never by zero.
     const qint64 zero = t.v(64), full = t.v(65), status = t.v(164);
-    if (zero == full)
-        return;
     double r;
     if (status > zero) {
         if (status >= full)

@@ -109,6 +109,11 @@ QVector<ClassOrvanta::ParamRow> readFile(const QString &path)
                 throw AppError(94, QStringLiteral("Invalid use of Null: a record of the factory table '%1' has no tag "
                                                   "(expected tag %2).").arg(path).arg(t));
             if (tag != t) {
+                if (tag < 0)
+                    throw AppError(Database::ErrEngine, QStringLiteral("The factory table '%1' holds a record for tag %2, "
+                                                                       "which is not a tag (expected tag %3).")
+                                                           .arg(path).arg(tag).arg(t));
+                // Read in tag order, a tag below the expected one came before.
                 if (tag < t)
                     throw AppError(Database::ErrEngine, QStringLiteral("The factory table '%1' holds tag %2 more than once.")
                                                            .arg(path).arg(tag));
@@ -156,6 +161,16 @@ QVector<ClassOrvanta::ParamRow> FactoryTable::read(const QString &path)
 void FactoryTable::clearCache()
 {
     cache().clear();
+}
+
+void FactoryTable::requireProgramTags(int count, const QString &path)
+{
+    if (count > HighestFixedTag)
+        return;
+    throw AppError(AppError::SubscriptOutOfRange,
+                   QStringLiteral("The factory table '%1' holds %2 tags (0 to %3), but the program needs every tag "
+                                  "up to tag %4 (the drive model).")
+                       .arg(path).arg(count).arg(count - 1).arg(HighestFixedTag));
 }
 
 void FactoryTable::LoadFactoryPresets(ClassOrvanta &device)

@@ -221,10 +221,10 @@ ParamLinks::DropDecision ParamLinks::DecideLinkDrop(const ClassOrvanta &device, 
 
     const bool destination = device.IsType(AttrDestinationSelector, t);
     const bool source = device.IsType(AttrSourceSelector, t);
-    if (destination || source) {
-        // A selector that already holds a tag keeps it: a drop never replaces it.
-        if (device.ParamValue(t) != 0)
-            return d;
+    // An unset selector takes the dropped tag. A set one keeps its value and is
+    // treated like any other parameter below: read/write, it becomes the
+    // destination of an internal link.
+    if ((destination || source) && device.ParamValue(t) == 0) {
         // A destination selector takes only what the value-entry list offers it.
         if (destination && device.IsType(AttrReadOnly, s))
             return d;

@@ -5,6 +5,7 @@
 #include "model/ModelHost.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
+#include "platform/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +144,16 @@ QVector<ParameterFiles::SettingsRecord> readSettings(const DatabaseRecordset &se
     return records;
 }
 
+// The "Settings" table of a parameter file; a file without a single record in
+// it holds no parameters and is refused.
+DatabaseRecordset openSettings(const Database &db)
+{
+    DatabaseRecordset settings = db.openRecordset(SettingsTable);
+    if (settings.recordCount() == 0)
+        throw AppError(3021, QStringLiteral("No current record: the table \"Settings\" holds no records."));
+    return settings;
+}
+
 // What a file's "Properties" table says, checked and converted; a field the
 // table lacks stays unset and leaves the device's property alone.
 struct FileProperties {
@@ -211,11 +222,12 @@ bool hasReadOnlyAttribute(const QString &fileName)
     return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
 }
 
-void checkSize(const QString &text, int size, const QString &what)
+// subject names the text with its verb: "The notes are".
+void checkSize(const QString &text, int size, const QString &subject)
 {
     if (text.size() > size)
         throw AppError(AppError::InvalidPropertyValue,
-                       QStringLiteral("%1 is longer than %2 characters.").arg(what).arg(size));
+                       QStringLiteral("%1 longer than %2 characters.").arg(subject).arg(size));
 }
 
 QString saveTarget(const QString &fileName)
@@ -238,10 +250,7 @@ bool ParameterFiles::ReadSettingsTable(const QString &fileName, QVector<Settings
         QVector<SettingsRecord> read;
         {
             const std::unique_ptr<Database> db = Database::open(fileName, Database::OpenMode::ReadOnly);
-            const DatabaseRecordset settings = db->openRecordset(SettingsTable);
-            if (settings.recordCount() == 0)
-                throw AppError(3021, QStringLiteral("No current record: the table \"Settings\" holds no records."));
-            read = readSettings(settings, -1);
+            read = readSettings(openSettings(*db), -1);
         }
         records = read;
         return true;
@@ -268,7 +277,7 @@ bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName)
     // The whole file is read and checked before the device is touched.
     try {
         const std::unique_ptr<Database> db = Database::open(fileName, Database::OpenMode::ReadOnly);
-        records = readSettings(db->openRecordset(SettingsTable), count);
+        records = readSettings(openSettings(*db), count);
         properties = readProperties(db->openRecordset(PropertiesTable), count);
     } catch (const AppError &e) {
         ShowMessage(e.description(), 0, QString());
@@ -354,7 +363,8 @@ bool ParameterFiles::Save(ClassOrvanta &device, const QString &fileName)
 
         // The new file is written beside the old one and only then takes its
         // place, so a save that fails on the way leaves the old file as it was.
-        QTemporaryDir staging(folder.filePath(QStringLiteral(".%1.saving-XXXXXX").arg(targetInfo.fileName())));
+        FileReplacement::removeStaleStaging(target);
+        QTemporaryDir staging(FileReplacement::stagingTemplate(target));
         if (!staging.isValid())
             throw AppError(Database::ErrEngine,
                            QStringLiteral("Cannot write in the folder '%1': %2")
@@ -376,16 +386,16 @@ bool ParameterFiles::Save(ClassOrvanta &device, const QString &fileName)
             settings.reserve(count);
             for (int t = 0; t < count; ++t) {
                 const ClassOrvanta::ParamRow &row = device.row(t);
-                checkSize(row.name, TagNameSize, QStringLiteral("The name of parameter %1").arg(t));
+                checkSize(row.name, TagNameSize, QStringLiteral("The name of parameter %1 is").arg(t));
                 settings.append({qint16(t), row.min, row.max, row.attributes, row.preset, row.value, row.name});
             }
             db->addRecords(SettingsTable,
                            {QStringLiteral("Tag"), QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Attributes"),
                             QStringLiteral("Preset"), QStringLiteral("Value"), QStringLiteral("Name")},
                            settings);
-            checkSize(device.Name(), PropertyTextSize, QStringLiteral("The device name"));
-            checkSize(device.DeviceType(), PropertyTextSize, QStringLiteral("The device type"));
-            checkSize(device.Notes(), PropertyTextSize, QStringLiteral("The notes"));
+            checkSize(device.Name(), PropertyTextSize, QStringLiteral("The device name is"));
+            checkSize(device.DeviceType(), PropertyTextSize, QStringLiteral("The device type is"));
+            checkSize(device.Notes(), PropertyTextSize, QStringLiteral("The notes are"));
             db->createTable(PropertiesTable, {
                 {QStringLiteral("Name"), Database::FieldType::Text, PropertyTextSize},
                 {QStringLiteral("DeviceType"), Database::FieldType::Text, PropertyTextSize},
@@ -404,7 +414,9 @@ bool ParameterFiles::Save(ClassOrvanta &device, const QString &fileName)
             });
             db->commit();
         }
-        // A rename replaces the old file in one step, whatever its permission bits.
+        // The new file keeps who may read and write the old one; a rename then
+        // replaces the old file in one step, whatever its permission bits.
+        FileReplacement::copyAccess(target, newFile);
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(QFile::encodeName(newFile).toStdString()),
                                 std::filesystem::path(QFile::encodeName(target).toStdString()), ec);

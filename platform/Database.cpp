@@ -1,11 +1,16 @@
 #include "platform/Database.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +103,15 @@ std::unique_ptr<Database> Database::connect(const QString &path, bool readOnly)
 
 std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode)
 {
+    // The driver says only "unable to open database file" whatever the cause;
+    // a file the user may not read is named as such.
+    if (!path.isEmpty()) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        else if (errno == EACCES)
+            throw AppError(ErrPermissionDenied, QStringLiteral("Permission denied: '%1' cannot be read.").arg(path));
+    }
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile())
         throw AppError(ErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));

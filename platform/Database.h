@@ -27,6 +27,7 @@ public:
     enum ErrorNumber : long {
         ErrEngine = 3000,            // any other failure reported by the driver
         ErrFileNotFound = 3024,      // "Could not find file '<path>'."
+        ErrPermissionDenied = 3051,  // the user may not read the file (or its folder)
         ErrTableNotFound = 3078,     // no such table
         ErrDatabaseExists = 3204,    // create over an existing file
         ErrFieldNotFound = 3265,     // no such field in a record set

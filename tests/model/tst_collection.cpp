@@ -217,20 +217,48 @@ private slots:
         QVERIFY(MessageService::records().isEmpty());
     }
 
+    // A table the collection cannot use leaves it without a device and says why.
+    void addNewDeviceReportsFailure_data()
+    {
+        QTest::addColumn<int>("records");     // -1: no file at all
+        QTest::addColumn<QString>("named");
+        QTest::newRow("missing table") << -1 << "missing.fil";
+        QTest::newRow("300 tags") << 300 << "holds 300 tags (0 to 299), but the program needs every tag up to tag 411";
+        QTest::newRow("411 tags") << 411 << "up to tag 411";
+    }
+
     void addNewDeviceReportsFailure()
     {
+        QFETCH(int, records);
+        QFETCH(QString, named);
         const QString previous = ClassOrvanta::presetsFile();
         QTemporaryDir dir;
-        ClassOrvanta::setPresetsFile(dir.filePath(QStringLiteral("missing.fil")));
+        const QString table = dir.filePath(QStringLiteral("missing.fil"));
+        if (records >= 0)
+            PresetsFixture::write(table, PresetsFixture::plainRows(records));
+        ClassOrvanta::setPresetsFile(table);
         const bool added = AddNewDevice();
         ClassOrvanta::setPresetsFile(previous);
         QVERIFY(!added);
         QCOMPARE(orva().Count(), 0);
-        const QList<MessageService::Record> records = MessageService::records();
-        QCOMPARE(records.size(), 1);
-        QCOMPARE(records[0].style, 0);
-        QVERIFY(records[0].title.isNull());
-        QVERIFY(!records[0].text.isEmpty());
+        const QList<MessageService::Record> shown = MessageService::records();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].style, 0);
+        QVERIFY(shown[0].title.isNull());
+        QVERIFY2(shown[0].text.contains(named), qPrintable(shown[0].text));
+    }
+
+    void addNewDeviceTakesATableOfTheProgramsTags()
+    {
+        const QString previous = ClassOrvanta::presetsFile();
+        QTemporaryDir dir;
+        const QString table = dir.filePath(QStringLiteral("Presets.fil"));
+        PresetsFixture::write(table, PresetsFixture::plainRows(412));
+        ClassOrvanta::setPresetsFile(table);
+        const bool added = AddNewDevice();
+        ClassOrvanta::setPresetsFile(previous);
+        QVERIFY(added);
+        QCOMPARE(int(orva().Item(1)->ParamCountSoftware()), 412);
     }
 
     // --- lookup tables ---

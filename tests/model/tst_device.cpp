@@ -184,7 +184,8 @@ private slots:
         QTest::newRow("missing field Max") << 2 << "\"Max\"";
         QTest::newRow("missing field Block") << 3 << "\"Block\"";
         QTest::newRow("gap in tags") << 4 << "tag 3";
-        QTest::newRow("repeated tag") << 5 << "tag 2";
+        QTest::newRow("repeated tag") << 5 << "holds tag 2 more than once";
+        QTest::newRow("negative tag") << 10 << "tag -1, which is not a tag (expected tag 0)";
         QTest::newRow("Null Min") << 6 << "\"Min\" of tag 5";
         QTest::newRow("Null Name") << 7 << "\"Name\" of tag 0";
         QTest::newRow("empty table") << 8 << "no records";
@@ -206,6 +207,7 @@ private slots:
         case 6: options.nullFields = {{5, "Min"}}; break;
         case 7: options.nullFields = {{0, "Name"}}; break;
         case 8: rows.clear(); break;
+        case 10: options.tags = {-1, 0, 1, 2, 3, 4, 5, 6}; break;
         default: break;
         }
         PresetsFixture::ScopedPresets presets(rows, options);

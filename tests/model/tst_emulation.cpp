@@ -324,22 +324,31 @@ private slots:
 
     // --- what the emulation must survive -----------------------------------
 
-    void equalCalibrationsLeaveTheOutput_data()
+    // Equal 0 % and 100 % points: only the bipolar scale really divides by
+    // zero; everywhere else the ends of the range give the result.
+    void equalCalibrationPoints_data()
     {
         QTest::addColumn<Values>("values");
-        QTest::newRow("unipolar, status between") << Values{{23, Wide}, {38, 100}, {43, 100}, {139, 100}};
-        QTest::newRow("unipolar, status below") << Values{{23, Wide}, {38, 100}, {43, 100}, {139, 5}};
-        QTest::newRow("bipolar") << Values{{23, Wide}, {28, 1}, {38, 100}, {43, 100}, {139, 300}};
-        QTest::newRow("frequency") << Values{{63, Wide}, {64, 700}, {65, 700}, {164, 900}};
+        QTest::addColumn<qint32>("expected");
+        const Values analog{{23, Wide}, {38, 100}, {43, 100}, {48, 10}, {53, 500}};
+        const Values frequency{{63, Wide}, {64, 700}, {65, 700}, {66, 10}, {67, 500}};
+        QTest::newRow("unipolar, status below: bias") << analog + Values{{139, 5}} << 10;
+        QTest::newRow("unipolar, status on the points: bias") << analog + Values{{139, 100}} << 10;
+        QTest::newRow("unipolar, status above: gain") << analog + Values{{139, 300}} << 500;
+        QTest::newRow("bipolar: output stays") << analog + Values{{28, 1}, {139, 300}} << 4321;
+        QTest::newRow("frequency, status below: bias") << frequency + Values{{164, 5}} << 10;
+        QTest::newRow("frequency, status on the points: bias") << frequency + Values{{164, 700}} << 10;
+        QTest::newRow("frequency, status 2000: gain") << frequency + Values{{164, 2000}} << 500;
     }
 
-    void equalCalibrationsLeaveTheOutput()
+    void equalCalibrationPoints()
     {
         QFETCH(Values, values);
+        QFETCH(qint32, expected);
         set(values);
         set({{Wide, 4321}});
         tick();
-        QCOMPARE(v(Wide), 4321);
+        QCOMPARE(v(Wide), expected);
     }
 
     void selectorsOutsideTheTable_data()

@@ -242,6 +242,21 @@ private slots:
         }
     }
 
+    // Names that a window shows as its row caption, blanks and all.
+    void namesAsTheWindowsShowThem_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("253 two blanks after Arm") << 253 << "Arm  OverCurrent Time";
+    }
+
+    void namesAsTheWindowsShowThem()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, name);
+        QCOMPARE(this->tag(tag).name, name);
+    }
+
     void builtTableIsConsistent()
     {
         const QStringList faults = checkTable(m_table);

@@ -18,6 +18,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class FakeHost : public ModelHost
@@ -443,6 +446,7 @@ private slots:
         QTest::newRow("not a database") << "text" << none;
         QTest::newRow("empty file") << "empty" << none;
         QTest::newRow("no Settings table") << "sql" << QStringList{"DROP TABLE Settings"};
+        QTest::newRow("no Settings records") << "sql" << QStringList{"DELETE FROM Settings"};
         QTest::newRow("no Properties table") << "sql" << QStringList{"DROP TABLE Properties"};
         QTest::newRow("no Properties record") << "sql" << QStringList{"DELETE FROM Properties"};
         QTest::newRow("Settings without Max") << "sql" << QStringList{"ALTER TABLE Settings DROP COLUMN Max"};
@@ -527,14 +531,16 @@ private slots:
     void failedSaveKeepsOldFile_data()
     {
         QTest::addColumn<QString>("what");
-        QTest::newRow("notes over 255") << "notes";
-        QTest::newRow("device name over 255") << "name";
-        QTest::newRow("tag name over 40") << "tagname";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("notes over 255") << "notes" << "The notes are longer than 255 characters.";
+        QTest::newRow("device name over 255") << "name" << "The device name is longer than 255 characters.";
+        QTest::newRow("tag name over 40") << "tagname" << "The name of parameter 399 is longer than 40 characters.";
     }
 
     void failedSaveKeepsOldFile()
     {
         QFETCH(QString, what);
+        QFETCH(QString, message);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("keep.Orva"));
         TestDevice d;
@@ -562,8 +568,7 @@ private slots:
         QCOMPARE(dumpAll(d), before);
         QCOMPARE(fileBytes(file), old);
         QCOMPARE(folderEntries(folder.path()), entries);   // nothing left behind
-        expectOneMessage(0, QString());
-        QVERIFY(MessageService::records().constFirst().text.contains(what == QLatin1String("tagname") ? QStringLiteral("40") : QStringLiteral("255")));
+        expectOneMessage(0, QString(), message);
     }
 
     void saveReplacesReadOnlyFile()
@@ -581,6 +586,75 @@ private slots:
         TestDevice e;
         QVERIFY2(ParameterFiles::Load(e, file), qPrintable(messages()));
         QCOMPARE(e.ParamValue(Plain), 31);
+    }
+
+    // Who may read and write a file survives its saving: the permission bits
+    // and the group of the old file, the owner's write bit aside.
+    void saveKeepsTheOldFilesAccess_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("private") << 0600 << 0600;
+        QTest::newRow("group readable") << 0640 << 0640;
+        QTest::newRow("read-only for all") << 0444 << 0644;
+    }
+
+    void saveKeepsTheOldFilesAccess()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, expected);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("access.Orva"));
+        TestDevice d;
+        QVERIFY2(ParameterFiles::Save(d, file), qPrintable(messages()));
+        const QByteArray name = QFile::encodeName(file);
+        // Root may give the file any group; others one of their own.
+        gid_t group = ::getegid();
+        if (::geteuid() == 0) {
+            group = 65534;
+        } else {
+            gid_t groups[64];
+            const int n = ::getgroups(64, groups);
+            for (int i = 0; i < n; ++i)
+                if (groups[i] != group)
+                    group = groups[i];
+        }
+        QCOMPARE(::chown(name.constData(), uid_t(-1), group), 0);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        QVERIFY(d.setParamValue(Plain, 41));
+        QVERIFY2(ParameterFiles::Save(d, file), qPrintable(messages()));
+        struct stat after = {};
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(int(after.st_mode & 07777), expected);
+        QCOMPARE(after.st_gid, group);
+        TestDevice e;
+        QVERIFY2(ParameterFiles::Load(e, file), qPrintable(messages()));
+        QCOMPARE(e.ParamValue(Plain), 41);
+    }
+
+    // A save that was killed leaves its staging folder; the next save of the
+    // same file clears it away, and leaves those of other files alone.
+    void saveRemovesStaleStagingFolders()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("line.Orva"));
+        const QStringList stale{QStringLiteral(".line.Orva.saving-a1B2c3"), QStringLiteral(".line.Orva.saving-ZZZZZZ")};
+        const QStringList kept{QStringLiteral(".other.Orva.saving-a1B2c3"), QStringLiteral(".line.Orva.saving-a1B2c3d"),
+                               QStringLiteral("line.Orva.saving-a1B2c3")};
+        for (const QString &name : stale + kept) {
+            QVERIFY(QDir(folder.path()).mkdir(name));
+            QFile part(folder.filePath(name + QStringLiteral("/line.Orva")));
+            QVERIFY(part.open(QIODevice::WriteOnly));
+            part.write("half a file");
+        }
+        TestDevice d;
+        QVERIFY2(ParameterFiles::Save(d, file), qPrintable(messages()));
+        QStringList expected = kept;
+        expected << QStringLiteral("line.Orva");
+        expected.sort();
+        QStringList entries = folderEntries(folder.path());
+        entries.sort();
+        QCOMPARE(entries, expected);
     }
 
     void saveThroughLinkKeepsLink()

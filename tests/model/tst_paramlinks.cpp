@@ -422,8 +422,7 @@ private slots:
         QTest::addColumn<int>("target");
         const int label = int(Control::Label1), icon = int(Control::LinkLine);
         QTest::newRow("label on itself") << label << int(Plain2) << int(Plain2);
-        QTest::newRow("on a set destination selector") << label << int(Plain2) << 2;
-        QTest::newRow("on a set source selector") << label << int(Plain2) << 81;
+        QTest::newRow("on a set selector that is itself linked") << label << int(Plain2) << 3;
         QTest::newRow("on a read-only parameter") << label << int(Plain2) << int(Scaled);
         QTest::newRow("on a linked parameter") << label << int(Plain2) << int(Plain);
         QTest::newRow("read-only label on an unset destination") << label << int(Scaled) << 4;
@@ -439,11 +438,48 @@ private slots:
         QFETCH(int, target);
         d().setParamValue(2, Plain);
         d().setParamValue(81, 300);
+        d().setParamValue(3, 301);
+        d().setParamValue(6, 3);      // selector 3 is driven by selector 6
         const QVector<qint32> before = values();
         QCOMPARE(ParamLinks::DecideLinkDrop(d(), Control(dragged), draggedTag, target).action,
                  ParamLinks::DropDecision::Nothing);
         ParamLinks::LinkDragDrop(d(), Control(dragged), draggedTag, target);
         QCOMPARE(values(), before);
+        QVERIFY(messages().isEmpty());
+    }
+
+    // A selector that already holds a tag keeps it; read/write, it becomes the
+    // destination of an internal link from what was dropped.
+    void dropOnASetSelectorMakesAnInternalLink_data()
+    {
+        QTest::addColumn<int>("dragged");
+        QTest::addColumn<int>("draggedTag");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("selector");
+        QTest::addColumn<int>("source");
+        const int label = int(Control::Label1), icon = int(Control::LinkLine);
+        QTest::newRow("label on a set destination selector") << label << int(Plain2) << 2 << 2 << int(Plain2);
+        QTest::newRow("label on a set source selector") << label << int(Plain2) << 81 << 81 << int(Plain2);
+        QTest::newRow("set selector's icon on a label") << icon << 2 << int(Plain2) << 2 << int(Plain2);
+    }
+
+    void dropOnASetSelectorMakesAnInternalLink()
+    {
+        QFETCH(int, dragged);
+        QFETCH(int, draggedTag);
+        QFETCH(int, target);
+        QFETCH(int, selector);
+        QFETCH(int, source);
+        d().setParamValue(2, Plain);
+        d().setParamValue(81, 300);
+        const qint32 kept = d().ParamValue(selector);
+        QCOMPARE(ParamLinks::LinkDragOver(d(), target, draggedTag, ParamLinks::DragEnter), Icon::LinkArrow);
+        ParamLinks::LinkDragDrop(d(), Control(dragged), draggedTag, target);
+        QCOMPARE(d().ParamValue(selector), kept);
+        QCOMPARE(d().ParamValue(366), source);
+        QCOMPARE(d().ParamValue(367), selector);
+        QCOMPARE(d().ParamSource(selector), 367);
+        QCOMPARE(GetParamState(d(), selector), qint32(StateDestinationReadOnly));
         QVERIFY(messages().isEmpty());
     }
 

@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 class TestDatabase : public QObject
 {
     Q_OBJECT
@@ -144,6 +148,57 @@ private slots:
             QVERIFY(e.description().contains(file));
         }
         QVERIFY(!QFile::exists(file));
+    }
+
+    // Opening a database the user may not read says so. The super-user reads
+    // everything, so as root the open runs in a child process that has
+    // given up its rights.
+    void unreadableFileIsAPermissionError()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        const QString file = dir.filePath("locked.db");
+        Database::create(file)->createTable("T", {{"A", Database::FieldType::Int32}});
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0), 0);
+        auto openError = [&file]() -> QString {
+            try {
+                Database::open(file, Database::OpenMode::ReadOnly);
+            } catch (const AppError &e) {
+                return QString::number(e.number()) + QLatin1Char(' ') + e.description();
+            }
+            return QString();
+        };
+        QString error;
+        if (::geteuid() != 0) {
+            error = openError();
+        } else {
+            int pipe[2];
+            QCOMPARE(::pipe(pipe), 0);
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                ::close(pipe[0]);
+                int status = 1;
+                if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+                    const QByteArray text = openError().toUtf8();
+                    status = ::write(pipe[1], text.constData(), size_t(text.size())) == text.size() ? 0 : 1;
+                }
+                ::_exit(status);
+            }
+            ::close(pipe[1]);
+            QByteArray text;
+            char buffer[512];
+            for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+                text.append(buffer, n);
+            ::close(pipe[0]);
+            int status = -1;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            error = QString::fromUtf8(text);
+        }
+        QCOMPARE(error, QStringLiteral("%1 Permission denied: '%2' cannot be read.")
+                            .arg(long(Database::ErrPermissionDenied)).arg(file));
     }
 
     void readOnlyRefusesWrites()
