@@ -140,4 +140,45 @@ QString FromBoolean(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+namespace {
+
+template <typename T>
+T getConverted(const QString &section, const QString &key, const QString &defaultValue, T (*convert)(const QString &))
+{
+    const QString text = GetSetting(section, key, defaultValue);
+    try {
+        return convert(text);
+    } catch (const AppError &e) {
+        throw AppError(e.number(), QStringLiteral("%1: \"%2\" in key \"%3\" of section \"%4\"")
+                                       .arg(e.description(), text, key, section));
+    }
+}
+
+} // namespace
+
+float GetSingle(const QString &section, const QString &key, const QString &defaultValue)
+{
+    return getConverted(section, key, defaultValue, &ToSingle);
+}
+
+qint16 GetInteger(const QString &section, const QString &key, const QString &defaultValue)
+{
+    return getConverted(section, key, defaultValue, &ToInteger);
+}
+
+qint32 GetLong(const QString &section, const QString &key, const QString &defaultValue)
+{
+    return getConverted(section, key, defaultValue, &ToLong);
+}
+
+quint8 GetByte(const QString &section, const QString &key, const QString &defaultValue)
+{
+    return getConverted(section, key, defaultValue, &ToByte);
+}
+
+bool GetBoolean(const QString &section, const QString &key, const QString &defaultValue)
+{
+    return getConverted(section, key, defaultValue, &ToBoolean);
+}
+
 } // namespace AppSettings

@@ -34,4 +34,14 @@ bool ToBoolean(const QString &text);
 // How truth values are stored.
 QString FromBoolean(bool value);
 
+// A stored setting read and converted in one: GetSetting, then the
+// conversion. A text that does not convert raises the conversion's error,
+// its description followed by the text, the key and the section
+// (Type mismatch: "abc" in key "FrameTimeout" of section "Options").
+float GetSingle(const QString &section, const QString &key, const QString &defaultValue);
+qint16 GetInteger(const QString &section, const QString &key, const QString &defaultValue);
+qint32 GetLong(const QString &section, const QString &key, const QString &defaultValue);
+quint8 GetByte(const QString &section, const QString &key, const QString &defaultValue);
+bool GetBoolean(const QString &section, const QString &key, const QString &defaultValue);
+
 } // namespace AppSettings

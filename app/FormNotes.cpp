@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 FormNotes::FormNotes(QWidget *parent, ClassOrvanta *device)
@@ -41,6 +42,10 @@ FormNotes::FormNotes(QWidget *parent, ClassOrvanta *device)
     Text1->setPlainText(m_device ? m_device->Notes() : QString());
     Text1->setEnabled(true);
 
+    connect(Text1->document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        m_insertEnd = position + added;
+        m_inserted = added;
+    });
     connect(Text1, &QPlainTextEdit::textChanged, this, &FormNotes::textChanged);
     connect(CommandClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(CommandHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, QLatin1String(HelpTopic)); });
@@ -53,13 +58,26 @@ void FormNotes::textChanged()
         return;
     NotesChanged = true;
     const QString text = Text1->toPlainText();
-    if (text.size() > MaxLength) {
-        // Typing stops at the limit, as in a single-line box with a maximum length.
-        const int position = qMin(Text1->textCursor().position(), MaxLength);
+    const int excess = int(text.size()) - MaxLength;
+    if (excess > 0) {
+        // Typing stops at the limit, as in a box with a maximum length: what
+        // was just typed or pasted is refused where it went in (as much of it
+        // as does not fit); the text already there stays whole.
+        const int end = qMin(m_insertEnd, int(text.size()));
+        const int cut = qMin(excess, qMin(m_inserted, end));
         QSignalBlocker block(Text1);
-        Text1->setPlainText(text.left(MaxLength));
         QTextCursor cursor = Text1->textCursor();
-        cursor.setPosition(position);
+        if (cut > 0) {
+            cursor.setPosition(end - cut);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        if (excess > cut) {
+            cursor.setPosition(MaxLength);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            cursor.setPosition(qMin(end - cut, MaxLength));
+        }
         Text1->setTextCursor(cursor);
     }
 }

@@ -30,4 +30,6 @@ private:
     void textChanged();
     ClassOrvanta *m_device = nullptr;
     bool m_stored = false;
+    int m_insertEnd = 0;   // where the last change of the text ended
+    int m_inserted = 0;    // how many characters it put in
 };

@@ -3,6 +3,7 @@
 #include "comms/Log.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,7 +33,13 @@ FormReadWritePrompt::FormReadWritePrompt(QWidget *parent)
         const QString key = QLatin1String(b.key);
         action->setObjectName(key);
         connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        // The keyboard reaches every button: Tab moves, Return or Space presses.
+        if (QWidget *button = Toolbar1->widgetForAction(action))
+            button->setFocusPolicy(Qt::StrongFocus);
     }
+    // Read, which changes nothing in the drive, is the default.
+    if (QWidget *read = Toolbar1->widgetForAction(Toolbar1->findChild<QAction *>(QStringLiteral("Read"))))
+        read->setFocus();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Toolbar1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -54,4 +61,18 @@ void FormReadWritePrompt::Toolbar1_ButtonClick(const QString &key)
 
 void FormReadWritePrompt::reject()
 {
+}
+
+void FormReadWritePrompt::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const auto *focused = qobject_cast<QToolButton *>(focusWidget());
+        QAction *action = focused ? focused->defaultAction() : nullptr;
+        if (!action)
+            action = Toolbar1->findChild<QAction *>(QStringLiteral("Read"));
+        if (action)
+            action->trigger();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

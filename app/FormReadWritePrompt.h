@@ -9,6 +9,7 @@ class QToolBar;
 // caption is the program title; its three big buttons are its only content.
 // A click sets OptionSelected and hides the dialog (ending exec()); the caller
 // reads OptionSelected and deletes it. No close box; Esc does nothing.
+// Read has the focus: Return answers Read, Tab moves to the other buttons.
 class FormReadWritePrompt : public QDialog
 {
     Q_OBJECT
@@ -25,4 +26,7 @@ public:
 
 public slots:
     void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -244,11 +244,11 @@ bool MDIFormMain::load(const QStringList &arguments)
     float top = 0, left = 0, height = 0, width = 0;
     qint16 state = 0;
     bool haveTop = false, haveLeft = false, haveHeight = false, haveWidth = false;
-    step([&] { top = AppSettings::ToSingle(AppSettings::GetSetting(SectionStartup, QStringLiteral("Top"), QStringLiteral("100"))); haveTop = true; });
-    step([&] { left = AppSettings::ToSingle(AppSettings::GetSetting(SectionStartup, QStringLiteral("Left"), QStringLiteral("150"))); haveLeft = true; });
-    step([&] { height = AppSettings::ToSingle(AppSettings::GetSetting(SectionStartup, QStringLiteral("Height"), QStringLiteral("7000"))); haveHeight = true; });
-    step([&] { width = AppSettings::ToSingle(AppSettings::GetSetting(SectionStartup, QStringLiteral("Width"), QStringLiteral("11000"))); haveWidth = true; });
-    step([&] { state = AppSettings::ToInteger(AppSettings::GetSetting(SectionStartup, QStringLiteral("WindowState"), QStringLiteral("0"))); });
+    step([&] { top = AppSettings::GetSingle(SectionStartup, QStringLiteral("Top"), QStringLiteral("100")); haveTop = true; });
+    step([&] { left = AppSettings::GetSingle(SectionStartup, QStringLiteral("Left"), QStringLiteral("150")); haveLeft = true; });
+    step([&] { height = AppSettings::GetSingle(SectionStartup, QStringLiteral("Height"), QStringLiteral("7000")); haveHeight = true; });
+    step([&] { width = AppSettings::GetSingle(SectionStartup, QStringLiteral("Width"), QStringLiteral("11000")); haveWidth = true; });
+    step([&] { state = AppSettings::GetInteger(SectionStartup, QStringLiteral("WindowState"), QStringLiteral("0")); });
     {
         QRect g = geometry();
         if (haveLeft) g.moveLeft(int(std::lround(left / tpp)));
@@ -264,14 +264,14 @@ bool MDIFormMain::load(const QStringList &arguments)
     for (int i = 0; i < 5; ++i) {
         step([i] {
             const QString def = QString::number(qint64(DefaultStateColors.value(i)));
-            StateColors[i] = quint32(AppSettings::ToLong(AppSettings::GetSetting(SectionColors, QLatin1String(ColorKeys[i]), def)));
+            StateColors[i] = quint32(AppSettings::GetLong(SectionColors, QLatin1String(ColorKeys[i]), def));
         });
     }
     step([] { StateColors[5] = StateColors[3]; });
 
-    step([this] { mnuOptionsShowTipsonStartup->setChecked(AppSettings::ToBoolean(AppSettings::GetSetting(SectionOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("True")))); });
-    step([this] { mnuOptionsToolbarShow->setChecked(AppSettings::ToBoolean(AppSettings::GetSetting(SectionOptions, QStringLiteral("ToolbarVisible"), QStringLiteral("True")))); });
-    step([this] { mnuOptionsToolbarShowText->setChecked(AppSettings::ToBoolean(AppSettings::GetSetting(SectionOptions, QStringLiteral("ToolbarShowText"), QStringLiteral("True")))); });
+    step([this] { mnuOptionsShowTipsonStartup->setChecked(AppSettings::GetBoolean(SectionOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("True"))); });
+    step([this] { mnuOptionsToolbarShow->setChecked(AppSettings::GetBoolean(SectionOptions, QStringLiteral("ToolbarVisible"), QStringLiteral("True"))); });
+    step([this] { mnuOptionsToolbarShowText->setChecked(AppSettings::GetBoolean(SectionOptions, QStringLiteral("ToolbarShowText"), QStringLiteral("True"))); });
     step([this] { ApplyToolbarVisibleOption(); });
     step([this] { ApplyToolbarTextOption(); });
 
@@ -279,14 +279,14 @@ bool MDIFormMain::load(const QStringList &arguments)
     step([this] { BaudRate = AppSettings::GetSetting(SectionOptions, QStringLiteral("BaudRate"), QStringLiteral("38400")); });
     step([this] { Parity = AppSettings::GetSetting(SectionOptions, QStringLiteral("Parity"), QStringLiteral("N")); });
     step([this] { StopBits = AppSettings::GetSetting(SectionOptions, QStringLiteral("StopBits"), QStringLiteral("2")); });
-    step([this] { CrcErrorLevel = AppSettings::ToByte(AppSettings::GetSetting(SectionOptions, QStringLiteral("CrcErrorLevel"), QStringLiteral("25"))); });
-    step([this] { TimeoutErrorLevel = AppSettings::ToByte(AppSettings::GetSetting(SectionOptions, QStringLiteral("TimeoutErrorLevel"), QStringLiteral("25"))); });
-    step([this] { FrameTimeout = AppSettings::ToInteger(AppSettings::GetSetting(SectionOptions, QStringLiteral("FrameTimeout"), QStringLiteral("60"))); });
-    step([this] { TimeoutTime = AppSettings::ToInteger(AppSettings::GetSetting(SectionOptions, QStringLiteral("TimeoutTime"), QStringLiteral("220"))); });
+    step([this] { CrcErrorLevel = AppSettings::GetByte(SectionOptions, QStringLiteral("CrcErrorLevel"), QStringLiteral("25")); });
+    step([this] { TimeoutErrorLevel = AppSettings::GetByte(SectionOptions, QStringLiteral("TimeoutErrorLevel"), QStringLiteral("25")); });
+    step([this] { FrameTimeout = AppSettings::GetInteger(SectionOptions, QStringLiteral("FrameTimeout"), QStringLiteral("60")); });
+    step([this] { TimeoutTime = AppSettings::GetInteger(SectionOptions, QStringLiteral("TimeoutTime"), QStringLiteral("220")); });
     step([] {
         // Brought into the range of the tips (0 to 8) so the tips window
         // always has a tip to go on from.
-        const qint16 n = AppSettings::ToInteger(AppSettings::GetSetting(SectionOptions, QStringLiteral("TipNumber"), QStringLiteral("1")));
+        const qint16 n = AppSettings::GetInteger(SectionOptions, QStringLiteral("TipNumber"), QStringLiteral("1"));
         TipNumber = qint16(((n % 9) + 9) % 9);
     });
     // The time-outs are never handed to the master as 0 or less.
@@ -370,7 +370,7 @@ bool MDIFormMain::load(const QStringList &arguments)
     // tips still open: only a clear "no" keeps them away.
     bool showTips = true;
     step([&showTips] {
-        showTips = AppSettings::ToBoolean(AppSettings::GetSetting(SectionOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("1")));
+        showTips = AppSettings::GetBoolean(SectionOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("1"));
     });
     step([this, showTips] {
         if (showTips)
@@ -657,8 +657,9 @@ void MDIFormMain::networkWindowButtons(bool online)
     if (!network)
         return;
     const auto button = [network](const char *name) { return network->findChild<QAbstractButton *>(QLatin1String(name)); };
+    // The device search is offered only where it is built.
     if (QAbstractButton *b = button("CommandFindDevices"))
-        b->setEnabled(!online);
+        b->setEnabled(!online && FormCatalog::has(QStringLiteral("FormFindNetworkDevices")));
     if (QAbstractButton *b = button("CommandAdd"))
         b->setEnabled(!online);
     if (online)

@@ -96,9 +96,8 @@ public:
         m_y = T;
         printLine(L, QStringLiteral("Orvanta Parameters"));
         printLine(L, QStringLiteral("Dravix Version: ") + ParameterReport::versionText());
-        const QDateTime now = QDateTime::currentDateTime();
-        printLine(L, QLocale::c().toString(now.date(), QStringLiteral("M/d/yyyy")));
-        printLine(L, QLocale::c().toString(now.time(), QStringLiteral("h:mm:ss AP")));
+        for (const QString &line : ParameterReport::dateTimeLines(QLocale::system(), QDateTime::currentDateTime()))
+            printLine(L, line);
 
         // Notes, broken at spaces.
         setFont(10, false, true);
@@ -322,6 +321,22 @@ bool ParameterReport::PrintParameterReportCopies(QPrinter &printer, int copies, 
     }
     painter.end();
     return allPrinted;
+}
+
+QStringList ParameterReport::dateTimeLines(const QLocale &locale, const QDateTime &when)
+{
+    // The long time format of some locales names the time zone ("t"); the
+    // report's time line is the clock time alone. Quoted text stays.
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString time;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            time += c;
+    }
+    return {locale.toString(when.date(), QLocale::ShortFormat), locale.toString(when.time(), time.trimmed())};
 }
 
 void ParameterReport::setPrintDialogRunner(PrintDialogRunner runner)

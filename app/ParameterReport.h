@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QDateTime;
+class QLocale;
 class QPrinter;
 class QWidget;
 
@@ -65,4 +67,9 @@ public:
 
     // "major.minor.revision" of this program.
     static QString versionText();
+
+    // The date and the time lines of the title block: the locale's short date
+    // and its long time (with seconds, without the time zone). The report
+    // prints them in the user's own formats, QLocale::system().
+    static QStringList dateTimeLines(const QLocale &locale, const QDateTime &when);
 };

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/MDIFormMain.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -55,10 +57,20 @@ void installSignalHandlers(MDIFormMain &window)
 
 int main(int argc, char *argv[])
 {
+    // Asked for its switches, the program prints them and ends, before any
+    // window or setting is touched (it needs no display for that).
+    for (int i = 1; i < argc; ++i) {
+        if (CommandLine::SwitchOf(QString::fromLocal8Bit(argv[i])) == QLatin1String("/HELP")) {
+            QString usage = CommandLine::UsageText();
+            usage.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            std::fputs(qPrintable(usage + QLatin1Char('\n')), stdout);
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(MDIFormMain::ProgramTitle);
     QApplication::setOrganizationName(MDIFormMain::ProgramTitle);
-    QApplication::setApplicationDisplayName(MDIFormMain::ProgramTitle);
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Every argument as the system hands it over; never split again.

@@ -107,6 +107,8 @@ FormNetwork::FormNetwork(const Host &host, QWidget *parent)
         return b;
     };
     CommandFindDevices = button("CommandFindDevices", QStringLiteral("&Find Devices..."), QStringLiteral("Search for devices on the network"));
+    // Offered only where the device search is built.
+    CommandFindDevices->setEnabled(FormCatalog::has(QStringLiteral("FormFindNetworkDevices")));
     CommandAdd = button("CommandAdd", QStringLiteral("&Add"), QStringLiteral("Add a new device to the network."));
     CommandRemove = button("CommandRemove", QStringLiteral("&Remove"), QStringLiteral("Remove the currently selected device from the network."));
     CommandClose = button("CommandClose", QStringLiteral("Close"), QStringLiteral("Close the network window."));

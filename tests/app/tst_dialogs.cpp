@@ -276,6 +276,34 @@ private slots:
         QCOMPARE(log.readAll(), QByteArray("9\tFormReadWritePromptLoaded\r\n9\tFormReadWritePrompt Hidden\r\n"));
     }
 
+    // The prompt answered from the keyboard: Return takes the button with
+    // the focus, Read at first.
+    void readWritePromptByKeyboard_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("option");
+        QTest::newRow("Return") << 0 << 0;
+        QTest::newRow("Tab, Return") << 1 << 1;
+        QTest::newRow("Tab, Tab, Return") << 2 << 2;
+    }
+
+    void readWritePromptByKeyboard()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, option);
+        FormReadWritePrompt prompt;
+        prompt.OptionSelected = -1;
+        prompt.show();
+        QApplication::setActiveWindow(&prompt);
+        QVERIFY(QTest::qWaitForWindowActive(&prompt));
+        QTRY_VERIFY(QApplication::focusWidget());
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(int(prompt.OptionSelected), option);
+        QVERIFY(prompt.isHidden());
+    }
+
     // ------------------------------------------------------------- comm error
 
     void commErrorText()
@@ -504,17 +532,48 @@ private slots:
         QVERIFY(device()->SoftwareModifiedFlag());
     }
 
+    // A full box refuses what is typed or pasted beyond 255 characters where
+    // it goes in; the text already there is never cut.
+    void notesAreLimitedTo255_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("expected");
+        const QString full = QString(127, QLatin1Char('a')) + QLatin1Char('m') + QString(127, QLatin1Char('z'));
+        const QString almost = QString(254, QLatin1Char('a'));
+        QTest::newRow("typed at the end of 254") << almost << 254 << "bcd" << false << almost + QLatin1Char('b');
+        QTest::newRow("typed in the middle of 255") << full << 128 << "x" << false << full;
+        QTest::newRow("typed at the start of 255") << full << 0 << "xy" << false << full;
+        QTest::newRow("Return in a full box") << full << 10 << "\n" << false << full;
+        QTest::newRow("pasted into 250") << QString(250, QLatin1Char('a')) << 100 << "0123456789" << true
+                                         << QString(100, QLatin1Char('a')) + "01234" + QString(150, QLatin1Char('a'));
+    }
+
     void notesAreLimitedTo255()
     {
-        device()->setNotes(QString(254, QLatin1Char('a')));
-        FormNotes notes;
-        notes.show();
-        notes.Text1->setFocus();
-        notes.Text1->moveCursor(QTextCursor::End);
-        QTest::keyClicks(notes.Text1, QStringLiteral("bcd"));
-        QCOMPARE(notes.Text1->toPlainText().size(), 255);
-        notes.CommandClose->click();
-        QCOMPARE(device()->Notes(), QString(254, QLatin1Char('a')) + QLatin1Char('b'));
+        QFETCH(QString, notes);
+        QFETCH(int, cursor);
+        QFETCH(QString, typed);
+        QFETCH(bool, paste);
+        QFETCH(QString, expected);
+        device()->setNotes(notes);
+        FormNotes form(nullptr);
+        form.show();
+        form.Text1->setFocus();
+        QTextCursor c = form.Text1->textCursor();
+        c.setPosition(cursor);
+        form.Text1->setTextCursor(c);
+        if (paste)
+            form.Text1->insertPlainText(typed);
+        else if (typed == QLatin1String("\n"))
+            QTest::keyClick(form.Text1, Qt::Key_Return);
+        else
+            QTest::keyClicks(form.Text1, typed);
+        QCOMPARE(form.Text1->toPlainText(), expected);
+        form.CommandClose->click();
+        QCOMPARE(device()->Notes(), expected);
     }
 
     // ------------------------------------------------------------- tips

@@ -188,7 +188,8 @@ private slots:
             QCOMPARE(w.mnuToolsOnline->isChecked(), online);
             QCOMPARE(w.statusPanel("ComStatus")->text(), QString(online ? "OnLine" : "OffLine"));
             QCOMPARE(w.TimerEmulateOrva.isActive(), !online);
-            QCOMPARE(network->button("CommandFindDevices")->isEnabled(), !online);
+            // Without a device search to open, its button stays off.
+            QCOMPARE(network->button("CommandFindDevices")->isEnabled(), false);
             QCOMPARE(network->button("CommandAdd")->isEnabled(), !online);
             // Remove is only ever switched off here.
             QCOMPARE(network->button("CommandRemove")->isEnabled(), false);
@@ -288,7 +289,7 @@ private slots:
         QCOMPARE(tips, tipsShown);
         int mismatches = 0;
         for (const auto &r : MessageService::records())
-            mismatches += r.style == 0 && r.text == "Type mismatch";
+            mismatches += r.style == 0 && r.text == QStringLiteral("Type mismatch: \"%1\" in key \"Show Tips at Startup\" of section \"Options\"").arg(stored);
         QCOMPARE(mismatches, reported ? 2 : 0);   // the check mark's reading, then the tips' reading
         QCOMPARE(w.mnuOptionsShowTipsonStartup->isChecked(), stored != "False" && stored != "0");
     }

@@ -285,8 +285,10 @@ private slots:
         QCOMPARE(run.process.exitCode(), 0);
 
         const QStringList messages = run.messageLines();
-        QVERIFY2(messages.contains("0||Overflow"), qPrintable(messages.join('\n')));        // CrcErrorLevel 300
-        QVERIFY2(messages.contains("0||Type mismatch"), qPrintable(messages.join('\n')));   // FrameTimeout abc
+        QVERIFY2(messages.contains("0||Overflow: \"300\" in key \"CrcErrorLevel\" of section \"Options\""),
+                 qPrintable(messages.join('\n')));
+        QVERIFY2(messages.contains("0||Type mismatch: \"abc\" in key \"FrameTimeout\" of section \"Options\""),
+                 qPrintable(messages.join('\n')));
         bool portReported = false;
         for (const QString &m : messages)
             portReported |= m.startsWith("0||") && m.contains("/dev/no-such-serial-port");
@@ -355,24 +357,48 @@ private slots:
         QCOMPARE(run.messageLines().count("0||Invalid procedure call or argument"), 3);
     }
 
-    // "/CMDLINE" lists every argument; "?" shows the usage and start-up goes on.
+    // "/CMDLINE" lists every argument.
     void commandLineMessages()
     {
         World world;
         Run run;
-        run.start(world, {"/CMDLINE", "?", "--debug", "no such file.orva"});
+        run.start(world, {"/CMDLINE", "--debug", "no such file.orva"});
         QVERIFY(waitForLog(world, "Registry Settings loaded"));
         run.process.terminate();
         QVERIFY(run.process.waitForFinished(15000));
         const QStringList m = run.messageLines();
-        QVERIFY(m.contains("64|DravixV2|Command Line Options Selected: \\n\\n/CMDLINE\\n?\\n--debug\\nno such file.orva\\n"));
+        QVERIFY(m.contains("64|DravixV2|Command Line Options Selected: \\n\\n/CMDLINE\\n--debug\\nno such file.orva\\n"));
         QVERIFY(m.contains("64|DravixV2|Debug Option is Active"));
-        bool usage = false;
-        for (const QString &line : m)
-            usage |= line.startsWith("64|DravixV2|Usage: ");
-        QVERIFY(usage);
         for (const QString &line : m)
             QVERIFY2(!line.contains("Select Comm Mode"), qPrintable(line));   // a file was named
+    }
+
+    // Asked for its switches, the program prints them and ends at once,
+    // whatever else the command line holds: no window, no log, no message.
+    void helpSwitchesPrintAndEnd_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("--help") << QStringList{"--help"};
+        QTest::newRow("/?") << QStringList{"/?"};
+        QTest::newRow("?") << QStringList{"?"};
+        QTest::newRow("/help after a file") << QStringList{"a.Orva", "/help"};
+    }
+
+    void helpSwitchesPrintAndEnd()
+    {
+        QFETCH(QStringList, args);
+        World world;
+        Run run;
+        run.start(world, args);
+        QVERIFY(run.process.waitForFinished(15000));
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(run.process.readAllStandardOutput()),
+                 QStringLiteral("Usage: \n\nDravixV2.exe [filename.orva] [/options] where options are:\n"
+                                " /HELP\t  Display this help window\n"
+                                " /ONLINE\t  Bypass the startup communication mode window and go online\n"));
+        QVERIFY(run.messageLines().isEmpty());
+        QVERIFY(!QFile::exists(world.logFile()));
     }
 };
 

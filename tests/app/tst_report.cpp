@@ -7,7 +7,9 @@
 #include "platform/MessageService.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -140,12 +142,23 @@ private slots:
         QVERIFY(text.contains(QRegularExpression("Total: " + QString::number(count) + "\\s*$")));
         QCOMPARE(text.count("Total:"), 1);
 
-        // One row per tag, in order, each starting with its number and name.
+        // The date and time of printing in the user's formats, under the version.
         const QStringList lines = text.split('\n');
+        const int version = int(lines.indexOf(QRegularExpression("^\\s*Dravix Version: .*")));
+        QVERIFY(version > 0);
+        const QStringList when = ParameterReport::dateTimeLines(QLocale::system(), QDateTime::currentDateTime());
+        QCOMPARE(lines.value(version + 1).trimmed(), when.at(0));
+        QVERIFY(lines.value(version + 2).trimmed().size() == when.at(1).size());
+
+        // One row per tag, in order, each starting with its number and name.
         QList<int> tags;
         QSet<int> checkedNames;
         static const QRegularExpression row("^\\s*(\\d+)\\s+(\\S.*)$");
+        bool headings = false;
         for (const QString &line : lines) {
+            headings |= line.contains("Parameter Name");
+            if (!headings)
+                continue;
             const QRegularExpressionMatch m = row.match(line);
             if (!m.hasMatch())
                 continue;
@@ -159,6 +172,27 @@ private slots:
         for (int i = 0; i < count; ++i)
             QCOMPARE(tags.at(i), i);
         QVERIFY(checkedNames.size() > count * 9 / 10);
+    }
+
+    // The title block's date and time in a locale's own short date and long
+    // time, the time zone left out.
+    void dateTimeLines_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("en_US") << "en_US" << "3/14/07" << "10:22:05 AM";
+        QTest::newRow("de_DE") << "de_DE" << "14.03.07" << "10:22:05";
+        QTest::newRow("en_GB") << "en_GB" << "14/03/2007" << "10:22:05";
+    }
+
+    void dateTimeLines()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        const QDateTime when(QDate(2007, 3, 14), QTime(10, 22, 5));
+        QCOMPARE(ParameterReport::dateTimeLines(QLocale(locale), when), (QStringList{date, time}));
     }
 
     // The list window's rows: the File column only while comparing; an empty
