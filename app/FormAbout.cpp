@@ -1,6 +1,7 @@
 #include "app/FormAbout.h"
 
 #include "app/MakerInfo.h"
+#include "app/ProgramIcon.h"
 #include "app/ProgramVersion.h"
 #include "model/Devices.h"
 #include "model/Global.h"
@@ -34,10 +35,7 @@ FormAbout::FormAbout(QWidget *parent, bool online, std::function<void()> enterCh
     setWindowTitle(QStringLiteral("About ") + ProgramTitle);
 
     picIcon = new QLabel(this);
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-    picIcon->setPixmap(icon.pixmap(48, 48));
+    picIcon->setPixmap(ProgramIcon().pixmap(48, 48));
     picIcon->setFixedSize(52, 52);
     picIcon->installEventFilter(this);
 

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 FormCommError::FormCommError(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("FormCommError"));
     setWindowTitle(QStringLiteral("Communications Error"));
@@ -35,6 +35,8 @@ FormCommError::FormCommError(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Text1);
     layout->addLayout(buttons);
+    // A fixed frame: the window cannot be resized.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(CommandClose, &QPushButton::clicked, this, &FormCommError::CommandClose_Click);
     connect(CommandHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, QLatin1String(HelpTopic)); });

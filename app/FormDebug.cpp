@@ -21,6 +21,9 @@ FormDebug::FormDebug(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addLayout(buttons);
+    // Its frame in the workspace is at least this size, so the caption is
+    // never cut short.
+    setMinimumSize(240, 120);
     resize(320, 200);
 
     connect(CommandClose, &QPushButton::clicked, this, &FormDebug::unload);

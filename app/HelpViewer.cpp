@@ -5,8 +5,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -47,6 +50,8 @@ HelpViewer::HelpViewer(const QString &helpFolder, QWidget *parent)
         showTopic(QUrl::fromLocalFile(QDir(m_folder).filePath(QLatin1String(ClassMyHtmlHelp::ContentsTopic))));
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
 
@@ -60,6 +65,31 @@ HelpViewer::HelpViewer(const QString &helpFolder, QWidget *parent)
     layout->addLayout(buttons);
     layout->addWidget(m_browser);
     resize(720, 560);
+}
+
+void HelpViewer::setVisible(bool visible)
+{
+    // Placed before it first shows, so that the window manager puts the
+    // frame (title bar included) where it is asked to: centred on the window
+    // that asked (or its screen), and wholly on that screen where it fits.
+    if (visible && !m_placed && !isVisible()) {
+        m_placed = true;
+        const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+        QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : area;
+            // The frame is not known yet: leave room for its borders and title bar.
+            QRect frame(QPoint(0, 0), size() + FrameRoom);
+            frame.moveCenter(around.center());
+            frame.moveRight(qMin(frame.right(), area.right()));
+            frame.moveBottom(qMin(frame.bottom(), area.bottom()));
+            frame.moveLeft(qMax(frame.left(), area.left()));
+            frame.moveTop(qMax(frame.top(), area.top()));
+            move(frame.topLeft());
+        }
+    }
+    QWidget::setVisible(visible);
 }
 
 void HelpViewer::showTopic(const QUrl &url)

@@ -6,6 +6,7 @@
 #include "app/FileCommands.h"
 #include "app/FormAbout.h"
 #include "app/FormCatalog.h"
+#include "app/ProgramIcon.h"
 #include "app/FormColorSettings.h"
 #include "app/FormCommError.h"
 #include "app/FormDebug.h"
@@ -81,6 +82,27 @@ double twipsPerPixel()
     return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
 
+// Where a window whose frame would stand at frame goes: there, when the top
+// of the frame (where its title bar is) lies on one of the screens; else as
+// near as it can to that place on the primary screen, wholly on it where it
+// fits, so a placement stored with another screen set-up never hides the
+// window.
+QPoint placedOnScreen(const QRect &frame)
+{
+    const QRect top(frame.topLeft(), QSize(frame.width(), qMin(frame.height(), 24)));
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(top))
+            return frame.topLeft();
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return frame.topLeft();
+    const QRect area = primary->availableGeometry();
+    QPoint corner = frame.topLeft();
+    corner.setX(qMax(area.left(), qMin(corner.x(), area.right() + 1 - frame.width())));
+    corner.setY(qMax(area.top(), qMin(corner.y(), area.bottom() + 1 - frame.height())));
+    return corner;
+}
+
 QString errorText(const std::exception &e)
 {
     if (const auto *app = dynamic_cast<const AppError *>(&e))
@@ -108,7 +130,8 @@ MDIFormMain::MDIFormMain(QWidget *parent)
     initMainWindowIcons();
     setObjectName(QStringLiteral("MDIFormMain"));
     setWindowTitle(ProgramTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/dravix.png")));
+    // Every window of the program carries its icon.
+    QApplication::setWindowIcon(ProgramIcon());
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("MDIClient"));
@@ -250,12 +273,16 @@ bool MDIFormMain::load(const QStringList &arguments)
     step([&] { width = AppSettings::GetSingle(SectionStartup, QStringLiteral("Width"), QStringLiteral("11000")); haveWidth = true; });
     step([&] { state = AppSettings::GetInteger(SectionStartup, QStringLiteral("WindowState"), QStringLiteral("0")); });
     {
-        QRect g = geometry();
-        if (haveLeft) g.moveLeft(int(std::lround(left / tpp)));
-        if (haveTop) g.moveTop(int(std::lround(top / tpp)));
-        if (haveWidth && width > 0) g.setWidth(int(std::lround(width / tpp)));
-        if (haveHeight && height > 0) g.setHeight(int(std::lround(height / tpp)));
-        setGeometry(g);
+        // Left and Top place the frame (its title bar included), Width and
+        // Height size the window's inside.
+        QPoint corner = pos();
+        QSize size = this->size();
+        if (haveLeft) corner.setX(int(std::lround(left / tpp)));
+        if (haveTop) corner.setY(int(std::lround(top / tpp)));
+        if (haveWidth && width > 0) size.setWidth(int(std::lround(width / tpp)));
+        if (haveHeight && height > 0) size.setHeight(int(std::lround(height / tpp)));
+        resize(size);
+        move(placedOnScreen(QRect(corner, size)));
     }
     step([] { AppLog().Output(QStringLiteral("Registry-Window Settings Loaded"), 9); });
 
@@ -327,7 +354,7 @@ bool MDIFormMain::load(const QStringList &arguments)
     step([] { AppLog().Output(QStringLiteral("Registry Settings loaded"), 9); });
     step([] {
         RegisterFileType(QStringLiteral("Orva"), ProgramTitle, QStringLiteral("Orva Parameter Files"),
-                         QCoreApplication::applicationFilePath());
+                         QCoreApplication::applicationFilePath(), ProgramIcon());
     });
 
     // The window shows before the start-up question so that it has its owner.
@@ -486,8 +513,9 @@ void MDIFormMain::SaveAllSettings()
     const bool maximised = ws.testFlag(Qt::WindowMaximized) || ws.testFlag(Qt::WindowFullScreen);
     if (!minimised && !maximised) {
         const QRect g = geometry();
-        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Top"), QString::number(std::lround(g.top() * tpp))); });
-        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Left"), QString::number(std::lround(g.left() * tpp))); });
+        const QPoint corner = pos();
+        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Top"), QString::number(std::lround(corner.y() * tpp))); });
+        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Left"), QString::number(std::lround(corner.x() * tpp))); });
         quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Height"), QString::number(std::lround(g.height() * tpp))); });
         quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Width"), QString::number(std::lround(g.width() * tpp))); });
     }

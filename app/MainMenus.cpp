@@ -293,11 +293,17 @@ void MDIFormMain::createMenus()
             }
         auto *tips = new FormGettingStarted(mnuOptionsShowTipsonStartup, this);
         showForm(tips, true, true);
-        // The tips open in the middle of the workspace.
+        // The tips open in the middle of the workspace, in a fixed frame
+        // without minimise or maximise box.
         if (QMdiSubWindow *sub = subWindowOf(tips)) {
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                | Qt::WindowCloseButtonHint);
             sub->adjustSize();
+            sub->setFixedSize(sub->size());
             const QRect area = mdiArea->viewport()->rect();
             sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
+            sub->show();
+            mdiArea->setActiveSubWindow(sub);
         }
     });
     mnuHelpAbout = addItem(mnuHelp, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About..."), [this] {

@@ -13,7 +13,10 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QPageRanges>
 #include <QPrintDialog>
+#include <QRadioButton>
+#include <QTimer>
 #include <QPrinter>
 
 namespace LineWrap {
@@ -339,6 +342,21 @@ QStringList ParameterReport::dateTimeLines(const QLocale &locale, const QDateTim
     return {locale.toString(when.date(), QLocale::ShortFormat), locale.toString(when.time(), time.trimmed())};
 }
 
+void ParameterReport::hidePrintRange(QWidget &dialog)
+{
+    // The range's group box by its name, else whatever holds the range's
+    // radio buttons ("Print all", "Pages from").
+    if (auto *group = dialog.findChild<QWidget *>(QStringLiteral("gbPrintRange"))) {
+        group->hide();
+        return;
+    }
+    for (QRadioButton *button : dialog.findChildren<QRadioButton *>()) {
+        const QString text = button->text().remove(QLatin1Char('&'));
+        if (text.startsWith(QLatin1String("Pages")) || text == QLatin1String("Print all"))
+            button->parentWidget()->hide();
+    }
+}
+
 void ParameterReport::setPrintDialogRunner(PrintDialogRunner runner)
 {
     dialogRunner() = runner ? std::move(runner) : platformPrintDialog();
@@ -355,6 +373,10 @@ ParameterReport::PrintDialogRunner ParameterReport::platformPrintDialog()
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        // This platform's dialog offers its print range ("Pages from ... to")
+        // whatever the options say; the report always prints every page, so
+        // the range is taken out once the dialog is up.
+        QTimer::singleShot(0, &dialog, [&dialog] { hidePrintRange(dialog); });
         return dialog.exec() == QDialog::Accepted;
     };
 }
@@ -372,6 +394,9 @@ void ParameterReport::mnuFilePrint_Click(QWidget *parent, const ListSource &acti
     const int copies = printer.copyCount();
     if (copies < 1)
         return;
+    // Every page of every copy, whatever range the printer was given.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
     // Each copy is a document of its own, so the printer itself prints one.
     printer.setCopyCount(1);
     if (printer.outputFormat() == QPrinter::PdfFormat) {

@@ -60,6 +60,9 @@ public:
     // The print dialog (tests script it; the default is the platform's).
     static void setPrintDialogRunner(PrintDialogRunner runner);
     static PrintDialogRunner platformPrintDialog();
+    // Takes the print range out of a print dialog that is up: the report
+    // prints every page.
+    static void hidePrintRange(QWidget &dialog);
 
     // The lines the notes are printed in (77 characters at most, broken at
     // spaces); empty notes give one empty line.

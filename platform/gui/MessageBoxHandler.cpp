@@ -11,7 +11,9 @@ namespace MessageBoxHandler {
 
 int exec(QWidget *owner, const QString &text, int style, const QString &title)
 {
-    QMessageBox box(owner);
+    // A window not shown yet (the main window during its start-up) owns no
+    // message: owning one would make its window before it is placed.
+    QMessageBox box(owner && owner->isVisible() ? owner : nullptr);
     switch (style & 0x70) {
     case MessageService::Critical: box.setIcon(QMessageBox::Critical); break;
     case MessageService::Question: box.setIcon(QMessageBox::Question); break;

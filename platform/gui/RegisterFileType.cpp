@@ -84,6 +84,11 @@ QString mimePackagePath(const QString &dataHome, const QString &typeName)
     return dataHome + QStringLiteral("/mime/packages/") + typeName.toLower() + QStringLiteral(".xml");
 }
 
+QString iconPath(const QString &dataHome, const QString &typeName, int size)
+{
+    return dataHome + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(size) + typeName.toLower() + QStringLiteral(".png");
+}
+
 QString desktopEntryPath(const QString &dataHome, const QString &typeName)
 {
     return dataHome + QStringLiteral("/applications/") + typeName + QStringLiteral(".desktop");
@@ -92,7 +97,7 @@ QString desktopEntryPath(const QString &dataHome, const QString &typeName)
 } // namespace FileAssociation
 
 void RegisterFileType(QString extension, const QString &typeName, const QString &description,
-                      const QString &programPath)
+                      const QString &programPath, const QIcon &icon)
 {
     if (!extension.startsWith(QLatin1Char('.')))
         extension.prepend(QLatin1Char('.'));
@@ -137,10 +142,19 @@ void RegisterFileType(QString extension, const QString &typeName, const QString 
                               "Name=%1\n"
                               "Exec=%2 %f\n"
                               "MimeType=%3;\n"
+                              "Icon=%4\n"
+                              "Categories=Science;Engineering;\n"
                               "Terminal=false\n")
-                              .arg(typeName, execArgument(programPath), mimeTypeName(typeName));
+                              .arg(typeName, execArgument(programPath), mimeTypeName(typeName), typeName.toLower());
 
     // Failures are silent; the next start tries again while the package is missing.
+    for (const QSize &size : icon.availableSizes()) {
+        if (size.width() != size.height())
+            continue;
+        const QString path = FileAssociation::iconPath(home, typeName, size.width());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        icon.pixmap(size).save(path, "PNG");
+    }
     const QString desktop = FileAssociation::desktopEntryPath(home, typeName);
     writeFile(desktop, entry.toUtf8());
     if (!writeFile(package, xml))

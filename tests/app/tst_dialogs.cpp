@@ -2,6 +2,7 @@
 // error, version notice, About, colours, notes and tips.
 #include "app/ClassMyHtmlHelp.h"
 #include "app/FormAbout.h"
+#include "app/ProgramIcon.h"
 #include "app/FormColorSettings.h"
 #include "app/FormCommError.h"
 #include "app/FormDebug.h"
@@ -323,6 +324,11 @@ private slots:
         window->show();
         QCOMPARE(window->windowTitle(), QStringLiteral("Communications Error"));
         QVERIFY(window->Text1->isReadOnly());
+        // A fixed frame without control box, minimise or maximise button.
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        const Qt::WindowFlags flags = window->windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
         QTest::keyClick(window.data(), Qt::Key_Escape);
         QVERIFY(window && window->isVisible());
         QCOMPARE(closed.count(), 0);
@@ -391,6 +397,9 @@ private slots:
         QCOMPARE(about.lblVersion[1]->isEnabled(), online);
         QCOMPARE(about.lblVersion[2]->isEnabled(), online);
         QVERIFY(about.lblDescription->text().contains(QStringLiteral("Web: www.example.com")));
+        // The picture is the program's own icon.
+        QVERIFY(!ProgramIcon().isNull());
+        QCOMPARE(about.picIcon->pixmap().toImage(), ProgramIcon().pixmap(48, 48).toImage());
     }
 
     void aboutCheckoutSwitch_data()

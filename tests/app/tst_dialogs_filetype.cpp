@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,7 +41,13 @@ private slots:
         QTemporaryDir home;
         qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
         const QString program = QStringLiteral("/opt/dravix/bin/dravix");
-        RegisterFileType(extension, QStringLiteral("DravixV2"), QStringLiteral("Orva Parameter Files"), program);
+        QIcon icon;
+        for (int size : {32, 64}) {
+            QPixmap picture(size, size);
+            picture.fill(Qt::darkBlue);
+            icon.addPixmap(picture);
+        }
+        RegisterFileType(extension, QStringLiteral("DravixV2"), QStringLiteral("Orva Parameter Files"), program, icon);
 
         const QString package = FileAssociation::mimePackagePath(home.path(), QStringLiteral("DravixV2"));
         const QString desktop = FileAssociation::desktopEntryPath(home.path(), QStringLiteral("DravixV2"));
@@ -54,6 +63,14 @@ private slots:
         QVERIFY2(entry.contains(QStringLiteral("\nExec=\"/opt/dravix/bin/dravix\" %f\n")), qPrintable(entry));
         QVERIFY(entry.contains(QStringLiteral("\nMimeType=application/x-dravixv2;\n")));
         QVERIFY(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
+        // The desktop shows the program with its own icon, in its menus' categories.
+        QVERIFY(entry.contains(QStringLiteral("\nIcon=dravixv2\n")));
+        QVERIFY(entry.contains(QStringLiteral("\nCategories=Science;Engineering;\n")));
+        for (int size : {32, 64}) {
+            const QImage image(FileAssociation::iconPath(home.path(), QStringLiteral("DravixV2"), size));
+            QCOMPARE(image.size(), QSize(size, size));
+        }
+        QVERIFY(QFileInfo::exists(home.path() + QStringLiteral("/icons/hicolor/64x64/apps/dravixv2.png")));
 
         const QDateTime packageTime = QFileInfo(package).lastModified();
         const QDateTime desktopTime = QFileInfo(desktop).lastModified();

@@ -15,6 +15,8 @@
 
 #include "common/TestSupport.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -200,6 +202,24 @@ private slots:
         m_help->HHDisplayTopicURL(&main, QStringLiteral("Notes.htm"));
         QCOMPARE(viewerFile(), QStringLiteral("Notes.htm"));
         m_help->HHClose();
+        QTRY_VERIFY(!m_help->viewer());
+    }
+
+    // The viewer opens over the window that asked, wholly on its screen,
+    // also when that window stands near the screen's corner; Esc closes it.
+    void viewerOpensOnScreenAndClosesOnEsc()
+    {
+        QWidget main;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        main.setGeometry(area.right() - 150, area.bottom() - 100, 140, 90);
+        main.show();
+        m_help->HHDisplayContents(&main);
+        HelpViewer *viewer = m_help->viewer();
+        QVERIFY(viewer);
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QVERIFY2(area.contains(viewer->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                     .arg(viewer->x()).arg(viewer->y()).arg(viewer->width()).arg(viewer->height())));
+        QTest::keyClick(viewer->browser(), Qt::Key_Escape);
         QTRY_VERIFY(!m_help->viewer());
     }
 

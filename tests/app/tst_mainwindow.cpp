@@ -29,7 +29,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -284,14 +289,80 @@ private slots:
         }
         MDIFormMain &w = start({makeParameterFile("a.Orva")});
         bool tips = false;
-        for (QWidget *form : Forms::list())
-            tips |= form->inherits("FormGettingStarted");
+        for (QWidget *form : Forms::list()) {
+            if (!form->inherits("FormGettingStarted"))
+                continue;
+            tips = true;
+            // In the workspace, in a fixed frame without minimise or maximise box.
+            auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+            QVERIFY(sub);
+            QCOMPARE(sub->minimumSize(), sub->maximumSize());
+            QVERIFY(!(sub->windowFlags() & Qt::WindowMinMaxButtonsHint));
+            QVERIFY(sub->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+            QVERIFY(sub->isVisible());
+        }
         QCOMPARE(tips, tipsShown);
         int mismatches = 0;
         for (const auto &r : MessageService::records())
             mismatches += r.style == 0 && r.text == QStringLiteral("Type mismatch: \"%1\" in key \"Show Tips at Startup\" of section \"Options\"").arg(stored);
         QCOMPARE(mismatches, reported ? 2 : 0);   // the check mark's reading, then the tips' reading
         QCOMPARE(w.mnuOptionsShowTipsonStartup->isChecked(), stored != "False" && stored != "0");
+    }
+
+    // A placement stored for another screen set-up (here far off the only
+    // screen) brings the window back onto the screen; one on the screen stays
+    // where it was stored, the frame's corner at Left and Top.
+    void storedPlacementStaysOnScreen_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("on the screen") << "1500" << "1200" << true;
+        QTest::newRow("far right and below") << "300000" << "200000" << false;
+        QTest::newRow("far left and above") << "-300000" << "-200000" << false;
+        QTest::newRow("title bar above the screen") << "1500" << "-2000" << false;
+    }
+
+    void storedPlacementStaysOnScreen()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(bool, kept);
+        {
+            QSettings s(settingsFile(), QSettings::IniFormat);
+            s.setValue("Startup/Left", left);
+            s.setValue("Startup/Top", top);
+            s.setValue("Startup/Width", "6000");
+            s.setValue("Startup/Height", "4500");
+            s.sync();
+        }
+        MDIFormMain &w = start({makeParameterFile("a.Orva")});
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = w.frameGeometry();
+        // The frame's corner on the screen, its title bar reachable (the frame's
+        // own margins may reach a few pixels past the screen's edge).
+        QVERIFY2(area.contains(frame.topLeft()) && area.intersected(frame).width() >= frame.width() - 16,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        const double tpp = 1440.0 / w.screen()->logicalDotsPerInch();
+        if (kept)
+            QCOMPARE(w.pos(), QPoint(int(std::lround(left.toDouble() / tpp)), int(std::lround(top.toDouble() / tpp))));
+    }
+
+    // The Debug window opens in the workspace wide enough for its caption.
+    void debugWindowShowsItsCaption()
+    {
+        MDIFormMain &w = start({makeParameterFile("a.Orva"), "/DEBUG"});
+        w.mnuDebugDebug->trigger();
+        QMdiSubWindow *sub = nullptr;
+        for (QMdiSubWindow *s : w.findChildren<QMdiSubWindow *>())
+            if (s->widget() && s->widget()->inherits("FormDebug"))
+                sub = s;
+        QVERIFY(sub);
+        QCOMPARE(sub->windowTitle(), QStringLiteral("Debug"));
+        // Room for the caption, the icon, the three buttons of the title bar and margins.
+        const int caption = sub->fontMetrics().horizontalAdvance(sub->windowTitle());
+        QVERIFY2(sub->width() >= caption + 5 * sub->style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                 qPrintable(QString::number(sub->width())));
     }
 
     void captionShowsCommandLineFile()

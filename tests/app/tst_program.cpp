@@ -72,6 +72,9 @@ struct Run {
     QString messages;
 
     // The program's messages go to `messagesName` in the world's folder.
+    // A display (":N") runs the program on that X server instead of offscreen.
+    QString display;
+
     void start(const World &world, const QStringList &args, const QString &answers = QString(),
                const QString &messagesName = QStringLiteral("messages.txt"))
     {
@@ -84,7 +87,12 @@ struct Run {
         env.insert("DRAVIX_BIN_DIR", world.bin());
         env.insert("DRAVIX_TEST_MESSAGES", messagesFile);
         env.insert("DRAVIX_TEST_ANSWERS", answers);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (display.isEmpty()) {
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        } else {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.insert("DISPLAY", display);
+        }
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QDir(TestSupport::binDir()).filePath("dravix"), args);
@@ -95,6 +103,49 @@ struct Run {
         if (!QFile::exists(messages))
             return {};
         return QString::fromUtf8(readAll(messages)).split('\n', Qt::SkipEmptyParts);
+    }
+};
+
+// An X server of the test's own (Xvfb), on the first free display.
+struct XServer {
+    QProcess process;
+    QString display;
+
+    bool start()
+    {
+        process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        if (!process.waitForStarted(10000))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray out;
+        while (!out.contains('\n') && clock.elapsed() < 15000 && process.state() == QProcess::Running) {
+            process.waitForReadyRead(200);
+            out += process.readAllStandardOutput();
+        }
+        const int number = out.trimmed().toInt();
+        if (!out.contains('\n'))
+            return false;
+        display = QStringLiteral(":%1").arg(number);
+        return true;
+    }
+
+    // The output of an X client run against this server.
+    QString run(const QString &program, const QStringList &args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    ~XServer()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
     }
 };
 
@@ -355,6 +406,33 @@ private slots:
         run.process.terminate();
         QVERIFY(run.process.waitForFinished(15000));
         QCOMPARE(run.messageLines().count("0||Invalid procedure call or argument"), 3);
+    }
+
+    // On an X display the window system shows the titles exactly as the
+    // program sets them: nothing is appended to them.
+    void titlesOnTheWindowSystem()
+    {
+        XServer x;
+        QVERIFY2(x.start(), "Xvfb did not start");
+        World world;
+        world.store({{"Options/Show Tips at Startup", "False"}});
+        Run run;
+        run.display = x.display;
+        run.start(world, {makeParameterFile(world.root.path(), "Line3.Orva")});
+        QString window;
+        QElapsedTimer clock;
+        clock.start();
+        while (window.isEmpty() && clock.elapsed() < 20000) {
+            window = x.run("xdotool", {"search", "--onlyvisible", "--name", "^DravixV2 - "}).section('\n', 0, 0);
+            if (window.isEmpty())
+                QTest::qWait(100);
+        }
+        QVERIFY2(!window.isEmpty(), "the main window did not show");
+        QCOMPARE(x.run("xprop", {"-id", window, "_NET_WM_NAME"}),
+                 QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"DravixV2 - [Line3.Orva]\""));
+        run.process.terminate();
+        QVERIFY(run.process.waitForFinished(15000));
+        QCOMPARE(run.process.exitCode(), 0);
     }
 
     // "/CMDLINE" lists every argument.

@@ -10,7 +10,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -48,13 +51,18 @@ class TestReport : public QObject
     QString pdf;
 
     // The print dialog answered with "print to this PDF file, copies".
-    void printToPdf(int copies, const ParameterReport::ListSource &list = {})
+    // A page range asked in the dialog (fromPage > 0) changes nothing.
+    void printToPdf(int copies, const ParameterReport::ListSource &list = {}, int fromPage = 0, int toPage = 0)
     {
         QFile::remove(pdf);
-        ParameterReport::setPrintDialogRunner([this, copies](QPrinter &printer, QWidget *) {
+        ParameterReport::setPrintDialogRunner([this, copies, fromPage, toPage](QPrinter &printer, QWidget *) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             printer.setCopyCount(copies);
+            if (fromPage > 0) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(fromPage, toPage);
+            }
             return true;
         });
         ParameterReport::mnuFilePrint_Click(nullptr, list);
@@ -232,6 +240,45 @@ private slots:
         QCOMPARE(text.count("Orvanta Parameters"), 3);
         QCOMPARE(text.count(QRegularExpression("Page 1\\b")), 3);
         QCOMPARE(text.count("Total: "), 3);
+    }
+
+    // A page range given to the printer is not honoured: two copies with
+    // pages 2 to 3 asked hold every page once per copy.
+    void pageRangeIgnored()
+    {
+        printToPdf(1);
+        const int pages = int(pdfText(pdf).count(QRegularExpression("Page \\d+\\b")));
+        QVERIFY(pages > 3);
+        printToPdf(2, {}, 2, 3);
+        const QString text = pdfText(pdf);
+        QCOMPARE(int(text.count(QRegularExpression("Page \\d+\\b"))), 2 * pages);
+        for (int page = 1; page <= pages; ++page)
+            QCOMPARE(int(text.count(QRegularExpression(QStringLiteral("Page %1\\b").arg(page)))), 2);
+        QCOMPARE(text.count("Total: "), 2);
+    }
+
+    // The print dialog of this platform shows a print range even when told
+    // not to; the report's dialog takes it out.
+    void printDialogOffersNoRange()
+    {
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        dialog.show();
+        for (QPushButton *button : dialog.findChildren<QPushButton *>())
+            if (button->text().remove('&').startsWith("Options"))
+                button->click();
+        QRadioButton *range = nullptr;
+        for (QRadioButton *button : dialog.findChildren<QRadioButton *>())
+            if (button->text().remove('&').startsWith("Pages from"))
+                range = button;
+        QVERIFY(range);
+        QVERIFY(range->isVisibleTo(&dialog));
+        ParameterReport::hidePrintRange(dialog);
+        QVERIFY(!range->isVisibleTo(&dialog));
+        dialog.reject();
     }
 
     // A copy that fails part-way (here: no device) says why and ends
