@@ -72,6 +72,11 @@ FileCommands::FileChooser FileCommands::platformFileChooser()
     };
 }
 
+QString FileCommands::chooseFile(const FileDialogRequest &request) const
+{
+    return m_chooser(m_host.window, request);
+}
+
 bool FileCommands::online() const
 {
     return m_host.isOnline && m_host.isOnline();

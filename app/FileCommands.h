@@ -60,6 +60,8 @@ public:
     // The file dialogs (tests script them; the default is the platform's).
     void setFileChooser(FileChooser chooser);
     static FileChooser platformFileChooser();
+    // Shows a file dialog through the chooser, owned by the host's window.
+    QString chooseFile(const FileDialogRequest &request) const;
 
     // The commands.
     void mnuFileNew_Click();

@@ -3,6 +3,7 @@
 #include "app/MDIFormMain.h"
 #include "tools/FormCommunications.h"
 #include "tools/FormNetwork.h"
+#include "tools/FormWatch.h"
 
 #include <QHash>
 
@@ -42,6 +43,14 @@ QHash<QString, Entry> &entries()
                      mainWindow()->UpdateModbusMasterTimings();
              };
              return new FormCommunications(access, p);
+         }, true}},
+        {QStringLiteral("FormWatch"), {[](QWidget *p) -> QWidget * {
+             FormWatch::Host host;
+             host.saveCommand = [](FormWatch &window, int index) {
+                 if (mainWindow())
+                     mainWindow()->mnuToolsWatchSave_Click(index, &window);
+             };
+             return new FormWatch(host, p);
          }, true}},
     };
     return table;

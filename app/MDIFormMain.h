@@ -14,6 +14,7 @@
 
 class ClassMyHtmlHelp;
 class FileCommands;
+class FormWatch;
 class ClassOrvanta;
 class CommPort;
 class ModbusMaster;
@@ -92,7 +93,9 @@ public:
     void LoadAndAssignSettingsFromFile(const QString &fileName);
     void OpenParentBlock(qint16 tag);
     void mnuFilePrint_Click();
-    void mnuToolsWatchSave_Click(int systemIndex);
+    // Watch Window > Save (0) and Save As (1) on the active child window, or
+    // on the watch window given (a closing one asks for it so).
+    void mnuToolsWatchSave_Click(int systemIndex, FormWatch *window = nullptr);
     qint32 RetrieveData(quint8 msByte, quint8 lsByte, bool isUnsigned) const;
     static bool CtrlKey();
     // The line-settings text of the serial values ("38400,N,8,2").

@@ -3,9 +3,14 @@
 #include "app/MDIFormMain.h"
 
 #include "app/FileCommands.h"
+#include "app/FormCatalog.h"
+#include "app/WindowHelpers.h"
 #include "app/ParameterReport.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
+#include "tools/FormWatch.h"
+
+#include <QDir>
 
 void MDIFormMain::mnuFileNew_Click()
 {
@@ -39,11 +44,52 @@ void MDIFormMain::mnuFilePrint_Click()
     ParameterReport::mnuFilePrint_Click(this, [] { return std::optional<ParameterReport::ListRows>(); });
 }
 
-void MDIFormMain::mnuToolsWatchOpen_Click()
+namespace {
+
+FileCommands::FileDialogRequest watchFileRequest(bool save, const QString &fileName)
 {
+    FileCommands::FileDialogRequest request;
+    request.save = save;
+    request.title = save ? QStringLiteral("Save Watch Window") : QStringLiteral("Open Watch Window");
+    request.filters = {FileCommands::AllFilesFilter, QStringLiteral("Watch Window Files (*.wat *.WAT)")};
+    request.filterIndex = 1;
+    request.defaultSuffix = QStringLiteral("wat");
+    request.directory = QDir::currentPath();
+    request.fileName = fileName;
+    return request;
 }
 
-void MDIFormMain::mnuToolsWatchSave_Click(int systemIndex)
+} // namespace
+
+void MDIFormMain::mnuToolsWatchOpen_Click()
 {
-    (void)systemIndex;
+    const QString path = fileCommands->chooseFile(watchFileRequest(false, QString()));
+    const FormCatalog::Entry *entry = FormCatalog::find(QStringLiteral("FormWatch"));
+    if (path.isEmpty() || !entry)
+        return;
+    auto *watch = qobject_cast<FormWatch *>(entry->create(this));
+    if (!watch)
+        return;
+    watch->setWindowTitle(GetFileName(path));
+    showForm(watch, entry->child, true);
+    watch->setFileName(path);
+    watch->OpenWatch();
+}
+
+void MDIFormMain::mnuToolsWatchSave_Click(int systemIndex, FormWatch *window)
+{
+    FormWatch *watch = window ? window : qobject_cast<FormWatch *>(ActiveForm());
+    if (!watch)
+        return;
+    if (watch->FileName().isEmpty() || systemIndex == 1) {
+        QString proposed = watch->windowTitle();
+        if (proposed.endsWith(QLatin1Char('*')))
+            proposed.chop(1);
+        const QString path = fileCommands->chooseFile(watchFileRequest(true, proposed));
+        if (path.isEmpty())
+            return;
+        watch->setWindowTitle(GetFileName(path));
+        watch->setFileName(path);
+    }
+    watch->SaveWatch();
 }

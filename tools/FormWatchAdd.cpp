@@ -1,0 +1,125 @@
+#include "tools/FormWatchAdd.h"
+
+#include "app/ClassMyHtmlHelp.h"
+#include "app/WindowHelpers.h"
+#include "model/ClassOrvanta.h"
+#include "model/DecimalNumber.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+#include "platform/MessageService.h"
+#include "tools/FormWatch.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral("DravixV2");
+
+// The number of tags of the current device, 0 without one.
+int tagCount()
+{
+    const ClassOrvanta *device = CurrentOrva();
+    return device ? device->ParamCountSoftware() : 0;
+}
+
+} // namespace
+
+FormWatchAdd::FormWatchAdd(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormWatchAdd"));
+    setWindowTitle(QStringLiteral("Add to Watch Window"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    TextTag = new QLineEdit(this);
+    TextTag->setObjectName(QStringLiteral("TextTag"));
+    TextTag->setMaxLength(3);
+    TextTag->setFixedWidth(60);
+    TextDescription = new QLineEdit(this);
+    TextDescription->setObjectName(QStringLiteral("TextDescription"));
+    TextDescription->setMaxLength(50);
+    TextDescription->setMinimumWidth(300);
+    for (QLineEdit *box : {TextTag, TextDescription})
+        box->installEventFilter(this);
+
+    CommandAdd = new QPushButton(QStringLiteral("Add"), this);
+    CommandAdd->setObjectName(QStringLiteral("CommandAdd"));
+    CommandAdd->setDefault(true);
+    CommandClose = new QPushButton(QStringLiteral("Close"), this);
+    CommandClose->setObjectName(QStringLiteral("CommandClose"));
+    CommandClose->setAutoDefault(false);
+    CommandHelp = new QPushButton(QStringLiteral("Help"), this);
+    CommandHelp->setObjectName(QStringLiteral("CommandHelp"));
+    CommandHelp->setAutoDefault(false);
+
+    auto *form = new QFormLayout;
+    auto *tagLabel = new QLabel(QStringLiteral("Parameter &Tag"), this);
+    tagLabel->setBuddy(TextTag);
+    auto *descriptionLabel = new QLabel(QStringLiteral("&Description"), this);
+    descriptionLabel->setBuddy(TextDescription);
+    form->addRow(tagLabel, TextTag);
+    form->addRow(descriptionLabel, TextDescription);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CommandAdd);
+    buttons->addWidget(CommandClose);
+    buttons->addWidget(CommandHelp);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(TextTag, &QLineEdit::textChanged, this, &FormWatchAdd::TextTag_Change);
+    connect(CommandAdd, &QPushButton::clicked, this, &FormWatchAdd::CommandAdd_Click);
+    connect(CommandClose, &QPushButton::clicked, this, &QDialog::reject);
+    const QString topic = QString::fromLatin1(FormWatch::HelpTopic);
+    connect(CommandHelp, &QPushButton::clicked, this, [this, topic] { ShowHelpTopic(this, topic); });
+    InstallHelpKey(this, topic);
+}
+
+void FormWatchAdd::TextTag_Change()
+{
+    const std::optional<DecimalNumber> number = DecimalNumber::parse(TextTag->text());
+    const ClassOrvanta *device = CurrentOrva();
+    if (device && number && number->isWithin(0, tagCount() - 1))
+        TextDescription->setText(device->ParamName(int(number->rounded())));
+    else
+        TextDescription->clear();
+}
+
+void FormWatchAdd::CommandAdd_Click()
+{
+    const int count = tagCount();
+    const std::optional<DecimalNumber> number = DecimalNumber::parse(TextTag->text());
+    const ClassOrvanta *device = CurrentOrva();
+    if (!device || !number || !number->isWithin(0, count - 1)) {
+        ShowTagRangeError(count);
+        TextTag->setFocus();
+        return;
+    }
+    if (ParentFrm)
+        ParentFrm->AddWatch(QStringLiteral("Orvanta"), qint16(number->rounded()), device->Name(), TextDescription->text());
+}
+
+void FormWatchAdd::ShowTagRangeError(int count)
+{
+    ShowMessage(QStringLiteral("Please enter a numeric value") + QStringLiteral("\r\n") + QStringLiteral("between 0 and ")
+                    + QString::number(count - 1) + QStringLiteral("."),
+                MessageService::OkOnly | MessageService::Exclamation, ProgramTitle);
+}
+
+bool FormWatchAdd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *box = qobject_cast<QLineEdit *>(watched))
+            // After the focus change has settled (a click would otherwise place the cursor).
+            QTimer::singleShot(0, box, [box] { SelectAllText(box); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
