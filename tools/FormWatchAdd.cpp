@@ -9,6 +9,7 @@
 #include "platform/MessageService.h"
 #include "tools/FormWatch.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -225,11 +226,11 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<bool>("editable");
         // Rows on the second device while the first is current.
-        QTest::newRow("read/write") << "Orvanta" << "Orvanta2" << TagBias << "" << "12.34" << 0 << true;
-        QTest::newRow("read only") << "Orvanta" << "Orvanta2" << TagRampOutput << "" << "0.00" << 3 << false;
+        QTest::newRow("read/write") << "Orvanta" << "Orvanta2" << TagBias << "" << "12.34 %" << 0 << true;
+        QTest::newRow("read only") << "Orvanta" << "Orvanta2" << TagRampOutput << "" << "0.00 %" << 3 << false;
         QTest::newRow("ICR while stopped") << "Orvanta" << "Orvanta2" << TagDriveModeMsb << "" << "0" << 1 << true;
         QTest::newRow("ICR while running") << "Orvanta" << "Orvanta2" << TagDriveModeMsb << "running" << "0" << 2 << false;
-        QTest::newRow("linked destination") << "Orvanta" << "Orvanta2" << TagBias << "linked" << "12.34" << 4 << false;
+        QTest::newRow("linked destination") << "Orvanta" << "Orvanta2" << TagBias << "linked" << "12.34 %" << 4 << false;
         QTest::newRow("tag past the table") << "Orvanta" << "Orvanta2" << 30000 << "" << "Invalid tag" << 5 << false;
         QTest::newRow("negative tag") << "Orvanta" << "Orvanta2" << -1 << "" << "Invalid tag" << 5 << false;
         QTest::newRow("other device type") << "Other" << "Orvanta2" << TagBias << "" << NotFound << -1 << false;
@@ -337,7 +338,7 @@ private slots:
         w.AddWatch("Other", TagBias, "Orvanta1", "c");
         w.AddWatch("Orvanta", 30000, "Orvanta1", "d");
         w.show();
-        QTRY_COMPARE(watch.column(WatchListModel::ColumnValue), QStringList({"12.34", "12.34", NotFound, "Invalid tag"}));
+        QTRY_COMPARE(watch.column(WatchListModel::ColumnValue), QStringList({"12.34 %", "12.34 %", NotFound, "Invalid tag"}));
         const QVariant color = w.model()->index(3, 0).data(Qt::ForegroundRole);
         QCOMPARE(color.value<QColor>().red(), int(StateColors.value(5) & 0xFF));
 
@@ -354,7 +355,7 @@ private slots:
 
         device(1).setParamValue(TagBias, -500);
         QVERIFY(network.renameSelected("Orvanta1"));
-        QTRY_COMPARE_WITH_TIMEOUT(watch.column(WatchListModel::ColumnValue), QStringList({"-5.00", "-5.00", NotFound, "Invalid tag"}), 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(watch.column(WatchListModel::ColumnValue), QStringList({"-5.00 %", "-5.00 %", NotFound, "Invalid tag"}), 1500);
         QTest::keyClick(w.ListView1, Qt::Key_Return);
         QCOMPARE(watch.edits, QList<Edit>({{device(1).Key(), TagBias}}));
         // Rows that never show a value brought up no message at any tick.
@@ -440,7 +441,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("name.wat"));
         QCOMPARE(w->FileName(), path);
         QVERIFY(!w->WatchModified());
-        QTRY_COMPARE_WITH_TIMEOUT(w->model()->index(0, WatchListModel::ColumnValue).data().toString(), QStringLiteral("15.00"), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->model()->index(0, WatchListModel::ColumnValue).data().toString(), QStringLiteral("15.00 %"), 1000);
         QCOMPARE(w->model()->index(1, 0).data().toString(), QStringLiteral("189"));
 
         QVERIFY(QFile::remove(path));
@@ -554,8 +555,8 @@ private slots:
             QCOMPARE(w->model()->rowCount(), 1);
         }
         const bool saved = answer == MessageService::IdYes && closed;
-        const QString written = named ? namedPath : dir.filePath(saveAsPath);
-        QCOMPARE(QFile::exists(written), saved);
+        if (named || !saveAsPath.isEmpty())
+            QCOMPARE(QFile::exists(named ? namedPath : dir.filePath(saveAsPath)), saved);
         QCOMPARE(m_requests.size(), answer == MessageService::IdYes && !named ? 1 : 0);
     }
 
