@@ -43,7 +43,6 @@ FormWatch::FormWatch(const Host &host, QWidget *parent)
     : QWidget(parent), m_host(host)
 {
     setObjectName(QStringLiteral("FormWatch"));
-    resize(560, 240);
 
     m_model = new WatchListModel(this);
     ListView1 = new QTreeView(this);

@@ -76,6 +76,8 @@ public:
     static const QString AddParameterText;  // "Add a parameter..."
     static const QString RemoveText;        // "Remove parameter"
 
+    QSize sizeHint() const override { return QSize(560, 220); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
