@@ -110,17 +110,7 @@ struct Watch {
     }
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using TestSupport::fileBytes;
 
 QStringList messageTexts()
 {
@@ -422,7 +412,7 @@ private slots:
     void openShowAndSaveBack()
     {
         const QString path = m_dir.filePath("name.wat");
-        QVERIFY(writeBytes(path, ExampleFile));
+        QVERIFY(TestSupport::writeFileBytes(path, ExampleFile));
         MDIFormMain &main = startMain();
         ClassOrvantaTestAccess::row(*CurrentOrva(), TagRampOutput).value = 1500;
         m_answers = {path};
@@ -489,7 +479,7 @@ private slots:
         QVERIFY(!opened->WatchModified());
 
         const QString shortFile = m_dir.filePath("short.wat");
-        QVERIFY(writeBytes(shortFile, QByteArray(ExampleFile).replace("2\r\n", "3\r\n")));
+        QVERIFY(TestSupport::writeFileBytes(shortFile, QByteArray(ExampleFile).replace("2\r\n", "3\r\n")));
         m_answers = {shortFile};
         trigger("mnuToolsWatchOpen");
         auto *cut = qobject_cast<FormWatch *>(main.ActiveForm());
@@ -587,7 +577,7 @@ private slots:
     void unstorableTextKeepsTheOldFile()
     {
         const QString path = m_dir.filePath("keep.wat");
-        QVERIFY(writeBytes(path, ExampleFile));
+        QVERIFY(TestSupport::writeFileBytes(path, ExampleFile));
         MDIFormMain &main = startMain();
         m_answers = {path};
         trigger("mnuToolsWatchOpen");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Small shared fixtures for the tests.
@@ -10,4 +11,8 @@ QString sourceDir();
 QString presetsPath();
 // Keeps settings and data of a test away from the real user's files.
 void isolateUserFiles();
+// A file's bytes ("<missing>" when it cannot be read), and writing a file
+// whole (true when written).
+QByteArray fileBytes(const QString &path);
+bool writeFileBytes(const QString &path, const QByteArray &bytes);
 }

@@ -2,6 +2,7 @@
 // breaks, quotes inside texts, ISO 8859-1, the failures that end a reading,
 // and a save that never leaves a half-written file. Also the tag rule the
 // file and the add dialog share: a number as written, rounded halves to even.
+#include "common/TestSupport.h"
 #include "model/DecimalNumber.h"
 #include "model/WatchFile.h"
 
@@ -19,17 +20,7 @@ const QByteArray Example = "2\r\n\"225\",\"Orvanta1\",\"Ramp Output\",\"Orvanta\
                            "\"189\",\"Orvanta1\",\"Velocity Demand\",\"Orvanta\"\r\n";
 const Rows ExampleRows = {{225, "Orvanta1", "Ramp Output", "Orvanta"}, {189, "Orvanta1", "Velocity Demand", "Orvanta"}};
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using TestSupport::fileBytes;
 
 } // namespace
 
@@ -110,7 +101,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("w.wat");
-        QVERIFY(writeBytes(path, Example));
+        QVERIFY(TestSupport::writeFileBytes(path, Example));
         Rows rows = ExampleRows;
         rows.append({7, "Orvanta1", QString::fromUtf8("Spannung \u2126"), "Orvanta"});
         QString error;
@@ -130,7 +121,7 @@ private slots:
         QVERIFY(!QFile::exists(missing));
 
         const QString path = dir.filePath("w.wat");
-        QVERIFY(writeBytes(path, QByteArray(500, 'x')));
+        QVERIFY(TestSupport::writeFileBytes(path, QByteArray(500, 'x')));
         QCOMPARE(WatchFile::write(path, {}), QString());
         QCOMPARE(fileBytes(path), QByteArray("0\r\n"));
 
