@@ -1,7 +1,9 @@
 #include "app/FormCatalog.h"
 
 #include "app/MDIFormMain.h"
+#include "platform/serial/CommPort.h"
 #include "tools/FormCommunications.h"
+#include "tools/FormFindNetworkDevices.h"
 #include "tools/FormNetwork.h"
 #include "tools/FormWatch.h"
 
@@ -52,6 +54,11 @@ QHash<QString, Entry> &entries()
              };
              return new FormWatch(host, p);
          }, true}},
+        {QStringLiteral("FormFindNetworkDevices"), {[](QWidget *p) -> QWidget * {
+             // The search copies the main port's number and line settings.
+             MDIFormMain *m = mainWindow();
+             return new FormFindNetworkDevices(m->MSComm1->commPort(), m->MSComm1->Settings(), p);
+         }, false}},
     };
     return table;
 }
