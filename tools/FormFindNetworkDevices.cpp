@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -134,6 +135,11 @@ FormFindNetworkDevices::FormFindNetworkDevices(const QString &commPort, const QS
     layout->addWidget(TextResults);
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    QWidget *chain[] = {OptionRange[0], OptionRange[1], TextRange[0], TextRange[1], CommandStart,
+                        CommandStop, CommandClose, CommandHelp, TextResults};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 
     connect(OptionRange[0], &QRadioButton::clicked, this, [this] { OptionRange_Click(0); });
     connect(OptionRange[1], &QRadioButton::clicked, this, [this] { OptionRange_Click(1); });

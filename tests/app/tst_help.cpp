@@ -121,7 +121,7 @@ private slots:
             {"Notes.htm", "app/FormNotes.h"},
             {"Network.htm", "tools/FormNetwork.h"},
             {"Communications.htm", "tools/FormCommunications.h"},
-            {"Find Network Devices.htm", "tools/FormFindDevices.h"},
+            {"Find Network Devices.htm", "tools/FormFindNetworkDevices.h"},
             {"Watch Windows.htm", "tools/FormWatch.h"},
             {"List All Parameters.htm", "tools/FormViewParameters.h"},
         };
