@@ -165,7 +165,7 @@ FormFindNetworkDevices::FormFindNetworkDevices(const QString &commPort, const QS
         MSComm1->setCommPort(commPort);
     } catch (const AppError &e) {
         // Start reports a port that cannot be used; the window still opens.
-        Q_UNUSED(e);
+        m_portError = e.description();
     }
     mbMas = new ModbusMaster(this);
     mbMas->setMbCommControl(MSComm1);
@@ -302,6 +302,8 @@ void FormFindNetworkDevices::CommandStart_Click()
     CommandStop->setEnabled(true);
     CommandStart->setEnabled(false);
     try {
+        if (!m_portError.isEmpty())
+            throw AppError(CommPort::ErrInvalidPort, m_portError);
         MSComm1->setPortOpen(true);
     } catch (const AppError &e) {
         ::ShowMessage(e.description(), 0);

@@ -95,4 +95,6 @@ private:
 
     bool m_searching = false;
     bool m_busyCursor = false;
+    // Why the main port's number or settings could not be taken, if so.
+    QString m_portError;
 };
