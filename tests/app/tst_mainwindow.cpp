@@ -193,8 +193,7 @@ private slots:
             QCOMPARE(w.mnuToolsOnline->isChecked(), online);
             QCOMPARE(w.statusPanel("ComStatus")->text(), QString(online ? "OnLine" : "OffLine"));
             QCOMPARE(w.TimerEmulateOrva.isActive(), !online);
-            // Without a device search to open, its button stays off.
-            QCOMPARE(network->button("CommandFindDevices")->isEnabled(), false);
+            QCOMPARE(network->button("CommandFindDevices")->isEnabled(), !online);
             QCOMPARE(network->button("CommandAdd")->isEnabled(), !online);
             // Remove is only ever switched off here.
             QCOMPARE(network->button("CommandRemove")->isEnabled(), false);

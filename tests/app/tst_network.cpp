@@ -147,8 +147,8 @@ private slots:
         for (QWidget *w : std::initializer_list<QWidget *>{form->TextNetworkAddress, form->TextParameterCount, form->CheckEnabled,
                                                            form->CheckAutoSetParamCount, form->CommandRemove})
             QVERIFY(!w->isEnabled());
-        // There is no device search to open yet.
-        QVERIFY(!form->CommandFindDevices->isEnabled());
+        // Offline, the device search is offered.
+        QVERIFY(form->CommandFindDevices->isEnabled());
 
         ClassOrvanta *second = Devices::Orva().Item(2);
         form->selectNode(root->child(1));
