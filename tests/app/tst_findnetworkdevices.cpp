@@ -3,12 +3,17 @@
 // CRC errors, exceptions and foreign replies, Stop and Close in the middle
 // of a search, a port that cannot be opened, and the range boxes.
 
+#include "app/FormCatalog.h"
 #include "common/SimProcess.h"
 #include "common/TestSupport.h"
 #include "comms/ModbusMaster.h"
+#include "model/ClassOrvanta.h"
+#include "model/ClassOrvantas.h"
+#include "model/Devices.h"
 #include "platform/MessageService.h"
 #include "platform/serial/CommPort.h"
 #include "tools/FormFindNetworkDevices.h"
+#include "tools/FormNetwork.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,6 +24,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -324,6 +331,65 @@ private slots:
                  qPrintable(texts.join(QLatin1Char('|'))));
         QCOMPARE(MessageService::records().last().title, QStringLiteral("DravixV2"));
         QVERIFY2(texts.first().contains(line.sim.portPath()), qPrintable(texts.first()));
+    }
+
+    // The network window's Find Devices: the search is modal, the pointer
+    // is normal again after it, and what it finds is only listed.
+    void fromNetworkWindow()
+    {
+        Line line;
+        QString error;
+        QVERIFY2(line.start({"--no-pace", "--address", "5"}, &error), qPrintable(error));
+        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
+        Devices::reset();
+        QVERIFY(AddNewDevice());
+        FormCatalog::add(QStringLiteral("FormFindNetworkDevices"),
+                         {[&](QWidget *parent) -> QWidget * {
+                              return new FormFindNetworkDevices(line.sim.portPath(), Settings, parent);
+                          },
+                          false});
+        FormNetwork network({[] { return false; }, [] {}});
+        network.show();
+        QVERIFY(network.CommandFindDevices->isEnabled());
+
+        // Drives the dialog from inside its own event loop: a search of
+        // address 5, then Close (or Close at once after 10 s).
+        QString results;
+        bool modal = false;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto *search = qobject_cast<FormFindNetworkDevices *>(QApplication::activeModalWidget());
+            if (!search)
+                return;
+            modal = search->isModal();
+            if (search->CommandStart->isEnabled() && search->TextResults->toPlainText().isEmpty()
+                && clock.elapsed() < 10000) {
+                if (search->SearchFrom != 5) {
+                    search->TextRange[0]->setText(QStringLiteral("5"));
+                    search->TextRange[1]->setText(QStringLiteral("5"));
+                    search->OptionRange[1]->click();
+                    search->CommandStart->click();
+                }
+                return;
+            }
+            if (search->searching() && clock.elapsed() < 10000)
+                return;
+            results = search->TextResults->toPlainText();
+            search->CommandClose->click();
+        });
+        driver.start(10);
+        network.CommandFindDevices->click();
+        driver.stop();
+
+        QVERIFY(modal);
+        QCOMPARE(results, QStringLiteral("Device found at address 5 (05h)"));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(Devices::Orva().Count(), 1);
+        QCOMPARE(network.rootNode()->childCount(), 1);
+        QCOMPARE(line.addresses(), QList<int>{5});
+        Devices::reset();
     }
 
     // The range boxes, checked as the focus leaves them: the message, the
