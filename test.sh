@@ -14,8 +14,9 @@ cd "$here/build"
 status=0
 ctest --output-on-failure --parallel "$jobs" "$@" || status=$?
 
-# The model's tests once more under the address and undefined-behaviour
-# sanitizers, in a model-only build of their own (build/asan).
+# The model's tests and the image readers' once more under the address and
+# undefined-behaviour sanitizers, in a model-only build of their own
+# (build/asan).
 asan="$here/build/asan"
 if [ ! -f "$asan/build.ninja" ]; then
   cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -24,8 +25,8 @@ fi
 # (building the factory table first also picks up test files added since)
 cmake --build "$asan" --parallel "$jobs" --target presets
 mapfile -t model_tests < <(ninja -C "$asan" -t targets all |
-  sed -nE 's/^(model_tst_[A-Za-z0-9_]+): phony$/\1/p' | grep -v '_autogen')
+  sed -nE 's/^((model|firmware)_tst_[A-Za-z0-9_]+): phony$/\1/p' | grep -v '_autogen')
 cmake --build "$asan" --parallel "$jobs" --target "${model_tests[@]}"
 cd "$asan"
-ctest --output-on-failure --parallel "$jobs" -R '^model/' || status=$?
+ctest --output-on-failure --parallel "$jobs" -R '^(model|firmware)/' || status=$?
 exit "$status"

@@ -31,15 +31,23 @@ function(dravix_program name main)
   endif()
 endfunction()
 
-# dravix_tests(FOLDER DEPS...): every tst_*.cpp in tests/FOLDER becomes one
-# QtTest executable registered with ctest; every bench_*.cpp becomes a
-# benchmark executable (not run by ctest); every test_*.py a Python test run
-# with the system interpreter (Debian's modules live there).
+# dravix_tests(FOLDER [ONLY REGEX] DEPS...): every tst_*.cpp in tests/FOLDER
+# becomes one QtTest executable registered with ctest; every bench_*.cpp
+# becomes a benchmark executable (not run by ctest); every test_*.py a Python
+# test run with the system interpreter (Debian's modules live there). ONLY
+# keeps the files whose names match REGEX (a partial build).
 function(dravix_tests folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ONLY" "")
+  set(deps ${arg_UNPARSED_ARGUMENTS})
   set(dir ${CMAKE_SOURCE_DIR}/tests/${folder})
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
   file(GLOB benches CONFIGURE_DEPENDS ${dir}/bench_*.cpp)
   file(GLOB pytests CONFIGURE_DEPENDS ${dir}/test_*.py)
+  if(arg_ONLY)
+    list(FILTER tests INCLUDE REGEX "${arg_ONLY}")
+    list(FILTER benches INCLUDE REGEX "${arg_ONLY}")
+    list(FILTER pytests INCLUDE REGEX "${arg_ONLY}")
+  endif()
   foreach(src IN LISTS tests benches)
     get_filename_component(base ${src} NAME_WE)
     set(target ${folder}_${base})
@@ -47,7 +55,7 @@ function(dravix_tests folder)
     set_target_properties(${target} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${folder}
       OUTPUT_NAME ${base})
-    target_link_libraries(${target} PRIVATE dravix_testsupport Qt6::Test ${ARGN})
+    target_link_libraries(${target} PRIVATE dravix_testsupport Qt6::Test ${deps})
     target_compile_definitions(${target} PRIVATE
       DRAVIX_BIN_DIR="${DRAVIX_BIN_DIR}"
       DRAVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
