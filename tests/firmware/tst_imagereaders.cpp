@@ -246,6 +246,9 @@ private slots:
         std::mt19937 random(4242);
         const char alphabet[] = ":0123456789ABCDEFabcdefG-\r\n\x00\xFF";
         int codes = 0, errors = 0, counts = 0;
+        // One image for every round: what a read leaves in it does not matter.
+        QByteArray image(FirmwareImageLoader::ImageSize, char(0xFF));
+        QBitArray written(image.size());
         for (int round = 0; round < 3000; ++round) {
             QByteArray bytes = original;
             const int edits = 1 + int(random() % 4);
@@ -258,8 +261,6 @@ private slots:
                 default: bytes.truncate(at); break;
                 }
             }
-            QByteArray image(FirmwareImageLoader::ImageSize, char(0xFF));
-            QBitArray written(image.size());
             QBuffer buffer(&bytes);
             QVERIFY(buffer.open(QIODevice::ReadOnly));
             try {
