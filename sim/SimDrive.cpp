@@ -71,9 +71,14 @@ quint8 SimDrive::readMemory(int selector, qint32 address, int count, QByteArray 
     }
     if (selector != 1 && selector != 2)
         return IllegalDataAddress;
+    if (!m_programming)
+        return NoReply;
     if (address < 0 || qint64(address) + count > MemorySize)
         return IllegalDataAddress;
     *data = memory(selector).mid(address, count);
+    for (auto it = m_stuck.cbegin(); it != m_stuck.cend(); ++it)
+        if (it.key().first == selector && it.key().second >= address && it.key().second < address + count)
+            (*data)[it.key().second - address] = char(it.value());
     return 0;
 }
 
@@ -81,6 +86,8 @@ quint8 SimDrive::writeMemory(int selector, qint32 address, const QByteArray &dat
 {
     if (selector != 1 && selector != 2)
         return IllegalDataAddress;
+    if (!m_programming)
+        return NoReply;
     if (address < 0 || qint64(address) + data.size() > MemorySize)
         return IllegalDataAddress;
     memory(selector).replace(address, data.size(), data);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
+#include <QPair>
 #include <QVector>
 #include <QtGlobal>
 #include <memory>
@@ -11,6 +13,10 @@ class ClassOrvanta;
 
 // One simulated drive at one network address: its registers, its two
 // 128 KB memories (firmware and menu data, erased to 0xFF) and its data log.
+// The two memories are reached only in programming mode (the drive's
+// programming jumper set); otherwise the drive does not answer their
+// extended reads and writes at all. Registers and the data log answer in
+// either mode.
 //
 // All drive behaviour lives here. The protocol layer (SimSlave) decodes a
 // request, checks counts, then calls these virtual members, and encodes
@@ -25,6 +31,8 @@ public:
     static constexpr quint8 IllegalFunction = 1;
     static constexpr quint8 IllegalDataAddress = 2;
     static constexpr quint8 IllegalDataValue = 3;
+    // Not an exception: the drive sends no reply at all.
+    static constexpr quint8 NoReply = 0xFF;
 
     static constexpr int MemorySize = 128 * 1024;
     static constexpr int DefaultDataLogSamples = 10000;
@@ -56,6 +64,11 @@ public:
     virtual bool listening() { return true; }
 
     QByteArray &memory(int selector);   // selector 1 or 2
+
+    void setProgramming(bool on) { m_programming = on; }
+    bool programming() const { return m_programming; }
+    // A byte of memory 1 or 2 that always reads back `value`.
+    void setStuckByte(int selector, qint32 address, quint8 value) { m_stuck[{selector, address}] = value; }
     QVector<qint16> &dataLog() { return m_dataLog; }
 
 protected:
@@ -69,4 +82,6 @@ private:
     QByteArray m_firmware;
     QByteArray m_menu;
     QVector<qint16> m_dataLog;
+    bool m_programming = false;
+    QMap<QPair<int, qint32>, quint8> m_stuck;
 };

@@ -34,6 +34,12 @@ bool SimFault::parse(const QString &text, SimFault *fault, QString *error)
         if (number > 255)
             return fail(QStringLiteral("address 0 to 255"));
         f.kind = OtherAddress;
+    } else if (name == QLatin1String("short")) {
+        f.kind = ShortReply;
+    } else if (name == QLatin1String("function")) {
+        if (number > 255)
+            return fail(QStringLiteral("function 0 to 255"));
+        f.kind = OtherFunction;
     } else if (name == QLatin1String("garbage")) {
         f.kind = TrailingGarbage;
         if (!arg.isEmpty()) {
@@ -53,7 +59,8 @@ bool SimFault::parse(const QString &text, SimFault *fault, QString *error)
 
 QString SimFault::toString() const
 {
-    static const char *const names[] = {"none", "noreply", "crc", "exception", "delay", "split", "otheraddress", "garbage"};
+    static const char *const names[] = {"none", "noreply", "crc", "exception", "delay", "split", "otheraddress", "garbage",
+                                         "short", "function"};
     QString text = QString::fromLatin1(names[kind]);
     if (kind == TrailingGarbage && !garbage.isEmpty())
         text += QLatin1Char('=') + QString::fromLatin1(garbage.toHex().toUpper());

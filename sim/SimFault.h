@@ -14,6 +14,8 @@ struct SimFault {
         Split,            // a gap of `value` ms (default 150) in the middle of the reply
         OtherAddress,     // answers from address `value` (default: its own + 1)
         TrailingGarbage,  // appends `garbage` (default 0x00 0xFF) to the reply
+        ShortReply,       // `value` bytes (default 1) fewer before the CRC; a read reply's count to match
+        OtherFunction,    // the reply carries function `value` (default: the request's + 1)
     };
     Kind kind = None;
     int value = -1;       // -1: the kind's default
@@ -26,9 +28,12 @@ struct SimFault {
     static SimFault split(int gapMs) { return {Split, gapMs, {}}; }
     static SimFault otherAddress(int address = -1) { return {OtherAddress, address, {}}; }
     static SimFault trailingGarbage(const QByteArray &bytes = QByteArray()) { return {TrailingGarbage, -1, bytes}; }
+    static SimFault shortReply(int fewer = -1) { return {ShortReply, fewer, {}}; }
+    static SimFault otherFunction(int function = -1) { return {OtherFunction, function, {}}; }
 
     // "noreply", "crc", "exception=CODE", "delay[=MS]", "split[=MS]",
-    // "otheraddress[=N]", "garbage[=HEX]"; false with a reason otherwise.
+    // "otheraddress[=N]", "garbage[=HEX]", "short[=N]", "function[=CODE]";
+    // false with a reason otherwise.
     static bool parse(const QString &text, SimFault *fault, QString *error);
     QString toString() const;
 };

@@ -34,6 +34,12 @@ QByteArray hexLine(const QByteArray &frame)
 {
     return frame.toHex(' ').toUpper();
 }
+
+// Memories 1 and 2 answer only in programming mode; the data log always.
+bool answersMemory(const SimDrive *drive, int selector)
+{
+    return drive->programming() || (selector != 1 && selector != 2);
+}
 } // namespace
 
 SimSlave::SimSlave(QObject *parent) : QObject(parent)
@@ -178,6 +184,21 @@ bool SimSlave::setLogFile(const QString &path, QString *error)
     return true;
 }
 
+bool SimSlave::dumpMemories(const QString &folder, QString *error) const
+{
+    for (const auto &d : m_drives) {
+        for (int selector : {1, 2}) {
+            QFile file(QStringLiteral("%1/drive%2-memory%3.bin").arg(folder).arg(d->address()).arg(selector));
+            if (!file.open(QIODevice::WriteOnly) || file.write(d->memory(selector)) != SimDrive::MemorySize) {
+                if (error)
+                    *error = QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void SimSlave::record(const Request &request)
 {
     m_requests.append(request);
@@ -319,7 +340,7 @@ QByteArray SimSlave::replyTo(const QByteArray &frame)
     const QByteArray body = frame.left(frame.size() - 2);
     auto exception = [&](quint8 code) {
         d->afterRequest(function);
-        return exceptionReply(address, function, code);
+        return code == SimDrive::NoReply ? QByteArray() : exceptionReply(address, function, code);
     };
     QByteArray out;
     out.append(char(address));
@@ -363,6 +384,8 @@ QByteArray SimSlave::replyTo(const QByteArray &frame)
         break;
     }
     case 0x43: {
+        if (body.size() >= 3 && !answersMemory(d, quint8(body.at(2))))
+            return QByteArray();
         if (body.size() != 7)
             return exception(SimDrive::IllegalDataValue);
         const int selector = quint8(body.at(2));
@@ -378,6 +401,8 @@ QByteArray SimSlave::replyTo(const QByteArray &frame)
         break;
     }
     case 0x50: {
+        if (body.size() >= 3 && !answersMemory(d, quint8(body.at(2))))
+            return QByteArray();
         if (body.size() < 7)
             return exception(SimDrive::IllegalDataValue);
         const int selector = quint8(body.at(2));
@@ -414,6 +439,21 @@ void SimSlave::sendReply(const QByteArray &replyIn, const SimFault &fault, qint6
     }
     case SimFault::TrailingGarbage:
         reply.append(fault.garbage.isEmpty() ? QByteArray::fromHex("00FF") : fault.garbage);
+        break;
+    case SimFault::ShortReply: {
+        // N bytes fewer before the CRC; a read reply's count says so too.
+        QByteArray body = reply.left(reply.size() - 2);
+        const int fewer = qMin(fault.value >= 0 ? fault.value : 1, int(body.size()) - 2);
+        const quint8 function = quint8(body.at(1));
+        if ((function == 3 || function == 0x43) && body.size() > 3 && quint8(body.at(2)) >= fewer)
+            body[2] = char(quint8(body.at(2)) - fewer);
+        body.chop(fewer);
+        reply = withCrc(body);
+        break;
+    }
+    case SimFault::OtherFunction:
+        reply[1] = char(fault.value >= 0 ? fault.value : (quint8(reply.at(1)) & 0x7F) + 1);
+        reply = withCrc(reply.left(reply.size() - 2));
         break;
     case SimFault::Delay:
         delayUs += qint64(fault.value >= 0 ? fault.value : 400) * 1000;

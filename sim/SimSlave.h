@@ -20,7 +20,8 @@
 // It answers functions 3, 8 (sub-function 0, the echo), 16, 0x43 and 0x50
 // for each of its drives; exception 1 for any other function, 2 for an
 // address outside the table or memory, 3 for a bad count or byte count. It
-// is silent on a bad CRC and on frames for other addresses.
+// is silent on a bad CRC, on frames for other addresses, and on extended
+// requests for memories 1 and 2 of a drive not in programming mode.
 //
 // Replies are paced at the line rate (11 bits per character, after the
 // request's own wire time) unless pacing is off. Faults can be queued for
@@ -83,6 +84,8 @@ public:
     QList<QByteArray> requestFrames() const;    // addressed requests only
     void clearRequests() { m_requests.clear(); }
     bool setLogFile(const QString &path, QString *error = nullptr);
+    // Writes memories 1 and 2 of every drive to FOLDER/driveN-memoryS.bin.
+    bool dumpMemories(const QString &folder, QString *error = nullptr) const;
 
     // The reply the drives give to one complete frame, without faults or
     // timing; empty when silent. Exposed for protocol tests.

@@ -35,6 +35,10 @@ const char *const FaultHelp =
     "  split[=MS]         a gap of MS ms in the middle of the reply (default 150)\n"
     "  otheraddress[=A]   the reply comes from address A (default own + 1)\n"
     "  garbage[=HEX]      bytes appended to the reply (default 00FF)\n"
+    "  short[=N]          N bytes fewer before the CRC (default 1); a read reply's\n"
+    "                     byte count says so too\n"
+    "  function[=CODE]    the reply carries function CODE (default the request's + 1)\n"
+    "Faults apply to the extended reads and writes like to any other request.\n"
     "Examples: --fault 2@noreply   --fault exception=4   --fault 3@split=100";
 
 QTextStream &err()
@@ -57,7 +61,9 @@ int main(int argc, char **argv)
         "(selectors 1 and 2: 128 KB memories, initially 0xFF; selector 4: the\n"
         "data log), with exception 1 for an unknown function, 2 for an address\n"
         "outside the table or memory and 3 for a bad count. It is silent on a\n"
-        "bad CRC and on frames for other addresses.\n"
+        "bad CRC and on frames for other addresses. Memories 1 and 2 answer only\n"
+        "in programming mode (--programming), as on a drive with its programming\n"
+        "jumper set; otherwise their extended reads and writes get no reply.\n"
         "Without --port it opens a pseudo-terminal and prints its path alone on\n"
         "the first line of standard output. It runs until SIGTERM or SIGINT.\n\n")
         + QString::fromLatin1(FaultHelp));
@@ -92,8 +98,18 @@ int main(int argc, char **argv)
         QStringLiteral("How the drives answer a re-initialise or reset (tag 408 = 1 or 2): normal, "
                        "none (no reply, then deaf for MS ms) or quiet (reply, then deaf for MS ms); "
                        "MS defaults to 1000."), QStringLiteral("normal|none[=MS]|quiet[=MS]"));
+    const QCommandLineOption programmingOption(QStringLiteral("programming"),
+        QStringLiteral("Programming mode: the drives answer the extended reads and writes of memories 1 "
+                       "(firmware) and 2 (menu data). Registers and the data log answer either way."));
+    const QCommandLineOption stuckOption(QStringLiteral("stuck"),
+        QStringLiteral("Byte ADDR (hexadecimal) of memory SEL (1 or 2) always reads back VALUE "
+                       "(hexadecimal), whatever was written. Repeatable."), QStringLiteral("SEL:ADDR=VALUE"));
+    const QCommandLineOption dumpOption(QStringLiteral("dump"),
+        QStringLiteral("At exit, write memories 1 and 2 of every drive to DIR/driveN-memory1.bin and "
+                       "DIR/driveN-memory2.bin (128 KB each)."), QStringLiteral("DIR"));
     parser.addOptions({portOption, addressOption, settingsOption, presetsOption, noPaceOption, logOption, faultOption,
-                       modeOption, countOption, testWordOption, resetReplyOption});
+                       modeOption, countOption, testWordOption, resetReplyOption, programmingOption, stuckOption,
+                       dumpOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         err() << "orvanta-sim: unexpected argument " << parser.positionalArguments().first() << Qt::endl;
@@ -164,6 +180,26 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    struct Stuck {
+        int selector;
+        qint32 address;
+        quint8 value;
+    };
+    QList<Stuck> stuck;
+    for (const QString &entry : parser.values(stuckOption)) {
+        const QString place = entry.section(QLatin1Char('='), 0, 0);
+        bool selectorOk = false, addressOk = false, valueOk = false;
+        const int selector = place.section(QLatin1Char(':'), 0, 0).toInt(&selectorOk);
+        const uint address = place.section(QLatin1Char(':'), 1).toUInt(&addressOk, 16);
+        const uint value = entry.section(QLatin1Char('='), 1).toUInt(&valueOk, 16);
+        if (!selectorOk || !addressOk || !valueOk || !entry.contains(QLatin1Char(':')) || !entry.contains(QLatin1Char('='))
+            || (selector != 1 && selector != 2) || address >= uint(SimDrive::MemorySize) || value > 0xFF) {
+            err() << "orvanta-sim: --stuck takes SEL:ADDR=VALUE (selector 1 or 2, hexadecimal address "
+                     "and byte)" << Qt::endl;
+            return 2;
+        }
+        stuck.append({selector, qint32(address), quint8(value)});
+    }
     const QString presets = parser.value(presetsOption);
     // Every drive gets the line's drive behaviour from the command line.
     auto makeDrive = [&](int address, const QString &file) {
@@ -175,6 +211,9 @@ int main(int argc, char **argv)
             drive->setTestWord(quint16(testWord));
         drive->setResetReply(resetReply, quietMs);
         drive->setEmulating(true);
+        drive->setProgramming(parser.isSet(programmingOption));
+        for (const Stuck &byte : stuck)
+            drive->setStuckByte(byte.selector, byte.address, byte.value);
         return drive;
     };
     sim.setDriveFactory([makeDrive](int address) -> std::unique_ptr<SimDrive> { return makeDrive(address, QString()); });
@@ -232,7 +271,11 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
 
-    const int rc = app.exec();
+    int rc = app.exec();
     sim.close();
+    if (parser.isSet(dumpOption) && !sim.dumpMemories(parser.value(dumpOption), &error)) {
+        err() << "orvanta-sim: " << error << Qt::endl;
+        rc = 1;
+    }
     return rc;
 }

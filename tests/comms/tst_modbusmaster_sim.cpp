@@ -67,7 +67,7 @@ private slots:
         MessageService::reset();
         MessageService::setScriptedAnswers({});
         m_sim = std::make_unique<SimSlave>();
-        m_sim->addDrive(std::make_unique<SimDrive>(1, std::make_unique<VectorRegisterStore>(500)));
+        m_sim->addDrive(std::make_unique<SimDrive>(1, std::make_unique<VectorRegisterStore>(500)))->setProgramming(true);
         m_sim->addDrive(std::make_unique<SimDrive>(2, std::make_unique<VectorRegisterStore>(500)));
         m_sim->setPacing(false);
         QString error;

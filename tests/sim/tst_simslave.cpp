@@ -39,6 +39,7 @@ struct Line {
         SimDrive *d = sim.addDrive(1);
         for (int r = 0; r < d->store()->registerCount(); ++r)
             d->store()->writeRegister(r, quint16(0x1000 + r));
+        d->setProgramming(true);
         sim.addDrive(9);
         sim.setPacing(false);
         QString error;
@@ -104,6 +105,38 @@ private slots:
         line.sim.replyTo(frame("01 50 02 00 01 00 03 AA BB CC"));
         QCOMPARE(line.sim.drive(1)->memory(2).mid(0x100, 4), hex("AA BB CC FF"));
         QCOMPARE(line.sim.drive(1)->memory(1).mid(0x100, 3), hex("FF FF FF"));
+    }
+
+    // Out of programming mode the memories give no reply at all, like a
+    // drive whose jumper is not set; registers and the data log still answer.
+    void memoriesAnswerOnlyInProgrammingMode_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("reply");   // without CRC; empty: silent
+        QTest::newRow("ext read firmware") << frame("01 43 01 00 10 00 04") << QByteArray();
+        QTest::newRow("ext read menu, bad count") << frame("01 43 02 00 00 00 00") << QByteArray();
+        QTest::newRow("ext write menu") << frame("01 50 02 00 00 10 02 12 34") << QByteArray();
+        QTest::newRow("data log") << frame("01 43 04 00 00 00 02") << hex("01 43 02 00 00");
+        QTest::newRow("registers") << frame("01 03 00 0A 00 01") << hex("01 03 02 10 0A");
+    }
+
+    void memoriesAnswerOnlyInProgrammingMode()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, reply);
+        Line line;
+        line.sim.drive(1)->setProgramming(false);
+        QCOMPARE(line.sim.replyTo(request).toHex(' '), (reply.isEmpty() ? QByteArray() : SimSlave::withCrc(reply)).toHex(' '));
+        QCOMPARE(line.sim.drive(1)->memory(2).mid(0, 2), hex("FF FF"));
+    }
+
+    void stuckByteReadsItsValue()
+    {
+        Line line;
+        line.sim.drive(1)->setStuckByte(1, 0xA1F, 0x5A);
+        line.sim.replyTo(frame("01 50 01 00 0A 1E 03 11 22 33"));
+        QCOMPARE(line.sim.replyTo(frame("01 43 01 00 0A 1E 03")), frame("01 43 03 11 5A 33"));
+        QCOMPARE(line.sim.replyTo(frame("01 43 02 00 0A 1F 01")), frame("01 43 01 FF"));
     }
 
     void dataLogIsReadBySampleNumber()
@@ -191,6 +224,10 @@ private slots:
         QTest::newRow("garbage=A5") << "garbage=A5" << good + hex("A5");
         QTest::newRow("delay=30") << "delay=30" << good;
         QTest::newRow("split=30") << "split=30" << good;
+        QTest::newRow("short") << "short" << frame("01 03 01 10");
+        QTest::newRow("short=2") << "short=2" << frame("01 03 00");
+        QTest::newRow("function") << "function" << frame("01 04 02 10 00");
+        QTest::newRow("function=67") << "function=67" << frame("01 43 02 10 00");
     }
 
     void faults()
