@@ -409,7 +409,9 @@ bool FirmwareTransfer::SendTagWrite(qint16 Tag, qint16 Value)
 {
     quint8 bytes[2];
     IntegerToBytes(Value, bytes);
-    const QByteArray highFirst{char(bytes[1]), char(bytes[0])};
+    QByteArray highFirst;
+    highFirst.append(char(bytes[1]));
+    highFirst.append(char(bytes[0]));
     return m_master.mmWrite(m_slaveAddress, Tag, highFirst, 1);
 }
 
@@ -535,6 +537,8 @@ bool FirmwareTransfer::WaitForTransfer(int Milliseconds)
 {
     if (m_transferDone)
         return true;
+    if (m_engineState == IDLE && m_queued.isEmpty())
+        return false;   // nothing runs that could set it
     QEventLoop loop;
     QTimer commandTimeout;
     commandTimeout.setSingleShot(true);
