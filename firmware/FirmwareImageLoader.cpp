@@ -15,11 +15,6 @@ namespace {
 constexpr int Critical = MessageService::Critical;
 constexpr int Exclamation = MessageService::Exclamation;
 
-QString hex5(qint64 position)
-{
-    return QString::number(position, 16).toUpper().rightJustified(5, QLatin1Char('0'));
-}
-
 // An entry of `folder` named `name` without regard to case; empty when none.
 QString entryIgnoringCase(const QString &folder, const QString &name)
 {
@@ -78,6 +73,20 @@ bool FirmwareImageLoader::fileMissing(const QString &path) const
     return true;
 }
 
+bool FirmwareImageLoader::readWith(const QString &path, qint32 *count, const std::function<qint32(QFile &)> &read)
+{
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(AppError::SubscriptOutOfRange, QStringLiteral("cannot open it: %1").arg(file.errorString()));
+        *count = read(file);
+    } catch (const AppError &e) {
+        ShowMessage(QStringLiteral("%1, %2.").arg(path, e.description()), Exclamation, MessageTitle());
+        return false;
+    }
+    return true;
+}
+
 bool FirmwareImageLoader::LoadImageFile(const QString &path)
 {
     if (fileMissing(path))
@@ -98,15 +107,10 @@ bool FirmwareImageLoader::LoadHexImage(const QString &path)
     if (fileMissing(path))
         return false;
     qint32 count = 0;
-    try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw AppError(AppError::SubscriptOutOfRange, QStringLiteral("cannot open it: %1").arg(file.errorString()));
-        count = HexFileFunctions::ReadIntelHexFile(file, m_image, HexBase, &m_loaded);
-    } catch (const AppError &e) {
-        ShowMessage(QStringLiteral("%1, %2.").arg(path, e.description()), Exclamation, MessageTitle());
+    if (!readWith(path, &count, [this](QFile &file) {
+            return HexFileFunctions::ReadIntelHexFile(file, m_image, HexBase, &m_loaded);
+        }))
         return false;
-    }
     switch (count) {
     case HexFileFunctions::InvalidHexFile:
         ShowMessage(QStringLiteral("Invalid hex file."), Critical, MessageTitle());
@@ -147,7 +151,7 @@ bool FirmwareImageLoader::placeHeaderAndSum(const QString &path, qint32 count)
     for (qint64 position : {qint64(0), qint64(1), qint64(128), qint64(129), sumAt, sumAt + 1})
         if (m_loaded.testBit(qsizetype(position)))
             return refuse(QStringLiteral("the word count or sum would overwrite data already loaded at %1.")
-                              .arg(hex5(position)));
+                              .arg(HexFileFunctions::PositionText(position)));
 
     const qint32 words = count / 2;
     m_image[0] = 0;
@@ -168,15 +172,8 @@ bool FirmwareImageLoader::LoadRecordImage(const QString &path)
     if (fileMissing(path))
         return false;
     qint32 count = 0;
-    try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw AppError(AppError::SubscriptOutOfRange, QStringLiteral("cannot open it: %1").arg(file.errorString()));
-        count = HexFileFunctions::ReadRecordFile(file, m_image, &m_loaded);
-    } catch (const AppError &e) {
-        ShowMessage(QStringLiteral("%1, %2.").arg(path, e.description()), Exclamation, MessageTitle());
+    if (!readWith(path, &count, [this](QFile &file) { return HexFileFunctions::ReadRecordFile(file, m_image, &m_loaded); }))
         return false;
-    }
     if (count == HexFileFunctions::InvalidHexFile) {
         ShowMessage(QStringLiteral("Invalid hex file."), Critical, MessageTitle());
         return false;

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
+
+class QFile;
 
 // Loads the drive's image files into a 128 KB byte image (1024 pages of 128
 // bytes), erased to 0xFF when the loader is made.
@@ -65,6 +68,9 @@ public:
 
 private:
     bool fileMissing(const QString &path) const;
+    // Opens the file and runs `read` on it; a fault it raises (or a file
+    // that cannot be opened) is shown, naming the file, and gives false.
+    static bool readWith(const QString &path, qint32 *count, const std::function<qint32(QFile &)> &read);
     bool placeHeaderAndSum(const QString &path, qint32 count);
     static bool loadAll(const QStringList &names, bool firmware, QByteArray *image);
 

@@ -62,12 +62,12 @@ private:
     quint8 m_checksum = 0;
 };
 
-QString hex5(qint64 position)
+} // namespace
+
+QString HexFileFunctions::PositionText(qint64 position)
 {
     return QString::number(position, 16).toUpper().rightJustified(5, QLatin1Char('0'));
 }
-
-} // namespace
 
 qint32 HexFileFunctions::ReadIntelHexFile(QIODevice &file, QByteArray &image, qint32 base, QBitArray *written)
 {
@@ -92,7 +92,7 @@ qint32 HexFileFunctions::ReadIntelHexFile(QIODevice &file, QByteArray &image, qi
                 const qint64 position = start + k;
                 const quint8 value = line.ReadHexByte();
                 if (position < 0 || position >= image.size())
-                    line.fail(QStringLiteral("data position %1 is outside the image").arg(hex5(position)));
+                    line.fail(QStringLiteral("data position %1 is outside the image").arg(PositionText(position)));
                 image[qsizetype(position)] = char(value);
                 if (written)
                     written->setBit(qsizetype(position));
@@ -132,7 +132,7 @@ qint32 HexFileFunctions::ReadRecordFile(QIODevice &file, QByteArray &image, QBit
         const qint64 address = (qint64(quint8(record.at(1))) << 16) | (quint8(record.at(2)) << 8) | quint8(record.at(3));
         if (address + RecordDataBytes > image.size())
             throw AppError(AppError::SubscriptOutOfRange,
-                           QStringLiteral("record %1: data position %2 is outside the image").arg(r + 1).arg(hex5(address)));
+                           QStringLiteral("record %1: data position %2 is outside the image").arg(r + 1).arg(PositionText(address)));
         // The data stand in the image before the checksum is judged, as the
         // HEX reader stores a line before reading its checksum.
         image.replace(qsizetype(address), RecordDataBytes, record.mid(4, RecordDataBytes));

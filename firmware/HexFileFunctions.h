@@ -41,6 +41,9 @@ public:
     static constexpr int RecordFileRecordBytes = 133;
     static constexpr int RecordDataBytes = 128;
 
+    // An image position as messages show it: five hexadecimal digits (more when needed).
+    static QString PositionText(qint64 position);
+
     static qint32 ReadIntelHexFile(QIODevice &file, QByteArray &image, qint32 base, QBitArray *written = nullptr);
     static qint32 ReadRecordFile(QIODevice &file, QByteArray &image, QBitArray *written = nullptr);
 };

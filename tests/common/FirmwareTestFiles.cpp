@@ -200,8 +200,7 @@ QString write(const QString &folder, const QString &name, const QString &asName)
 {
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(asName.isEmpty() ? name : asName);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content(entry(name))) < 0)
+    if (!TestSupport::writeFileBytes(path, content(entry(name))))
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }

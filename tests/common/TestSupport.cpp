@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "platform/MessageService.h"
+
 namespace TestSupport {
 
 QByteArray fileBytes(const QString &path)
@@ -42,6 +44,15 @@ void isolateUserFiles()
     static QTemporaryDir runtime;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+}
+
+QStringList takeMessages()
+{
+    QStringList shown;
+    for (const MessageService::Record &r : MessageService::records())
+        shown << QStringLiteral("%1|%2|%3").arg(r.style).arg(r.title, r.text);
+    MessageService::clearRecords();
+    return shown;
 }
 
 } // namespace TestSupport

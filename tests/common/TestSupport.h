@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Small shared fixtures for the tests.
 namespace TestSupport {
@@ -15,4 +16,7 @@ void isolateUserFiles();
 // whole (true when written).
 QByteArray fileBytes(const QString &path);
 bool writeFileBytes(const QString &path, const QByteArray &bytes);
+// The messages recorded by the message service since the last call, each as
+// "style|title|text"; clears the record.
+QStringList takeMessages();
 }

@@ -5,7 +5,6 @@
 // register write, and the starts that are refused.
 
 #include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,15 +33,6 @@ QByteArray randomImage(quint32 seed)
     for (char &c : image)
         c = char(random() & 0xFF);
     return image;
-}
-
-QStringList takeMessages()
-{
-    QStringList shown;
-    for (const MessageService::Record &r : MessageService::records())
-        shown << QStringLiteral("%1|%2|%3").arg(r.style).arg(r.title, r.text);
-    MessageService::clearRecords();
-    return shown;
 }
 
 QString exclamation(const QString &text)
@@ -79,24 +69,16 @@ bool waitFor(QSignalSpy &spy, int count, int ms)
     return spy.count() >= count;
 }
 
-// The engine and an in-process drive at address 1 on a pty.
-struct Rig {
-    SimSlave sim;
-    SimDrive *drive = nullptr;
+// The engine on a line, with the test timings.
+struct EngineOnLine {
     FirmwareTransfer engine;
     QSignalSpy ended{&engine, &FirmwareTransfer::transferEnded};
 
-    Rig()
+    void connectTo(const QString &port, int timeoutMs)
     {
-        drive = sim.addDrive(std::make_unique<SimDrive>(1, std::make_unique<VectorRegisterStore>(500)));
-        drive->setProgramming(true);
-        sim.setPacing(false);
-        QString error;
-        if (!sim.openPty(&error))
-            qFatal("no pty: %s", qPrintable(error));
-        engine.setSerialPort(sim.portPath(), Settings);
+        engine.setSerialPort(port, Settings);
         engine.mbMaster().setMbGotFrameDuration(GapMs);
-        engine.mbMaster().setMbTimeoutDuration(TimeoutMs);
+        engine.mbMaster().setMbTimeoutDuration(qint16(timeoutMs));
     }
 
     // Pages first..last of `image` into memory 1, status 1 as a loader leaves it.
@@ -111,7 +93,24 @@ struct Rig {
         return engine.StartImageWrite();
     }
 
-    bool waitEnded(int count = 1) { return waitFor(ended, count, 10000); }
+    bool waitEnded(int count = 1, int ms = 10000) { return waitFor(ended, count, ms); }
+};
+
+// The engine and an in-process drive at address 1 on a pty.
+struct Rig : EngineOnLine {
+    SimSlave sim;
+    SimDrive *drive = nullptr;
+
+    Rig()
+    {
+        drive = sim.addDrive(std::make_unique<SimDrive>(1, std::make_unique<VectorRegisterStore>(500)));
+        drive->setProgramming(true);
+        sim.setPacing(false);
+        QString error;
+        if (!sim.openPty(&error))
+            qFatal("no pty: %s", qPrintable(error));
+        connectTo(sim.portPath(), TimeoutMs);
+    }
 };
 
 } // namespace
@@ -141,22 +140,16 @@ private slots:
                             dir.path(), QStringLiteral("--log"), log},
                            &error),
                  qPrintable(error));
-        FirmwareTransfer engine;
-        engine.setSerialPort(sim.portPath(), Settings);
-        engine.mbMaster().setMbGotFrameDuration(GapMs);
-        engine.mbMaster().setMbTimeoutDuration(200);
-        QSignalSpy ended(&engine, &FirmwareTransfer::transferEnded);
+        EngineOnLine line;
+        line.connectTo(sim.portPath(), 200);
+        FirmwareTransfer &engine = line.engine;
         const QByteArray image = randomImage(23);
-        engine.setFirmwareImage(image);
-        engine.setFirstPage(0);
-        engine.setLastPage(1023);
-        engine.setTransferStatus(FirmwareTransfer::TransferBusy);
-        QVERIFY(engine.StartImageWrite());
+        QVERIFY(line.startWrite(image, 0, 1023));
         QVERIFY(engine.portOpen());
-        QVERIFY(waitFor(ended, 1, 120000));
+        QVERIFY(line.waitEnded(1, 120000));
         QCOMPARE(engine.TransferStatus(), qint32(FirmwareTransfer::TransferVerified));
         QVERIFY(!engine.portOpen());
-        QCOMPARE(takeMessages(), QStringList());
+        QCOMPARE(TestSupport::takeMessages(), QStringList());
         QCOMPARE(engine.ProgressMax(), 1023);
         QCOMPARE(engine.PercentageText(), QStringLiteral("100%"));
         QCOMPARE(engine.StatusText(), QStringLiteral("Verifying EEPROM"));
@@ -164,9 +157,7 @@ private slots:
 
         sim.stop();
         QVERIFY(sim.endedCleanly());
-        QFile requests(log);
-        QVERIFY(requests.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = requests.readAll().split('\n');
+        const QList<QByteArray> lines = TestSupport::fileBytes(log).split('\n');
         QCOMPARE(lines.size(), 2048 + 1);
         // The first write and the last read, pinned.
         QVERIFY(lines.first().startsWith("01 50 01 00 00 00 80 " + image.left(3).toHex(' ').toUpper()));
@@ -180,12 +171,9 @@ private slots:
                                     + QByteArray::number(page * 128 & 0xFF, 16).rightJustified(2, '0').toUpper() + " 80";
             QVERIFY2(lines.at(i).startsWith(head), lines.at(i).constData());
         }
-        QFile dump(dir.filePath(QStringLiteral("drive1-memory1.bin")));
-        QVERIFY(dump.open(QIODevice::ReadOnly));
-        QVERIFY(dump.readAll() == image);
-        QFile menu(dir.filePath(QStringLiteral("drive1-memory2.bin")));
-        QVERIFY(menu.open(QIODevice::ReadOnly));
-        QCOMPARE(menu.readAll(), QByteArray(FirmwareTransfer::ImageSize, char(0xFF)));
+        QVERIFY(TestSupport::fileBytes(dir.filePath(QStringLiteral("drive1-memory1.bin"))) == image);
+        QCOMPARE(TestSupport::fileBytes(dir.filePath(QStringLiteral("drive1-memory2.bin"))),
+                 QByteArray(FirmwareTransfer::ImageSize, char(0xFF)));
     }
 
     // The flag page: one acknowledged write, no read on the line, status 2,
@@ -207,7 +195,7 @@ private slots:
         QVERIFY(rig.engine.WriteByte0Page(false));
         QCOMPARE(rig.drive->memory(1).left(129), QByteArray(128, char(0)) + char(0x11));
         QCOMPARE(pageTrail(rig.sim.requestFrames()), QStringLiteral("W0 W0"));
-        QCOMPARE(takeMessages(), QStringList());
+        QCOMPARE(TestSupport::takeMessages(), QStringList());
     }
 
     // Faults on numbered requests of a two-page write (pages 0 and 1, then
@@ -259,7 +247,7 @@ private slots:
         QVERIFY(rig.waitEnded());
         QCOMPARE(pageTrail(rig.sim.requestFrames()), trail);
         QCOMPARE(rig.engine.TransferStatus(), qint32(status));
-        QCOMPARE(takeMessages(), message.isEmpty() ? QStringList() : QStringList{exclamation(message)});
+        QCOMPARE(TestSupport::takeMessages(), message.isEmpty() ? QStringList() : QStringList{exclamation(message)});
         QCOMPARE(rig.engine.CrcRetries(), qint16(0));
         QCOMPARE(rig.engine.TimeoutRetries(), qint16(0));
         QVERIFY(!rig.engine.portOpen());
@@ -277,19 +265,13 @@ private slots:
                             QStringLiteral("1:A1F=%1").arg(uint(stuck), 2, 16, QLatin1Char('0'))},
                            &error),
                  qPrintable(error));
-        FirmwareTransfer engine;
-        engine.setSerialPort(sim.portPath(), Settings);
-        engine.mbMaster().setMbGotFrameDuration(GapMs);
-        engine.mbMaster().setMbTimeoutDuration(200);
-        QSignalSpy ended(&engine, &FirmwareTransfer::transferEnded);
-        engine.setFirmwareImage(image);
-        engine.setFirstPage(0);
-        engine.setLastPage(30);
-        engine.setTransferStatus(FirmwareTransfer::TransferBusy);
-        QVERIFY(engine.StartImageWrite());
-        QVERIFY(waitFor(ended, 1, 20000));
+        EngineOnLine line;
+        line.connectTo(sim.portPath(), 200);
+        FirmwareTransfer &engine = line.engine;
+        QVERIFY(line.startWrite(image, 0, 30));
+        QVERIFY(line.waitEnded(1, 20000));
         const auto hex2 = [](quint8 b) { return QStringLiteral("%1").arg(uint(b), 2, 16, QLatin1Char('0')).toUpper(); };
-        QCOMPARE(takeMessages(), QStringList{exclamation("Verify Error at 00A1F\r\nEEPROM: " + hex2(quint8(image.at(0xA1F)))
+        QCOMPARE(TestSupport::takeMessages(), QStringList{exclamation("Verify Error at 00A1F\r\nEEPROM: " + hex2(quint8(image.at(0xA1F)))
                                                          + "\r\nBuffer: " + hex2(stuck))});
         QCOMPARE(engine.TransferStatus(), qint32(FirmwareTransfer::TransferVerifyFailed));
         QCOMPARE(quint8(engine.ReadBackBuffer().at(0xA1F)), stuck);
@@ -308,7 +290,7 @@ private slots:
         QCOMPARE(rig.engine.TransferStatus(), qint32(FirmwareTransfer::TransferIdle));
         QVERIFY(!rig.engine.Cancel());
         QVERIFY(!rig.engine.portOpen());
-        QCOMPARE(takeMessages(), QStringList());
+        QCOMPARE(TestSupport::takeMessages(), QStringList());
     }
 
     // A transfer cancelled in the middle of its retries leaves the counters
@@ -332,7 +314,7 @@ private slots:
         QVERIFY(rig.waitEnded(2));
         QCOMPARE(pageTrail(rig.sim.requestFrames()), QStringLiteral("W0 W0 W0 W0 W0 W0 R0"));
         QCOMPARE(rig.engine.TransferStatus(), qint32(FirmwareTransfer::TransferVerified));
-        QCOMPARE(takeMessages(), QStringList());
+        QCOMPARE(TestSupport::takeMessages(), QStringList());
     }
 
     // The register write of 104 is quiet about missing replies, not about
@@ -363,7 +345,7 @@ private slots:
         const QList<QByteArray> frames = rig.sim.requestFrames();
         const QByteArray request = SimSlave::withCrc(QByteArray::fromHex("01100198000102") + char(value >> 8) + char(value));
         QCOMPARE(frames, QList<QByteArray>(always.kind == SimFault::Exception ? 1 : 3, request));
-        QCOMPARE(takeMessages(), message.isEmpty() ? QStringList() : QStringList{exclamation(message)});
+        QCOMPARE(TestSupport::takeMessages(), message.isEmpty() ? QStringList() : QStringList{exclamation(message)});
         QVERIFY(!rig.engine.QuietWrite());
         QVERIFY(!rig.engine.TransferDone());
         QCOMPARE(rig.engine.EngineState(), qint32(FirmwareTransfer::IDLE));
@@ -384,7 +366,7 @@ private slots:
         QCOMPARE(rig.drive->store()->readRegister(300), quint16(0x1234));
         QCOMPARE(rig.engine.RegisterValue(), qint16(1));   // the quantity echoed
         QVERIFY(!rig.engine.portOpen());
-        QCOMPARE(takeMessages(), QStringList());
+        QCOMPARE(TestSupport::takeMessages(), QStringList());
     }
 
     // The read command fills the image from the drive.
@@ -442,7 +424,7 @@ private slots:
         rig.engine.setLastPage(3);
         rig.engine.setTransferStatus(FirmwareTransfer::TransferBusy);
         QVERIFY(!rig.engine.StartImageWrite());
-        const QStringList shown = takeMessages();
+        const QStringList shown = TestSupport::takeMessages();
         QCOMPARE(shown.size(), 1);
         if (message.isEmpty())
             QVERIFY2(shown.first().startsWith(exclamation(QString())) && shown.first().contains(port), qPrintable(shown.first()));
@@ -462,7 +444,7 @@ private slots:
         QVERIFY(rig.startWrite(randomImage(17), 0, 3));
         QVERIFY(rig.waitEnded());
         QCOMPARE(pageTrail(rig.sim.requestFrames()), QStringLiteral("W0 W0 W0"));
-        QCOMPARE(takeMessages(),
+        QCOMPARE(TestSupport::takeMessages(),
                  QStringList{exclamation("Communication Error: No Response Timeout\r\nException Code: None")});
         QCOMPARE(rig.engine.TransferStatus(), qint32(FirmwareTransfer::TransferWriteFailed));
         QCOMPARE(rig.drive->memory(1).left(4), QByteArray(4, char(0xFF)));

@@ -5,13 +5,13 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <random>
 
 #include "common/FirmwareTestFiles.h"
+#include "common/TestSupport.h"
 #include "firmware/FirmwareImageLoader.h"
 #include "firmware/HexFileFunctions.h"
 #include "platform/AppError.h"
@@ -20,16 +20,6 @@
 namespace {
 
 const QString Title = QStringLiteral("Upgrade Orva Firmware");
-
-// The messages shown since the last call, as "style|title|text".
-QStringList takeMessages()
-{
-    QStringList shown;
-    for (const MessageService::Record &r : MessageService::records())
-        shown << QStringLiteral("%1|%2|%3").arg(r.style).arg(r.title, r.text);
-    MessageService::clearRecords();
-    return shown;
-}
 
 // Points the program folder at `folder` while it lives.
 struct ProgramFolder {
@@ -106,11 +96,11 @@ private slots:
             QVERIFY(!loaded);
             const QString style = message.section(QLatin1Char('|'), 0, 0);
             const QString text = message.section(QLatin1Char('|'), 1);
-            QCOMPARE(takeMessages(), QStringList{style + '|' + Title + '|' + QString(text).replace("%1", path)});
+            QCOMPARE(TestSupport::takeMessages(), QStringList{style + '|' + Title + '|' + QString(text).replace("%1", path)});
             return;
         }
         QVERIFY(loaded);
-        QCOMPARE(takeMessages(), QStringList());
+        QCOMPARE(TestSupport::takeMessages(), QStringList());
         const FirmwareTestFiles::Entry entry = FirmwareTestFiles::entry(file);
         QByteArray expected;
         if (entry.format == QLatin1String("records")) {
@@ -140,10 +130,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, head);
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("layout.hex"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        file.close();
+        QVERIFY(TestSupport::writeFileBytes(path, text));
         FirmwareImageLoader loader;
         QVERIFY(loader.LoadImageFile(path));
         const QByteArray &image = loader.image();
@@ -156,7 +143,7 @@ private slots:
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("nothing.hex"));
         FirmwareImageLoader loader;
         QVERIFY(!loader.LoadImageFile(path));
-        QCOMPARE(takeMessages(), QStringList{"16|" + Title + '|' + path + " not found."});
+        QCOMPARE(TestSupport::takeMessages(), QStringList{"16|" + Title + '|' + path + " not found."});
     }
 
     // A later menu file whose sum would land in an earlier file's data.
@@ -167,7 +154,7 @@ private slots:
         const QByteArray before = loader.image();
         const QString path = FirmwareTestFiles::write(m_dir.path(), QStringLiteral("e2pg-overlap.hex"));
         QVERIFY(!loader.LoadImageFile(path));
-        QCOMPARE(takeMessages(), QStringList{"48|" + Title + '|' + path
+        QCOMPARE(TestSupport::takeMessages(), QStringList{"48|" + Title + '|' + path
                                              + ": the word count or sum would overwrite data already loaded at 0046A."});
         QCOMPARE(loader.image().mid(130, 2048), before.mid(130, 2048));
     }
@@ -190,7 +177,7 @@ private slots:
 
         QByteArray menu;
         QVERIFY(FirmwareImageLoader::LoadMenuImages(&menu));
-        QCOMPARE(takeMessages(), QStringList());
+        QCOMPARE(TestSupport::takeMessages(), QStringList());
         QCOMPARE(menu.mid(128, 2), QByteArray::fromHex("5DC0"));   // 48000 bytes of e2Misc-output.hex
         QByteArray expected(FirmwareImageLoader::ImageSize, char(0xFF));
         for (const QString &name : FirmwareImageLoader::MenuFileNames()) {
@@ -223,7 +210,7 @@ private slots:
         QByteArray menu("untouched");
         QVERIFY(!FirmwareImageLoader::LoadMenuImages(&menu));
         const QString path = folder + QStringLiteral("/e2pg-output.hex");
-        QCOMPARE(takeMessages(), (QStringList{"16|" + Title + '|' + path + " not found.", "0||Error loading " + path}));
+        QCOMPARE(TestSupport::takeMessages(), (QStringList{"16|" + Title + '|' + path + " not found.", "0||Error loading " + path}));
         QCOMPARE(menu, QByteArray("untouched"));
     }
 
