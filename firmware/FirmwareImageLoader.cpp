@@ -91,15 +91,11 @@ bool FirmwareImageLoader::LoadImageFile(const QString &path)
 {
     if (fileMissing(path))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()), Exclamation, MessageTitle());
-        return false;
-    }
     char first = 0;
-    const bool record = file.getChar(&first) && first == '-';
-    file.close();
-    return record ? LoadRecordImage(path) : LoadHexImage(path);
+    qint32 ignored = 0;
+    if (!readWith(path, &ignored, [&first](QFile &file) { return qint32(file.getChar(&first)); }))
+        return false;
+    return first == '-' ? LoadRecordImage(path) : LoadHexImage(path);
 }
 
 bool FirmwareImageLoader::LoadHexImage(const QString &path)
