@@ -31,6 +31,8 @@ public:
         QString defaultSuffix;
         QString directory;
         QString fileName;
+        // An open dialog accepts only a file that exists unless this is false.
+        bool mustExist = true;
     };
     // Shows the dialog; the chosen path, or an empty text when cancelled.
     using FileChooser = std::function<QString(QWidget *parent, const FileDialogRequest &request)>;

@@ -1,10 +1,13 @@
 #include "app/FormCatalog.h"
 
+#include "app/ClassMyHtmlHelp.h"
+#include "app/FileCommands.h"
 #include "app/MDIFormMain.h"
 #include "platform/serial/CommPort.h"
 #include "tools/FormCommunications.h"
 #include "tools/FormFindNetworkDevices.h"
 #include "tools/FormNetwork.h"
+#include "tools/FormViewParameters.h"
 #include "tools/FormWatch.h"
 
 #include <QHash>
@@ -59,6 +62,30 @@ QHash<QString, Entry> &entries()
              MDIFormMain *m = mainWindow();
              return new FormFindNetworkDevices(m->MSComm1->commPort(), m->MSComm1->Settings(), p);
          }, false}},
+        {QStringLiteral("FormViewParameters"), {[](QWidget *p) -> QWidget * {
+             MDIFormMain *m = mainWindow();
+             auto *form = new FormViewParameters(m ? m->FormArgument : 0, p);
+             form->showHelp = [](QWidget *w, const QString &topic) { ShowHelpTopic(w, topic); };
+             form->chooseFile = [](QWidget *, const QString &directory, const QString &fileName) {
+                 MDIFormMain *main = mainWindow();
+                 if (!main || !main->fileCommands)
+                     return QString();
+                 FileCommands::FileDialogRequest request;
+                 request.title = QStringLiteral("Open Orva File For Comparison");
+                 request.filters = {FileCommands::AllFilesFilter, FileCommands::ParameterFileFilter};
+                 request.filterIndex = 1;
+                 request.defaultSuffix = QStringLiteral("Orva");
+                 request.directory = directory;
+                 request.fileName = fileName;
+                 request.mustExist = false;
+                 return main->fileCommands->chooseFile(request);
+             };
+             QObject::connect(form, &FormViewParameters::printRequested, form, [] {
+                 if (mainWindow())
+                     mainWindow()->mnuFilePrint_Click();
+             });
+             return form;
+         }, true}},
     };
     return table;
 }

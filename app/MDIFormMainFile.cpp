@@ -8,9 +8,12 @@
 #include "app/ParameterReport.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
+#include "tools/FormViewParameters.h"
 #include "tools/FormWatch.h"
 
 #include <QDir>
+#include <QRadioButton>
+#include <QTreeWidget>
 
 void MDIFormMain::mnuFileNew_Click()
 {
@@ -39,9 +42,27 @@ void MDIFormMain::mnuFileMRUItem_Click(int index)
 
 void MDIFormMain::mnuFilePrint_Click()
 {
-    // The parameter list window hands its rows over here once it exists
-    // (the active child captioned "View Parameters"); until then every tag prints.
-    ParameterReport::mnuFilePrint_Click(this, [] { return std::optional<ParameterReport::ListRows>(); });
+    // With the parameter list the active child window, its rows in their
+    // shown order; else every tag of the current device.
+    ParameterReport::mnuFilePrint_Click(this, [this]() -> std::optional<ParameterReport::ListRows> {
+        QWidget *active = ActiveForm();
+        auto *list = qobject_cast<FormViewParameters *>(active);
+        if (!list || list->windowTitle() != QLatin1String(FormViewParameters::Caption))
+            return std::nullopt;
+        ParameterReport::ListRows rows;
+        rows.compareToFile = list->OptionView[2]->isChecked();
+        const int count = list->ListView1->topLevelItemCount();
+        rows.rows.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const QTreeWidgetItem *item = list->ListView1->topLevelItem(i);
+            ParameterReport::ListRows::Row row;
+            row.text = item->text(FormViewParameters::ColumnTag);
+            for (int c = FormViewParameters::ColumnDescription; c <= FormViewParameters::ColumnType; ++c)
+                row.subItems.append(item->text(c));
+            rows.rows.append(row);
+        }
+        return rows;
+    });
 }
 
 namespace {

@@ -1,0 +1,250 @@
+// The parameter list in the main window: the two Tools items and the one
+// window they share, the comparison file's dialog, and the printed report
+// of the list's rows, printed to PDF and read back with pdftotext.
+#include "app/FileCommands.h"
+#include "app/MDIFormMain.h"
+#include "app/ParameterReport.h"
+#include "common/TestSupport.h"
+#include "model/ClassOrvanta.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+#include "platform/MessageService.h"
+#include "tools/FormViewParameters.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QTemporaryDir *world = nullptr;
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestParameterListReport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MDIFormMain> window;
+    QString pdf;
+
+    MDIFormMain &start()
+    {
+        ClassOrvanta device;
+        device.setNetworkAddress(1);
+        const QString file = world->filePath("drive.Orva");
+        if (!device.SaveSettingsToFile(file))
+            qFatal("no parameter file");
+        window = std::make_unique<MDIFormMain>();
+        window->quitOnUnload = false;
+        if (!window->load({file}))
+            qFatal("load refused");
+        window->show();
+        return *window;
+    }
+
+    FormViewParameters *activeList() const { return qobject_cast<FormViewParameters *>(window->ActiveForm()); }
+
+    QString print(const std::function<void()> &command)
+    {
+        QFile::remove(pdf);
+        ParameterReport::setPrintDialogRunner([this](QPrinter &printer, QWidget *) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        command();
+        return pdfText(pdf);
+    }
+
+    static QString headings(const QString &text)
+    {
+        for (const QString &line : text.split('\n'))
+            if (line.contains("Parameter Name"))
+                return line;
+        return QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
+        pdf = world->filePath("report.pdf");
+    }
+
+    void init()
+    {
+        MessageService::reset();
+        MessageService::setScriptedAnswers({});
+        FormViewParameters::ForgetCompareFile();
+    }
+
+    void cleanup()
+    {
+        if (window && window->loaded() && !window->unloaded())
+            window->close();
+        window.reset();
+        Devices::reset();
+        ParameterReport::setPrintDialogRunner({});
+    }
+
+    // One window for both items; an open window keeps its view.
+    void toolsItemsShareOneWindow()
+    {
+        MDIFormMain &w = start();
+        QVERIFY(w.mnuListParameters[0]->isEnabled() && w.mnuListParameters[1]->isEnabled());
+        w.mnuListParameters[0]->trigger();
+        FormViewParameters *list = activeList();
+        QVERIFY(list);
+        QCOMPARE(list->windowTitle(), QString("View Parameters"));
+        QCOMPARE(list->currentMode(), 0);
+        w.mnuListParameters[1]->trigger();
+        QCOMPARE(activeList(), list);
+        QCOMPARE(list->currentMode(), 0);
+        QCOMPARE(list->ListView1->topLevelItemCount(), int(CurrentOrva()->ParamCountSoftware()));
+
+        // Closed, the next item opens it anew in its own view.
+        QPointer<FormViewParameters> gone = list;
+        list->CommandClose->click();
+        QTRY_VERIFY(!gone);
+        w.mnuListParameters[1]->trigger();
+        QVERIFY(activeList());
+        QCOMPARE(activeList()->currentMode(), 1);
+    }
+
+    // "&File..." asks through the file commands' dialog.
+    void comparisonFileDialog()
+    {
+        MDIFormMain &w = start();
+        FileCommands::FileDialogRequest asked;
+        w.fileCommands->setFileChooser([&](QWidget *, const FileCommands::FileDialogRequest &r) {
+            asked = r;
+            return QString();
+        });
+        w.mnuListParameters[0]->trigger();
+        activeList()->OptionView[2]->click();
+        activeList()->CommandFile->click();
+        QCOMPARE(asked.title, QString("Open Orva File For Comparison"));
+        QCOMPARE(asked.filters, QStringList({"All Files (*)", "Orva Parameter Files (*.Orva *.orva)"}));
+        QCOMPARE(asked.filterIndex, 1);
+        QCOMPARE(asked.defaultSuffix, QString("Orva"));
+        QVERIFY(!asked.save);
+        QVERIFY(!asked.mustExist);
+        QCOMPARE(asked.directory, world->path() + "/");
+        QCOMPARE(asked.fileName, QString("drive.Orva"));
+    }
+
+    // List mode: the rows in their shown order, the File column only while
+    // comparing; another active child window: every tag.
+    void report_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("otherActive");
+        QTest::newRow("compare, sorted by description") << 2 << false;
+        QTest::newRow("all parameters") << 0 << false;
+        QTest::newRow("another window active") << 1 << true;
+    }
+
+    void report()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, otherActive);
+        MDIFormMain &w = start();
+        const int count = CurrentOrva()->ParamCountSoftware();
+        const QString file = world->filePath("compare.Orva");
+        {
+            ClassOrvanta other;
+            other.setNetworkAddress(1);
+            QVERIFY(other.SaveSettingsToFile(file));
+        }
+        w.fileCommands->setFileChooser([&](QWidget *, const FileCommands::FileDialogRequest &) { return file; });
+        w.mnuListParameters[mode == 1 ? 1 : 0]->trigger();
+        FormViewParameters *list = activeList();
+        QVERIFY(list);
+        if (mode == 2) {
+            list->OptionView[2]->click();
+            list->CommandFile->click();
+            QHeaderView *header = list->ListView1->header();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(FormViewParameters::ColumnDescription) + 5,
+                                     header->height() / 2));
+            QCOMPARE(list->sortColumn(), int(FormViewParameters::ColumnDescription));
+        }
+        if (otherActive) {
+            w.OpenSingleForm("FormNetwork");
+            QVERIFY(w.ActiveForm() && w.ActiveForm() != list);
+        }
+
+        const QString text = print([&] {
+            if (otherActive)
+                w.mnuFilePrint->trigger();
+            else
+                list->CommandPrint->click();
+        });
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(headings(text).contains("File"), mode == 2);
+        const int rows = otherActive ? count : list->ListView1->topLevelItemCount();
+        QVERIFY(text.contains(QRegularExpression(QString("\\bTotal: %1\\s*$").arg(rows))));
+        if (otherActive) {
+            QCOMPARE(list->ListView1->topLevelItemCount(), 0);
+            return;
+        }
+
+        // The rows in the list's order, each line its padded tag text and
+        // its description; the tag texts end in one column.
+        const QStringList lines = text.split('\n');
+        int at = 0;
+        int tagEnd = -1;
+        for (int i = 0; i < list->ListView1->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = list->ListView1->topLevelItem(i);
+            const QRegularExpression row("^\\s*" + QRegularExpression::escape(item->text(0).trimmed()) + "\\s+"
+                                         + QRegularExpression::escape(item->text(1)));
+            while (at < lines.size() && !row.match(lines[at]).hasMatch())
+                ++at;
+            QVERIFY2(at < lines.size(), qPrintable("row " + item->text(0) + " " + item->text(1)));
+            const int end = int(lines[at].indexOf(item->text(0).trimmed())) + int(item->text(0).trimmed().size());
+            if (tagEnd < 0)
+                tagEnd = end;
+            QCOMPARE(end, tagEnd);
+            ++at;
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // A world of its own: settings, the single-instance lock and the log.
+    QTemporaryDir dir;
+    world = &dir;
+    for (const char *folder : {"config", "runtime", "data", "bin"})
+        QDir().mkpath(dir.filePath(QLatin1String(folder)));
+    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::copy(TestSupport::presetsPath(), dir.filePath("bin/Presets.fil"));
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+    qputenv("DRAVIX_BIN_DIR", dir.filePath("bin").toLocal8Bit());
+    QApplication app(argc, argv);
+    TestParameterListReport test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_parameterlistreport.moc"
