@@ -9,6 +9,7 @@
 #include "model/Devices.h"
 #include "model/Global.h"
 #include "model/ParamState.h"
+#include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageService.h"
 #include "tools/FormViewParameters.h"
@@ -539,6 +540,16 @@ private slots:
         form->OptionView[0]->click();
         QCOMPARE(form->ListView1->topLevelItemCount(), 10);
         QCOMPARE(messages().size(), 1);
+
+        // A failing edit is told and the window goes on.
+        form->editParameter = [](int) { throw AppError::invalidProperty(); };
+        form->ClickedItem = form->ListView1->topLevelItem(2);
+        form->ListView1_DblClick();
+        QCOMPARE(messages().size(), 2);
+        QCOMPARE(messages()[1].text, QString("Invalid property value"));
+        QCOMPARE(messages()[1].title, QString());
+        form->RefreshParameterValues();
+        QCOMPARE(messages().size(), 2);
     }
 
     void helpAndClose()
