@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -27,15 +26,6 @@
 namespace {
 
 QTemporaryDir *world = nullptr;
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -72,7 +62,7 @@ class TestParameterListReport : public QObject
             return true;
         });
         command();
-        return pdfText(pdf);
+        return TestSupport::pdfText(pdf);
     }
 
     static QString headings(const QString &text)

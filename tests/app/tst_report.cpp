@@ -14,7 +14,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -30,15 +29,6 @@ QString textWithSpaces(int length, const QList<int> &spaces)
     for (int i = 1; i <= length; ++i)
         text += spaces.contains(i) ? QChar(' ') : QChar('a' + (i % 26));
     return text;
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -139,7 +129,7 @@ private slots:
         // DRAVIX_REPORT_COPY=file keeps the report for a look at it.
         if (qEnvironmentVariableIsSet("DRAVIX_REPORT_COPY"))
             QFile::copy(pdf, qEnvironmentVariable("DRAVIX_REPORT_COPY"));
-        const QString text = pdfText(pdf);
+        const QString text = TestSupport::pdfText(pdf);
         QVERIFY2(!text.isEmpty(), "pdftotext gave nothing");
         const int count = device->ParamCountSoftware();
         QVERIFY(text.contains("Orvanta Parameters"));
@@ -223,7 +213,7 @@ private slots:
         for (int i = 0; i < rows; ++i)
             list.rows.append({QString("%1").arg(i * 10, 3), {QString("Row name %1").arg(i), "1.0", "2.0", "FILEVAL", "RO"}});
         printToPdf(1, [list] { return std::optional<ParameterReport::ListRows>(list); });
-        const QString text = pdfText(pdf);
+        const QString text = TestSupport::pdfText(pdf);
         QVERIFY(text.contains("Parameter Name"));
         QCOMPARE(text.contains(QRegularExpression("Value\\s+File\\s+Type")), compare);
         QCOMPARE(text.contains("FILEVAL"), compare && rows > 0);
@@ -236,7 +226,7 @@ private slots:
     void threeCopies()
     {
         printToPdf(3);
-        const QString text = pdfText(pdf);
+        const QString text = TestSupport::pdfText(pdf);
         QCOMPARE(text.count("Orvanta Parameters"), 3);
         QCOMPARE(text.count(QRegularExpression("Page 1\\b")), 3);
         QCOMPARE(text.count("Total: "), 3);
@@ -247,10 +237,10 @@ private slots:
     void pageRangeIgnored()
     {
         printToPdf(1);
-        const int pages = int(pdfText(pdf).count(QRegularExpression("Page \\d+\\b")));
+        const int pages = int(TestSupport::pdfText(pdf).count(QRegularExpression("Page \\d+\\b")));
         QVERIFY(pages > 3);
         printToPdf(2, {}, 2, 3);
-        const QString text = pdfText(pdf);
+        const QString text = TestSupport::pdfText(pdf);
         QCOMPARE(int(text.count(QRegularExpression("Page \\d+\\b"))), 2 * pages);
         for (int page = 1; page <= pages; ++page)
             QCOMPARE(int(text.count(QRegularExpression(QStringLiteral("Page %1\\b").arg(page)))), 2);
@@ -290,7 +280,7 @@ private slots:
         QCOMPARE(MessageService::records().size(), 1);
         QCOMPARE(MessageService::records().first().style, 0);
         QVERIFY(MessageService::records().first().title.isEmpty());
-        const QString text = pdfText(pdf);
+        const QString text = TestSupport::pdfText(pdf);
         QVERIFY(text.contains("Orvanta Parameters"));
         QVERIFY(!text.contains("Total:"));
         QVERIFY(AddNewDevice());

@@ -19,4 +19,6 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes);
 // The messages recorded by the message service since the last call, each as
 // "style|title|text"; clears the record.
 QStringList takeMessages();
+// The text of a PDF file as pdftotext -layout reads it; empty on failure.
+QString pdfText(const QString &pdf);
 }
