@@ -71,11 +71,12 @@ FormViewParameters::FormViewParameters(int mode, QWidget *parent) : QWidget(pare
 {
     setObjectName(QStringLiteral("FormViewParameters"));
     setWindowTitle(QLatin1String(Caption));
-    setMinimumSize(600, 300);
     resize(780, 480);
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    // The window's minimum: this much of the list over the whole bottom panel.
+    ListView1->setMinimumSize(300, 120);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setAllColumnsShowFocus(true);

@@ -528,7 +528,10 @@ private slots:
         QCOMPARE(messages().size(), 0);
         QCOMPARE(form->ListView1->topLevelItemCount(), Count);
 
-        PresetsFixture::ScopedPresets small(PresetsFixture::plainRows(10));
+        // A table shorter than the first device's, yet holding every tag
+        // the program names.
+        constexpr int Shorter = 420;
+        PresetsFixture::ScopedPresets shorter(PresetsFixture::plainRows(Shorter));
         QVERIFY(AddNewDevice());
         CurrentDevice = 2;
         form->RefreshParameterValues();
@@ -538,7 +541,7 @@ private slots:
         QCOMPARE(messages()[0].title, QString());
         QCOMPARE(form->ListView1->topLevelItem(3)->toolTip(0), GetParamStateText(device(), 3, 0));
         form->OptionView[0]->click();
-        QCOMPARE(form->ListView1->topLevelItemCount(), 10);
+        QCOMPARE(form->ListView1->topLevelItemCount(), Shorter);
         QCOMPARE(messages().size(), 1);
 
         // A failing edit is told and the window goes on.

@@ -205,8 +205,12 @@ private slots:
         int tagEnd = -1;
         for (int i = 0; i < list->ListView1->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *item = list->ListView1->topLevelItem(i);
+            // (the PDF's text keeps no run of spaces inside a name)
+            QStringList words;
+            for (const QString &word : item->text(1).split(' ', Qt::SkipEmptyParts))
+                words.append(QRegularExpression::escape(word));
             const QRegularExpression row("^\\s*" + QRegularExpression::escape(item->text(0).trimmed()) + "\\s+"
-                                         + QRegularExpression::escape(item->text(1)));
+                                         + words.join("\\s+"));
             while (at < lines.size() && !row.match(lines[at]).hasMatch())
                 ++at;
             QVERIFY2(at < lines.size(), qPrintable("row " + item->text(0) + " " + item->text(1)));
