@@ -169,7 +169,8 @@ FormViewParameters::FormViewParameters(int mode, QWidget *parent) : QWidget(pare
     TimerUpdate.setInterval(RefreshInterval);
     connect(&TimerUpdate, &QTimer::timeout, this, [this] { TimerUpdate_Timer(); });
 
-    const int start = mode == ParameterListRules::ModeChanged ? mode : ParameterListRules::ModeAll;
+    const int start = mode >= ParameterListRules::ModeAll && mode <= ParameterListRules::ModeCompare
+        ? mode : ParameterListRules::ModeAll;
     OptionView[start]->setChecked(true);
     BuildList(start);
     TimerUpdate.start();

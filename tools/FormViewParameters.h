@@ -26,7 +26,7 @@ class FormViewParameters : public QWidget
 {
     Q_OBJECT
 public:
-    // mode: the view to start in (0 all, 1 changed from defaults).
+    // mode: the view to start in (0 all, 1 changed from defaults, 2 compare).
     explicit FormViewParameters(int mode, QWidget *parent = nullptr);
     ~FormViewParameters() override;
 
