@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/ProgramTitle.h"
+
 namespace CommandLine {
 
 int FindUnquotedSpace(const QString &text)
@@ -78,7 +80,7 @@ QString UsageText()
 {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("Usage: ") + crlf + crlf
-        + QStringLiteral("DravixV2.exe [filename.orva] [/options] where options are:") + crlf
+        + ProgramTitle + QStringLiteral(".exe [filename.orva] [/options] where options are:") + crlf
         + QStringLiteral(" /HELP\t  Display this help window") + crlf
         + QStringLiteral(" /ONLINE\t  Bypass the startup communication mode window and go online");
 }

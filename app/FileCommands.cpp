@@ -1,12 +1,13 @@
 #include "app/FileCommands.h"
 
-#include "app/AppSettings.h"
-#include "app/WindowHelpers.h"
+#include "ui/AppSettings.h"
+#include "ui/WindowHelpers.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageService.h"
+#include "platform/ProgramTitle.h"
 #include "tools/FormSelectDriveModel.h"
 
 #include <QAction>
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString ProgramTitle = QStringLiteral("DravixV2");
 const QString SectionMRU = QStringLiteral("MRUList");
 const QString Unnamed = QStringLiteral("Unnamed");
 const QString CRLF = QStringLiteral("\r\n");

@@ -5,7 +5,9 @@
 #include "app/ProgramVersion.h"
 #include "model/Devices.h"
 #include "model/Global.h"
+#include "model/Tags.h"
 #include "platform/AppError.h"
+#include "platform/ProgramTitle.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -20,12 +22,6 @@
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString ProgramTitle = QStringLiteral("DravixV2");
-
-} // namespace
 
 FormAbout::FormAbout(QWidget *parent, bool online, std::function<void()> enterCheckoutMode)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
@@ -95,20 +91,20 @@ void FormAbout::fillVersions(bool online)
         return;
     }
     try {
-        const qint32 firmware = device->ParamValue(409);
+        const qint32 firmware = device->ParamValue(TagFirmwareVersion);
         if (firmware < 26) {
             lblVersion[1]->setText(QStringLiteral("Firmware Version: ") + QString::number(firmware));
         } else {
-            // Tag 419 holds two 8-bit versions; read it as the unsigned word the
+            // TagCommMenuVersion holds two 8-bit versions; read it as the unsigned word the
             // drive sends even where the table calls it signed.
-            const quint32 commMenu = quint32(device->ParamValue(419)) & 0xFFFF;
+            const quint32 commMenu = quint32(device->ParamValue(TagCommMenuVersion)) & 0xFFFF;
             const quint32 comm = (commMenu & 0xFF00u) >> 8;
             const quint32 menu = commMenu & 0xFFu;
             lblVersion[1]->setText(QStringLiteral("Firmware Version: %1.%2.%3.%4")
-                                       .arg(firmware).arg(comm).arg(menu).arg(device->ParamValue(491)));
+                                       .arg(firmware).arg(comm).arg(menu).arg(device->ParamValue(TagTriggerVersion)));
             lblVersion[1]->setToolTip(QStringLiteral("Firmware.Comm.Menu.Trigger"));
         }
-        lblVersion[2]->setText(QStringLiteral("Boot Version: ") + QString::number(device->ParamValue(492)));
+        lblVersion[2]->setText(QStringLiteral("Boot Version: ") + QString::number(device->ParamValue(TagBootVersion)));
     } catch (const AppError &) {
         // A table too short for the version tags leaves the lines as they are.
     }

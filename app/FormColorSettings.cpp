@@ -1,6 +1,6 @@
 #include "app/FormColorSettings.h"
 
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/ClassMyHtmlHelp.h"
 #include "model/Global.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "app/FormCommError.h"
 
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/ClassMyHtmlHelp.h"
 
 #include <QHBoxLayout>
 #include <QPalette>

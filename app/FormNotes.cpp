@@ -1,6 +1,6 @@
 #include "app/FormNotes.h"
 
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/ClassMyHtmlHelp.h"
 #include "model/Devices.h"
 
 #include <QHBoxLayout>

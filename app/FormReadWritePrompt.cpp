@@ -1,6 +1,7 @@
 #include "app/FormReadWritePrompt.h"
 
 #include "comms/Log.h"
+#include "platform/ProgramTitle.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -13,7 +14,7 @@ FormReadWritePrompt::FormReadWritePrompt(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("FormReadWritePrompt"));
-    setWindowTitle(QStringLiteral("DravixV2"));
+    setWindowTitle(ProgramTitle);
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -1,21 +1,23 @@
 #include "app/MDIFormMain.h"
 
-#include "app/AppSettings.h"
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/AppSettings.h"
+#include "ui/ClassMyHtmlHelp.h"
 #include "app/CommandLine.h"
 #include "app/FileCommands.h"
 #include "app/FormAbout.h"
-#include "app/FormCatalog.h"
 #include "app/ProgramIcon.h"
+#include "ui/FormCatalog.h"
 #include "app/FormColorSettings.h"
 #include "app/FormCommError.h"
-#include "app/FormDebug.h"
+#include "tools/FormDebug.h"
 #include "app/FormGettingStarted.h"
 #include "app/FormNotes.h"
 #include "app/FormReadWritePrompt.h"
 #include "app/FormVersionConflict.h"
 #include "app/SingleInstance.h"
-#include "app/WindowHelpers.h"
+#include "app/WindowRegistry.h"
+#include "ui/SingleForms.h"
+#include "ui/WindowHelpers.h"
 #include "comms/IntegerByte.h"
 #include "comms/Log.h"
 #include "comms/ModbusMaster.h"
@@ -24,6 +26,7 @@
 #include "model/Global.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
+#include "platform/ProgramTitle.h"
 #include "platform/MessageService.h"
 #include "platform/gui/MessageBoxHandler.h"
 #include "platform/gui/RegisterFileType.h"
@@ -59,11 +62,7 @@ bool ShowCommandLine = false;
 bool ClearRegistry = false;
 bool FileOnCommandLine = false;
 
-const QString MDIFormMain::ProgramTitle = QStringLiteral("DravixV2");
-
 namespace {
-
-MDIFormMain *theMainWindow = nullptr;
 
 const QString SectionStartup = QStringLiteral("Startup");
 const QString SectionColors = QStringLiteral("Colors");
@@ -118,15 +117,10 @@ static void initMainWindowIcons()
     Q_INIT_RESOURCE(MainWindowIcons);
 }
 
-MDIFormMain *mainWindow()
-{
-    return theMainWindow;
-}
-
 MDIFormMain::MDIFormMain(QWidget *parent)
     : QMainWindow(parent)
 {
-    theMainWindow = this;
+    WindowRegistry::registerAll();
     initMainWindowIcons();
     setObjectName(QStringLiteral("MDIFormMain"));
     setWindowTitle(ProgramTitle);
@@ -138,6 +132,7 @@ MDIFormMain::MDIFormMain(QWidget *parent)
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
+    m_singleForms = new SingleForms(mdiArea, this, *this);
 
     MSComm1 = new ::CommPort(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
@@ -181,8 +176,7 @@ MDIFormMain::~MDIFormMain()
     delete engine;
     engine = nullptr;
     delete m_instance;
-    if (theMainWindow == this)
-        theMainWindow = nullptr;
+    delete m_singleForms;
 }
 
 bool MDIFormMain::portOpen() const
@@ -252,7 +246,7 @@ bool MDIFormMain::load(const QStringList &arguments)
     step([this, &arguments] { ParseCommandLine(arguments); });
     step([] { AppLog().Output(QStringLiteral("CommandLine examined"), 9); });
     step([] {
-        if (CtrlKey() && ::ShowMessage(QStringLiteral("Clear all DravixV2 Registry Settings?"), 36, ProgramTitle) == 6)
+        if (CtrlKey() && ::ShowMessage(QStringLiteral("Clear all ") + ProgramTitle + QStringLiteral(" Registry Settings?"), 36, ProgramTitle) == 6)
             ClearRegistry = true;
     });
     if (ClearRegistry) {
@@ -472,6 +466,38 @@ void MDIFormMain::RepairSerialSettings()
     }
 }
 
+SerialSettings MDIFormMain::serialSettings() const
+{
+    SerialSettings s;
+    s.CommPort = CommPort;
+    s.BaudRate = BaudRate;
+    s.Parity = Parity;
+    s.StopBits = StopBits;
+    s.CrcErrorLevel = CrcErrorLevel;
+    s.TimeoutErrorLevel = TimeoutErrorLevel;
+    s.FrameTimeout = FrameTimeout;
+    s.TimeoutTime = TimeoutTime;
+    return s;
+}
+
+void MDIFormMain::setSerialSettings(const SerialSettings &settings)
+{
+    CommPort = settings.CommPort;
+    BaudRate = settings.BaudRate;
+    Parity = settings.Parity;
+    StopBits = settings.StopBits;
+    CrcErrorLevel = settings.CrcErrorLevel;
+    TimeoutErrorLevel = settings.TimeoutErrorLevel;
+    FrameTimeout = settings.FrameTimeout;
+    TimeoutTime = settings.TimeoutTime;
+}
+
+void MDIFormMain::setPortLine(const QString &port, const QString &lineSettings)
+{
+    MSComm1->setCommPort(port);
+    MSComm1->setSettings(lineSettings);
+}
+
 QString MDIFormMain::lineSettingsText() const
 {
     return BaudRate + QLatin1Char(',') + Parity + QStringLiteral(",8,") + StopBits;
@@ -621,7 +647,7 @@ void MDIFormMain::ToggleComStatus()
     const int count = Devices::Orva().Count();
     for (int i = 1; i <= count && !unsaved; ++i) {
         ClassOrvanta *device = Devices::Orva().Item(i);
-        if (device && ClassOrvanta::TagNotSaved < device->ParamCountSoftware() && device->ParamValue(ClassOrvanta::TagNotSaved) != 0)
+        if (device && TagNotSaved < device->ParamCountSoftware() && device->ParamValue(TagNotSaved) != 0)
             unsaved = true;
     }
     if (unsaved && !CheckoutMode) {
@@ -708,8 +734,8 @@ void MDIFormMain::UpdateStatusPanels()
         }
     };
     if (device) {
-        const qint32 mode = device->ParamCountSoftware() > ClassOrvanta::TagDriveStatus ? device->ParamValue(ClassOrvanta::TagDriveStatus) : 0;
-        const qint32 model = device->ParamCountSoftware() > ClassOrvanta::TagDriveModel ? device->ParamValue(ClassOrvanta::TagDriveModel) : 0;
+        const qint32 mode = device->ParamCountSoftware() > TagDriveStatus ? device->ParamValue(TagDriveStatus) : 0;
+        const qint32 model = device->ParamCountSoftware() > TagDriveModel ? device->ParamValue(TagDriveModel) : 0;
         m_panels.value(QStringLiteral("DriveStatus"))
             ->setText(portOpen() ? lookup([mode] { return Devices::Orva().DriveModes(qint16(mode)); }, mode) : QString());
         m_panels.value(QStringLiteral("DriveModel"))->setText(lookup([model] { return Devices::Orva().DriveModels(qint16(model)); }, model));

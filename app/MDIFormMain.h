@@ -2,6 +2,7 @@
 
 #include "comms/OnlineEngineHost.h"
 #include "model/ModelHost.h"
+#include "ui/WindowHost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -14,7 +15,6 @@
 
 class ClassMyHtmlHelp;
 class FileCommands;
-class FormWatch;
 class ClassOrvanta;
 class CommPort;
 class ModbusMaster;
@@ -27,6 +27,7 @@ class QMenu;
 class QProgressBar;
 class QStatusBar;
 class QToolBar;
+class SingleForms;
 class SingleInstance;
 
 // Program-wide switches the command line sets (DebugMode and CheckoutMode
@@ -40,13 +41,11 @@ extern bool FileOnCommandLine;
 // and toolbar, with the status bar along its bottom. It brings the program up
 // (load) and down (its close), keeps the settings and the command line, owns
 // the serial port, the Modbus master, the online engine, the help object and
-// the log, and is the host both the model and the engine talk to.
-class MDIFormMain : public QMainWindow, public ModelHost, public OnlineEngineHost
+// the log, and is the host the model, the engine and the windows talk to.
+class MDIFormMain : public QMainWindow, public ModelHost, public OnlineEngineHost, public WindowHost
 {
     Q_OBJECT
 public:
-    static const QString ProgramTitle;   // "DravixV2"
-
     explicit MDIFormMain(QWidget *parent = nullptr);
     ~MDIFormMain() override;
 
@@ -61,7 +60,9 @@ public:
     // Whether the completed shut-down ends the application's event loop.
     bool quitOnUnload = true;
 
-    // --- public members other windows use
+    // --- public members of the main window
+    // The number the next numbered window (or the parameter list) is
+    // created with; it keeps the last number stored.
     quint8 FormArgument = 0;
     QString CommPort;
     QString BaudRate;
@@ -85,17 +86,18 @@ public:
     bool portOpen() const;
 
     void ToggleComStatus();
-    void UpdateModbusMasterTimings();
+    void UpdateModbusMasterTimings() override;
     // The save question about the current device (or the one given); true
     // when the caller must stop.
     bool PromptToSaveChanges(bool showCancel, ClassOrvanta *device = nullptr);
     void UpdateCaption();
     void LoadAndAssignSettingsFromFile(const QString &fileName);
-    void OpenParentBlock(qint16 tag);
+    void OpenParentBlock(qint16 tag) override;
     void mnuFilePrint_Click();
     // Watch Window > Save (0) and Save As (1) on the active child window, or
     // on the watch window given (a closing one asks for it so).
-    void mnuToolsWatchSave_Click(int systemIndex, FormWatch *window = nullptr);
+    void mnuToolsWatchSave_Click(int systemIndex, QWidget *window = nullptr) override;
+    void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) override;
     qint32 RetrieveData(quint8 msByte, quint8 lsByte, bool isUnsigned) const;
     static bool CtrlKey();
     // The line-settings text of the serial values ("38400,N,8,2").
@@ -124,10 +126,19 @@ public:
     void setProgressValue(int value) override;
     void setBusyPointer(bool busy) override;
 
-    // --- ModelHost
+    // --- ModelHost and WindowHost
     bool isOnline() const override { return portOpen(); }
     void updateCaption() override { UpdateCaption(); }
     void promptToSaveChanges(ClassOrvanta &device) override { PromptToSaveChanges(false, &device); }
+    QString programTitle() const override;
+    ClassOrvanta *currentDevice() const override;
+    void showHelp(QWidget *window, const QString &topic) override;
+    QWidget *openWindow(const QString &formName, int instance = -1) override;
+    void popUpLinkMenu(const LinkMenu &menu, const QPoint &globalPos) override;
+    QPixmap dragImage(const QString &key) const override;
+    SerialSettings serialSettings() const override;
+    void setSerialSettings(const SerialSettings &settings) override;
+    void setPortLine(const QString &port, const QString &lineSettings) override;
 
     // --- menus (names as the commands know them)
     QMenu *mnuFile = nullptr;
@@ -294,7 +305,7 @@ private:
     QHash<QString, QString> m_buttonTips;
     QHash<QString, QLabel *> m_panels;
     QStringList m_panelKeys;
-    QHash<QString, QPointer<QWidget>> m_singleForms;
+    SingleForms *m_singleForms = nullptr;
     QAction *m_toolbarSeparator = nullptr;
     bool m_operatorOn = false;
     bool m_busy = false;
@@ -307,6 +318,3 @@ private:
     bool m_unloaded = false;
     bool m_readSettings = false;
 };
-
-// The main window while one exists (windows of the program reach it here).
-MDIFormMain *mainWindow();

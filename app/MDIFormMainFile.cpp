@@ -3,8 +3,8 @@
 #include "app/MDIFormMain.h"
 
 #include "app/FileCommands.h"
-#include "app/FormCatalog.h"
-#include "app/WindowHelpers.h"
+#include "ui/FormCatalog.h"
+#include "ui/WindowHelpers.h"
 #include "app/ParameterReport.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
@@ -88,7 +88,7 @@ void MDIFormMain::mnuToolsWatchOpen_Click()
     const FormCatalog::Entry *entry = FormCatalog::find(QStringLiteral("FormWatch"));
     if (path.isEmpty() || !entry)
         return;
-    auto *watch = qobject_cast<FormWatch *>(entry->create(this));
+    auto *watch = qobject_cast<FormWatch *>(entry->create(this, *this, 0));
     if (!watch)
         return;
     watch->setWindowTitle(GetFileName(path));
@@ -97,9 +97,9 @@ void MDIFormMain::mnuToolsWatchOpen_Click()
     watch->OpenWatch();
 }
 
-void MDIFormMain::mnuToolsWatchSave_Click(int systemIndex, FormWatch *window)
+void MDIFormMain::mnuToolsWatchSave_Click(int systemIndex, QWidget *window)
 {
-    FormWatch *watch = window ? window : qobject_cast<FormWatch *>(ActiveForm());
+    auto *watch = qobject_cast<FormWatch *>(window ? window : ActiveForm());
     if (!watch)
         return;
     if (watch->FileName().isEmpty() || systemIndex == 1) {

@@ -2,21 +2,24 @@
 // run: blocks, tools, options, tutorants, debug, checkout, window and help.
 #include "app/MDIFormMain.h"
 
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/ClassMyHtmlHelp.h"
 #include "app/FormAbout.h"
-#include "app/FormCatalog.h"
+#include "ui/FormCatalog.h"
+#include "ui/SingleForms.h"
 #include "app/FormColorSettings.h"
-#include "app/FormDebug.h"
+#include "tools/FormDebug.h"
 #include "app/FormGettingStarted.h"
 #include "app/FormNotes.h"
 #include "app/ParentBlock.h"
 #include "app/ToolsCommands.h"
-#include "app/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 #include "app/WindowMenu.h"
 #include "model/Devices.h"
 #include "model/Global.h"
 #include "model/ParamLinks.h"
+#include "model/Tags.h"
 #include "platform/MessageService.h"
+#include "platform/ProgramTitle.h"
 #include "tools/FormSelectDriveModel.h"
 
 #include <QAction>
@@ -29,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -37,11 +41,6 @@
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-
-// Drive tags the commands write.
-constexpr int TagRun = 239;
-constexpr int TagJog = 241;
-constexpr int TagLogicSelect = 245;
 
 // A toolbar button whose device is gone ("Unknown Device!").
 struct DeviceGone {};
@@ -162,7 +161,7 @@ void MDIFormMain::createMenus()
         if (!entry)
             return;
         ++WatchWindowCount;
-        QWidget *w = entry->create(this);
+        QWidget *w = entry->create(this, *this, WatchWindowCount);
         w->setWindowTitle(QStringLiteral("Watch ") + QString::number(WatchWindowCount));
         showForm(w, entry->child, true);
     });
@@ -630,12 +629,12 @@ void MDIFormMain::mnuToolsVirtualOperator_Click()
         const qint32 s2 = device->ParamSource(TagJog);
         if (s1 != 0 && s2 != 0) {
             const QString text = QStringLiteral("In order to use the virtual start/stop operator,") + CRLF
-                + QStringLiteral("any input that is writing to (239) Run or (241) Jog") + CRLF
+                + QStringLiteral("any input that is writing to (%1) Run or (%2) Jog").arg(TagRun).arg(TagJog) + CRLF
                 + QStringLiteral("must be unassigned. Current settings are:") + CRLF + CRLF
                 + QStringLiteral("(") + QString::number(s1) + QStringLiteral(") ") + device->ParamName(s1)
-                + QStringLiteral(" is controlling (239) Run") + CRLF
+                + QStringLiteral(" is controlling (%1) Run").arg(TagRun) + CRLF
                 + QStringLiteral("(") + QString::number(s2) + QStringLiteral(") ") + device->ParamName(s2)
-                + QStringLiteral(" is controlling (241) Jog") + CRLF + CRLF + QStringLiteral("Unassign above inputs and continue?");
+                + QStringLiteral(" is controlling (%1) Jog").arg(TagJog) + CRLF + CRLF + QStringLiteral("Unassign above inputs and continue?");
             if (::ShowMessage(text, 36, ProgramTitle) != MessageService::IdYes)
                 return;
             device->setParamValue(s1, 0);
@@ -826,25 +825,8 @@ void MDIFormMain::showForm(QWidget *form, bool child, bool focus)
 
 QWidget *MDIFormMain::singleForm(const QString &formName, bool create)
 {
-    QPointer<QWidget> existing = m_singleForms.value(formName);
-    if (existing)
-        return existing;
-    if (!create)
-        return nullptr;
-    const FormCatalog::Entry *entry = FormCatalog::find(formName);
-    if (!entry)
-        return nullptr;
-    QWidget *form = entry->create(this);
-    if (!form)
-        return nullptr;
-    if (entry->child) {
-        QMdiSubWindow *sub = mdiArea->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose, !entry->keepOnClose);
-        sub->hide();
-    }
-    Forms::add(form);
-    m_singleForms.insert(formName, form);
-    return form;
+    // A single window that loads takes the number FormArgument holds then.
+    return create ? m_singleForms->get(formName, FormArgument) : m_singleForms->find(formName);
 }
 
 QWidget *MDIFormMain::OpenSingleForm(const QString &formName, bool focus)
@@ -869,24 +851,21 @@ QWidget *MDIFormMain::OpenNumberedForm(const QString &formName, const QString &c
     if (!entry)
         return nullptr;
     FormArgument = number;
-    QWidget *form = entry->create(this);
+    QWidget *form = entry->create(this, *this, number);
     showForm(form, entry->child, true);
     return form;
 }
 
 void MDIFormMain::numberedCommand(const QString &formName, const QString &prefix, int number)
 {
-    const QString caption = prefix == QLatin1String("Threshold ")
-        ? prefix + (number == 0 ? QStringLiteral("A") : QStringLiteral("B"))
-        : prefix + QString::number(number);
-    OpenNumberedForm(formName, caption, quint8(number));
+    OpenNumberedForm(formName, ParentBlock::numberedCaption(prefix, number), quint8(number));
 }
 
 void MDIFormMain::openNewInstance(const QString &formName)
 {
     const FormCatalog::Entry *entry = FormCatalog::find(formName);
     if (entry)
-        showForm(entry->create(this), entry->child, true);
+        showForm(entry->create(this, *this, 0), entry->child, true);
 }
 
 void MDIFormMain::showModal(const QString &formName)
@@ -896,7 +875,7 @@ void MDIFormMain::showModal(const QString &formName)
         QApplication::restoreOverrideCursor();
         return;
     }
-    QWidget *form = entry->create(this);
+    QWidget *form = entry->create(this, *this, 0);
     Forms::add(form);
     if (auto *dialog = qobject_cast<QDialog *>(form)) {
         dialog->exec();
@@ -918,6 +897,82 @@ void MDIFormMain::OpenParentBlock(qint16 tag)
         OpenSingleForm(target.formName);
     else if (target.kind == ParentBlockTarget::Numbered)
         OpenNumberedForm(target.formName, target.caption, quint8(target.number));
+}
+
+// ---------------------------------------------------------------- what windows ask of the program
+
+QString MDIFormMain::programTitle() const
+{
+    return ProgramTitle;
+}
+
+ClassOrvanta *MDIFormMain::currentDevice() const
+{
+    return CurrentOrva();
+}
+
+void MDIFormMain::showHelp(QWidget *window, const QString &topic)
+{
+    ShowHelpTopic(window, topic);
+}
+
+QWidget *MDIFormMain::openWindow(const QString &formName, int instance)
+{
+    const QString prefix = ParentBlock::numberedPrefix(formName);
+    if (!prefix.isEmpty()) {
+        const int number = instance < 0 ? FormArgument : instance;
+        return OpenNumberedForm(formName, ParentBlock::numberedCaption(prefix, number), quint8(number));
+    }
+    if (instance >= 0)
+        FormArgument = quint8(instance);
+    return OpenSingleForm(formName);
+}
+
+void MDIFormMain::EditParamValue(ClassOrvantas &, const QString &, int)
+{
+    // The value-entry dialog joins with the block windows; until then an
+    // edit asked for opens nothing.
+}
+
+void MDIFormMain::popUpLinkMenu(const LinkMenu &menu, const QPoint &globalPos)
+{
+    mnuLinkDelete->setEnabled(menu.deleteEnabled);
+    mnuLinkDelete->setData(int(menu.deleteTag));
+    mnuLinkOpenSource->setEnabled(menu.openSourceEnabled);
+    mnuLinkOpenSource->setData(int(menu.openSourceTag));
+    mnuLinkOpenDestination->setEnabled(menu.openDestinationEnabled);
+    mnuLinkOpenDestination->setData(int(menu.openDestinationTag));
+    mnuLinkPopUp->exec(globalPos);
+}
+
+QPixmap MDIFormMain::dragImage(const QString &key) const
+{
+    // Plain drawn pictures until the drawn icons join the resources.
+    static const QStringList keys = {QStringLiteral("LinkArrow"), QStringLiteral("LinkArrowNo"), QStringLiteral("HandPointer"),
+                                     QStringLiteral("DragOverWatch"), QStringLiteral("NoDrop")};
+    if (!keys.contains(key))
+        return {};
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 2));
+    const bool refused = key == QLatin1String("LinkArrowNo") || key == QLatin1String("NoDrop");
+    if (refused) {
+        painter.setPen(QPen(Qt::red, 3));
+        painter.drawEllipse(6, 6, 20, 20);
+        painter.drawLine(10, 22, 22, 10);
+    } else if (key == QLatin1String("HandPointer")) {
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(10, 4, 8, 24, 3, 3);
+    } else {
+        painter.drawLine(4, 28, 26, 6);
+        painter.drawLine(26, 6, 16, 8);
+        painter.drawLine(26, 6, 24, 16);
+        if (key == QLatin1String("DragOverWatch"))
+            painter.drawRect(2, 18, 12, 12);
+    }
+    return picture;
 }
 
 // ---------------------------------------------------------------- window menu

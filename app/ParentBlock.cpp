@@ -69,6 +69,14 @@ QString numberedCaption(const QString &prefix, int number)
     return prefix + QString::number(number);
 }
 
+QString numberedPrefix(const QString &formName)
+{
+    for (const NumberedRow &row : numberedRows)
+        if (formName == QLatin1String(row.form))
+            return QLatin1String(row.prefix);
+    return QString();
+}
+
 ParentBlockTarget windowForBlockName(const QString &block)
 {
     ParentBlockTarget target;

@@ -37,6 +37,10 @@ ParentBlockTarget windowForBlockName(const QString &block);
 // 3 give "Analog Input 3"; "Threshold " and 0 give "Threshold A").
 QString numberedCaption(const QString &prefix, int number);
 
+// The caption prefix of a numbered block window ("FormAnalogInputs" gives
+// "Analog Input "), empty for any other window.
+QString numberedPrefix(const QString &formName);
+
 // The window that shows parameter `tag` of the device. A tag of the Internal
 // Links block stands for the parameter its link reads: the value of the tag
 // one below (the link's source selector). A chain of such links is followed

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProgramTitle.h"
+
 #include <QString>
 
 // Tells whether another copy of the program runs for this user: each copy
@@ -9,7 +11,7 @@
 class SingleInstance
 {
 public:
-    explicit SingleInstance(const QString &name = QStringLiteral("DravixV2"));
+    explicit SingleInstance(const QString &name = ProgramTitle);
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;

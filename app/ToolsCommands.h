@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Tags.h"
+
 #include <QString>
 
 class ClassOrvanta;
@@ -14,13 +16,6 @@ class QWidget;
 // and offline they only change the model.
 namespace ToolsCommands {
 
-// Drive command and status tags.
-constexpr int TagDriveModeMsb = 109;
-constexpr int TagDriveModeLsb = 110;
-constexpr int TagSaveParameters = 406;   // 1: make the parameters permanent
-constexpr int TagLoadParameters = 407;   // 1: load the permanent parameters
-constexpr int TagReinitialize = 408;     // 1: factory defaults, 2: last saved state
-constexpr int TagFirmwareVersion = 409;
 // Older control firmware saves only while the drive is stopped.
 constexpr int FirstVersionSavingWhileRunning = 28;
 

@@ -1,6 +1,6 @@
 #include "app/WindowMenu.h"
 
-#include "app/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/MDIFormMain.h"
+#include "platform/ProgramTitle.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -69,8 +70,8 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(MDIFormMain::ProgramTitle);
-    QApplication::setOrganizationName(MDIFormMain::ProgramTitle);
+    QApplication::setApplicationName(ProgramTitle);
+    QApplication::setOrganizationName(ProgramTitle);
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Every argument as the system hands it over; never split again.

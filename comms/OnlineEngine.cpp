@@ -1,4 +1,5 @@
 #include "comms/OnlineEngine.h"
+#include "model/Tags.h"
 
 #include "comms/DataLog.h"
 #include "comms/DelaySeconds.h"
@@ -12,12 +13,12 @@
 #include "model/Global.h"
 #include "platform/AppError.h"
 #include "platform/serial/CommPort.h"
+#include "platform/ProgramTitle.h"
 
 #include <exception>
 
 namespace {
 
-const QString ProgramTitle = QStringLiteral("DravixV2");
 constexpr qint16 LogSeverity = 9;
 
 // The device at a 1-based position (or with a key); one the collection does

@@ -57,11 +57,6 @@ public:
         DATALOG_DONE = 18,
     };
 
-    // Drive tags the engine uses by number.
-    static constexpr int TagAddressTest = 460;
-    static constexpr int TagParameterCount = 440;
-    static constexpr int TagReinitialize = 408;
-    static constexpr int TagDataLogCount = 467;
     static constexpr int DataLogBlockSize = 100;   // samples per extended read
 
     // Neither the host, the port nor the master is owned; all must outlive

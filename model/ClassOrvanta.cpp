@@ -9,12 +9,12 @@
 #include "model/ParamRules.h"
 #include "model/ParameterFiles.h"
 #include "platform/AppPaths.h"
+#include "platform/ProgramTitle.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString ProgramTitle = QStringLiteral("DravixV2");
 
 QString &presetsOverride()
 {
@@ -35,11 +35,11 @@ bool inClockOrReserved(int tag)
 bool isCommandTag(int tag)
 {
     switch (tag) {
-    case ClassOrvanta::TagSave:
-    case ClassOrvanta::TagLoad:
-    case ClassOrvanta::TagReinitialise:
-    case ClassOrvanta::TagFaultClear:
-    case ClassOrvanta::TagCommandEntry:
+    case TagSaveParameters:
+    case TagLoadParameters:
+    case TagReinitialize:
+    case TagFaultReset:
+    case TagCommandEntry:
         return true;
     default:
         return false;

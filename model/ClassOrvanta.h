@@ -4,6 +4,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include "model/Tags.h"
 #include "platform/AppError.h"
 
 // One drive as the program knows it: the whole parameter table, indexed by
@@ -18,29 +19,6 @@
 class ClassOrvanta
 {
 public:
-    // Tags the whole program knows by number.
-    enum Tags : int {
-        TagLinkNone = 0,
-        TagSave = 406,              // make permanent
-        TagLoad = 407,              // load permanent
-        TagReinitialise = 408,      // 1 re-initialise, 2 reset
-        TagControlVersion = 409,
-        TagDriveModel = 411,
-        TagVersion2 = 419,
-        TagFaultClear = 420,
-        TagCommandEntry = 421,
-        TagDriveStatus = 422,
-        TagNotSaved = 439,
-        TagParamCount = 440,
-        TagAddressTest = 460,
-        TagAddressTestMode1 = 461,
-        TagDataLogSource1 = 464,
-        TagDataLogSource2 = 465,
-        TagDataLogControl = 466,
-        TagDataLogCount = 467,
-        TagVersion3 = 491,
-    };
-
     // One row of the parameter table.
     struct ParamRow {
         qint32 min = 0;

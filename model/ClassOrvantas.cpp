@@ -5,12 +5,12 @@
 #include "model/Global.h"
 #include "model/ModelHost.h"
 #include "platform/AppError.h"
+#include "platform/ProgramTitle.h"
 
 #include <limits>
 
 namespace {
 
-const QString ProgramTitle = QStringLiteral("DravixV2");
 
 // The collection's own lookup failures, as its callers test them.
 AppError noSuchKey()
@@ -198,7 +198,7 @@ void ClassOrvantas::InvalidValueError(const QString &label, qint32 min, qint32 m
         text += QStringLiteral(" range is:");
     } else {
         const ClassOrvanta *device = CurrentOrva();
-        const qint32 model = device ? device->ParamValue(ClassOrvanta::TagDriveModel) : 0;
+        const qint32 model = device ? device->ParamValue(TagDriveModel) : 0;
         text += QStringLiteral(" range for model ") + DriveModels(qint16(model)) + QStringLiteral(" is:");
     }
     text += QStringLiteral("\r\n  Min: ") + OrvaFormat(min, attributes)

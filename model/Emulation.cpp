@@ -178,7 +178,7 @@ void Emulation::EmulateCurrentDemand(Table &t)
         return;
     // The drive mode from its two bits, as the drive holds it in one byte;
     // anything a byte cannot hold leaves the current loop as it is.
-    const qint64 mode = 2 * qint64(t.v(109)) + t.v(110);
+    const qint64 mode = 2 * qint64(t.v(TagDriveModeMsb)) + t.v(TagDriveModeLsb);
     if (mode < 0 || mode > 255)
         return;
     if (mode == 0)
@@ -272,9 +272,9 @@ void Emulation::EmulateFrequencyInput(Table &t)
 
 void Emulation::EmulateInternalLinks(Table &t)
 {
-    if (!t.has(405))
+    if (!t.has(TagInternalLinkLast))
         return;
-    for (int i = 366; i <= 404; i += 2) {
+    for (int i = TagInternalLinkFirst; i < TagInternalLinkLast; i += 2) {
         const int s = t.target(i);
         const int d = t.target(i + 1);
         if (s == 0 || d == 0)

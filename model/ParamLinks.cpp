@@ -7,17 +7,12 @@
 #include "model/ParamState.h"
 #include "platform/AppError.h"
 #include "platform/MessageService.h"
+#include "platform/ProgramTitle.h"
 
 #include <utility>
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
-}
-
-const QString &ParamLinks::ProgramTitle()
-{
-    static const QString text = QStringLiteral("DravixV2");
-    return text;
 }
 
 const QString &ParamLinks::RunModeLinkText()
@@ -135,7 +130,7 @@ bool ParamLinks::AddInternalLink(ClassOrvanta &device, int sourceTag, int destin
 void ParamLinks::RemoveLink(ClassOrvanta &device, int tag)
 {
     if (driveRunningOnline(device)) {
-        ShowMessage(RunModeRemoveText(), MessageService::Exclamation, ProgramTitle());
+        ShowMessage(RunModeRemoveText(), MessageService::Exclamation, ProgramTitle);
         return;
     }
     if (tag == 0 || !inTable(device, tag))
@@ -249,10 +244,10 @@ void ParamLinks::LinkDragDrop(ClassOrvanta &device, Control dragged, int dragged
     case DropDecision::Nothing:
         return;
     case DropDecision::RunModeRefused:
-        ShowMessage(RunModeLinkText(), MessageService::Exclamation, ProgramTitle());
+        ShowMessage(RunModeLinkText(), MessageService::Exclamation, ProgramTitle);
         return;
     case DropDecision::NoFreeLink:
-        ShowMessage(NoInternalLinkText(), MessageService::Information, ProgramTitle());
+        ShowMessage(NoInternalLinkText(), MessageService::Information, ProgramTitle);
         return;
     case DropDecision::SetSelector:
         if (d.conflictCheck && !OverWriteConflicts(device, d.selector, d.value))

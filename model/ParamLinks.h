@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Tags.h"
+
 #include <QString>
 #include <QVector>
 
@@ -23,10 +25,8 @@ class ParamLinks
 {
 public:
     static constexpr int InternalLinkCount = 20;
-    static int InternalLinkSource(int k) { return 364 + 2 * k; }
-    static int InternalLinkDestination(int k) { return 365 + 2 * k; }
-
-    static const QString &ProgramTitle();
+    static int InternalLinkSource(int k) { return TagInternalLinkFirst - 2 + 2 * k; }
+    static int InternalLinkDestination(int k) { return TagInternalLinkFirst - 1 + 2 * k; }
     static const QString &RunModeLinkText();      // a drop while the drive runs
     static const QString &RunModeRemoveText();    // Remove Link while the drive runs
     static const QString &NoInternalLinkText();

@@ -17,11 +17,6 @@ constexpr qint32 NotInherited = AttrReadOnly | AttrICR | AttrDestinationSelector
 // Model codes with this bit are the high-voltage, high-current range.
 constexpr qint32 ModelHighRange = 0x100;
 
-constexpr int TagArmatureAmps = 114;
-constexpr int TagDriveCurrent = 122;
-constexpr int TagMotorCurrent = 123;
-constexpr int TagMotorVoltage = 128;
-
 } // namespace
 
 bool ParamRules::IsMarkingSelector(int tag)
@@ -97,7 +92,7 @@ void ParamRules::clearLinkMark(ClassOrvanta &device, int selector, qint32 oldVal
     if (oldValue == 0)
         return;
     const int count = int(device.m_table.size());
-    for (int t = 1; t < count && t <= 405; ++t) {
+    for (int t = 1; t < count && t <= TagInternalLinkLast; ++t) {
         if (t != selector && IsMarkingSelector(t) && device.m_table[t].value == oldValue) {
             target.source = t;
             return;
@@ -158,9 +153,9 @@ void ParamRules::ApplyRelaySourceRule(ClassOrvanta &device, int p)
 
 void ParamRules::driveModelRule(ClassOrvanta &device, qint32 oldValue)
 {
-    if (!inTable(device, TagMotorVoltage) || !inTable(device, ClassOrvanta::TagDriveModel))
+    if (!inTable(device, TagMotorVoltage) || !inTable(device, TagDriveModel))
         return;
-    const qint32 model = device.m_table[ClassOrvanta::TagDriveModel].value;
+    const qint32 model = device.m_table[TagDriveModel].value;
     ClassOrvanta::ParamRow &drive = device.m_table[TagDriveCurrent];
     if (model & ModelHighRange) {
         drive.max = 2800;
@@ -264,14 +259,14 @@ void ParamRules::ApplyParamRules(ClassOrvanta &device, int tag, qint32 oldValue)
         qint32 &attributes = device.m_table[170].attributes;
         attributes &= ~qint32(AttrUnitTypeMask);
         attributes |= device.m_table[90].value != 0 ? (7 << 5) : (11 << 5);
-    } else if (tag >= 366 && tag <= 405) {
+    } else if (tag >= TagInternalLinkFirst && tag <= TagInternalLinkLast) {
         if (IsInternalLinkDestination(tag)) {
             clearLinkMark(device, tag, oldValue);
             setLinkMark(device, tag);
         }
-    } else if (tag == ClassOrvanta::TagDriveModel) {
+    } else if (tag == TagDriveModel) {
         driveModelRule(device, oldValue);
-    } else if (tag == 468) {
+    } else if (tag == TagFreqInputMode) {
         frequencyInputModeRule(device);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Tags.h"
+
 #include <QtGlobal>
 
 class ClassOrvanta;
@@ -23,7 +25,7 @@ public:
     // digital inputs 1-7, analog inputs 23-27, frequency input 63 and the
     // internal links' destination selectors 367, 369, ..., 405.
     static bool IsMarkingSelector(int tag);
-    static bool IsInternalLinkDestination(int tag) { return tag >= 367 && tag <= 405 && (tag & 1); }
+    static bool IsInternalLinkDestination(int tag) { return tag > TagInternalLinkFirst && tag <= TagInternalLinkLast && (tag & 1); }
 
 private:
     static bool inTable(const ClassOrvanta &device, qint64 tag);

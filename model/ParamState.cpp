@@ -24,7 +24,7 @@ QString stateText(const ClassOrvantas &texts, const ClassOrvanta &device, int ta
         return text;
     const qint32 source = device.ParamSource(tag);
     if (ParamRules::IsInternalLinkDestination(source)) {
-        const int link = (source - 367) / 2 + 1;
+        const int link = (source - TagInternalLinkFirst - 1) / 2 + 1;
         const qint32 from = device.ParamValue(source - 1);
         // The link's source is what the drive or a file left there; one that
         // names no tag of the table has no name to show (the tooltip is

@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/FileReplacement.h"
+#include "platform/ProgramTitle.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QString ProgramTitle = QStringLiteral("DravixV2");
 const QString SettingsTable = QStringLiteral("Settings");
 const QString PropertiesTable = QStringLiteral("Properties");
 
@@ -299,7 +299,7 @@ bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName)
         for (const SettingsRecord &r : records) {
             ClassOrvanta::ParamRow &row = device.rowRef(r.tag);
             // A drive's model and its read-only values belong to the drive.
-            if (online && (r.tag == ClassOrvanta::TagDriveModel || (row.attributes & AttrReadOnly)))
+            if (online && (r.tag == TagDriveModel || (row.attributes & AttrReadOnly)))
                 continue;
             row.min = r.min;
             row.max = r.max;
@@ -309,8 +309,8 @@ bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName)
             row.name = r.name;
         }
         // Making the parameters permanent must stay possible while the drive runs.
-        if (ClassOrvanta::TagSave < count)
-            device.rowRef(ClassOrvanta::TagSave).attributes &= ~AttrICR;
+        if (TagSaveParameters < count)
+            device.rowRef(TagSaveParameters).attributes &= ~AttrICR;
         const QVector<ClassOrvanta::ParamRow> &factory = device.factory();
         for (int t = 0; t < count; ++t) {
             ClassOrvanta::ParamRow &row = device.rowRef(t);

@@ -1,4 +1,5 @@
 #include "platform/AppPaths.h"
+#include "platform/ProgramTitle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,7 +31,7 @@ QString writableProgramFile(const QString &name)
         return QDir(folder).filePath(name);
     QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share/DravixV2");
+        data = QDir::homePath() + QStringLiteral("/.local/share/") + ProgramTitle;
     QDir().mkpath(data);
     return QDir(data).filePath(name);
 }

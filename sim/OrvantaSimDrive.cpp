@@ -89,13 +89,13 @@ quint8 OrvantaSimDrive::writeRegisters(int start, const QVector<quint16> &values
 void OrvantaSimDrive::writeTag(int tag, quint16 value)
 {
     switch (tag) {
-    case TagSave:
+    case TagSaveParameters:
         if (value == 1) {
             keepValues();
             m_notSaved = false;
         }
         return;
-    case TagLoad:
+    case TagLoadParameters:
         if (value == 1) {
             restoreKeptValues();
             m_notSaved = false;
@@ -174,8 +174,8 @@ void OrvantaSimDrive::updateDataLog()
 
 void OrvantaSimDrive::recordStepResponse(int samples)
 {
-    // The source named by tag 464 follows, with a first-order lag, a step to
-    // the value of the source named by tag 465 that comes after a tenth of the
+    // The source named by TagDataLogSource1 follows, with a first-order lag, a step to
+    // the value of the source named by TagDataLogSource2 that comes after a tenth of the
     // recording; a step of 1000 when that source is 0 or not a tag.
     const int count = store()->registerCount();
     const int reference = store()->readRegister(TagDataLogSource2);

@@ -7,44 +7,36 @@
 #include <memory>
 #include <optional>
 
+#include "model/Tags.h"
 #include "sim/SimDrive.h"
 
 // A simulated Orvanta drive: the register table of a model device plus what
 // the drive's firmware does on its command and status tags.
 //
 // - Address mode: in mode 0 register r is tag r; in mode 1 register r is tag
-//   r + 1 (so tag 0 has no register). Tag 460 reads 0x5555 and tag 461
-//   0xAAAA, so the master's test read of register 460 finds the mode; a test
-//   word, when set, is what register 460 answers instead.
-// - Tag 440 reads the parameter count (the device's own count unless set).
-// - Tag 439 reads 1 after any parameter write until tag 406 is written 1
-//   (make permanent), which also keeps the values; tag 407 = 1 restores the
-//   kept values.
-// - Tag 408 = 1 re-initialises the drive to its factory values, 2 resets it
-//   (back to the kept values); the reply to that write is normal, absent, or
-//   followed by a quiet period in which the drive answers nothing.
-// - The data logger: tag 466 = 1 clears the log (466 reads 1, then 0 soon
-//   after); 466 = 2 arms it, and once the number of samples in tag 467 has
-//   been recorded at 360 samples per second, 466 reads 4 and the log holds a
-//   step response of the source named by tag 464 following a step of the one
-//   named by tag 465.
+//   r + 1 (so tag 0 has no register). TagAddressTest reads 0x5555 and
+//   TagAddressTestMode1 0xAAAA, so the master's test read of the register
+//   TagAddressTest finds the mode; a test word, when set, is what that
+//   register answers instead.
+// - TagParameterCount reads the parameter count (the device's own count
+//   unless set).
+// - TagNotSaved reads 1 after any parameter write until TagSaveParameters is
+//   written 1 (make permanent), which also keeps the values;
+//   TagLoadParameters = 1 restores the kept values.
+// - TagReinitialize = 1 re-initialises the drive to its factory values, 2
+//   resets it (back to the kept values); the reply to that write is normal,
+//   absent, or followed by a quiet period in which the drive answers nothing.
+// - The data logger: TagDataLogControl = 1 clears the log (it reads 1, then
+//   0 soon after); 2 arms it, and once the number of samples in
+//   TagDataLogCount has been recorded at 360 samples per second, it reads 4
+//   and the log holds a step response of the source named by
+//   TagDataLogSource1 following a step of the one named by TagDataLogSource2.
 // - Emulate runs on the device twice a second, so status values move.
 class OrvantaSimDrive : public SimDrive
 {
 public:
     enum class ResetReply { Normal, None, Quiet };
 
-    static constexpr int TagSave = 406;
-    static constexpr int TagLoad = 407;
-    static constexpr int TagReinitialize = 408;
-    static constexpr int TagNotSaved = 439;
-    static constexpr int TagParameterCount = 440;
-    static constexpr int TagAddressTest = 460;
-    static constexpr int TagAddressTestMode1 = 461;
-    static constexpr int TagDataLogSource1 = 464;
-    static constexpr int TagDataLogSource2 = 465;
-    static constexpr int TagDataLogControl = 466;
-    static constexpr int TagDataLogCount = 467;
     static constexpr double DataLogSamplesPerSecond = 360.0;
     static constexpr int ClearMilliseconds = 50;
 
@@ -59,14 +51,15 @@ public:
 
     void setAddressMode(int mode) { m_mode = mode == 1 ? 1 : 0; }
     int addressMode() const { return m_mode; }
-    // The parameter count tag 440 reports.
+    // The parameter count TagParameterCount reports.
     void setParameterCount(int count) { m_parameterCount = count; }
     int parameterCount() const { return m_parameterCount; }
-    // What register 460 answers instead of the mode's word; reset() clears it.
+    // What the register TagAddressTest answers instead of the mode's word;
+    // reset() clears it.
     void setTestWord(quint16 word) { m_testWord = word; }
     void clearTestWord() { m_testWord.reset(); }
 
-    // How the drive answers a write of 1 or 2 to tag 408: normally; not at
+    // How the drive answers a write of 1 or 2 to TagReinitialize: normally; not at
     // all, deaf for quietMs from the write; or answering, then deaf for quietMs.
     void setResetReply(ResetReply reply, int quietMs = 1000) { m_resetReply = reply; m_quietMs = quietMs; }
     // The logger's sampling rate (tests speed it up).

@@ -89,15 +89,15 @@ int main(int argc, char **argv)
         QStringLiteral("Address mode of the drives: 0 (register r is tag r; the default) or 1 "
                        "(register r is tag r + 1)."), QStringLiteral("MODE"));
     const QCommandLineOption countOption(QStringLiteral("count"),
-        QStringLiteral("The parameter count the drives report at tag 440 (default: the factory table's)."),
+        QStringLiteral("The parameter count the drives report at tag %1 (default: the factory table's).").arg(TagParameterCount),
         QStringLiteral("N"));
     const QCommandLineOption testWordOption(QStringLiteral("test-word"),
-        QStringLiteral("The word the drives answer at register 460 instead of the address mode's "
-                       "(5555 in mode 0, AAAA in mode 1)."), QStringLiteral("HEX"));
+        QStringLiteral("The word the drives answer at register %1 instead of the address mode's "
+                       "(5555 in mode 0, AAAA in mode 1).").arg(TagAddressTest), QStringLiteral("HEX"));
     const QCommandLineOption resetReplyOption(QStringLiteral("reset-reply"),
-        QStringLiteral("How the drives answer a re-initialise or reset (tag 408 = 1 or 2): normal, "
+        QStringLiteral("How the drives answer a re-initialise or reset (tag %1 = 1 or 2): normal, "
                        "none (no reply, then deaf for MS ms) or quiet (reply, then deaf for MS ms); "
-                       "MS defaults to 1000."), QStringLiteral("normal|none[=MS]|quiet[=MS]"));
+                       "MS defaults to 1000.").arg(TagReinitialize), QStringLiteral("normal|none[=MS]|quiet[=MS]"));
     const QCommandLineOption programmingOption(QStringLiteral("programming"),
         QStringLiteral("Programming mode: the drives answer the extended reads and writes of memories 1 "
                        "(firmware) and 2 (menu data). Registers and the data log answer either way."));

@@ -10,9 +10,9 @@ class QComboBox;
 namespace DriveModelList {
 // The 30 entries in list order.
 QStringList entries();
-// Fills the combo box and selects the entry of the model code (tag 411).
+// Fills the combo box and selects the entry of the model code (TagDriveModel).
 void fill(QComboBox *combo, qint32 modelValue);
-// The list position for a tag 411 value (0 for an undefined or unknown model).
+// The list position for a TagDriveModel value (0 for an undefined or unknown model).
 int positionFor(qint32 modelValue);
 // The model code an entry was built from (the lowest code whose model text
 // holds the entry's first ten characters), or -1.

@@ -1,12 +1,14 @@
 #include "tools/FormCommunications.h"
 
-#include "app/AppSettings.h"
-#include "app/ClassMyHtmlHelp.h"
-#include "app/WindowHelpers.h"
+#include "ui/AppSettings.h"
+#include "ui/ClassMyHtmlHelp.h"
+#include "ui/WindowHelpers.h"
 #include "model/Global.h"
 #include "platform/AppError.h"
 #include "platform/MessageService.h"
+#include "platform/ProgramTitle.h"
 #include "platform/serial/CommPort.h"
+#include "ui/WindowHost.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,7 +31,6 @@
 
 namespace {
 
-const QString ProgramTitle = QStringLiteral("DravixV2");
 const QString CRLF = QStringLiteral("\r\n");
 const QStringList BaudRates = {QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"),
                                QStringLiteral("38400")};
@@ -47,8 +48,8 @@ double numberIn(const QLineEdit *box)
 
 } // namespace
 
-FormCommunications::FormCommunications(const CommSettingsAccess &access, QWidget *parent)
-    : QWidget(parent), m_access(access)
+FormCommunications::FormCommunications(WindowHost &host, QWidget *parent)
+    : QWidget(parent), m_host(host)
 {
     setObjectName(QStringLiteral("FormCommunications"));
     setWindowTitle(QStringLiteral("Select Comm Settings"));
@@ -131,14 +132,11 @@ FormCommunications::FormCommunications(const CommSettingsAccess &access, QWidget
     // Load: the lists, the choices of the variables, the boxes.
     fillLists();
     selectFromVariables();
-    if (m_access.TimeoutErrorLevel)
-        TextTimeoutLevel->setText(QString::number(*m_access.TimeoutErrorLevel));
-    if (m_access.CrcErrorLevel)
-        TextCRCLevel->setText(QString::number(*m_access.CrcErrorLevel));
-    if (m_access.TimeoutTime)
-        TextTimeoutTime->setText(QString::number(*m_access.TimeoutTime));
-    if (m_access.FrameTimeout)
-        TextFrameTimeout->setText(QString::number(*m_access.FrameTimeout));
+    const SerialSettings stored = m_host.serialSettings();
+    TextTimeoutLevel->setText(QString::number(stored.TimeoutErrorLevel));
+    TextCRCLevel->setText(QString::number(stored.CrcErrorLevel));
+    TextTimeoutTime->setText(QString::number(stored.TimeoutTime));
+    TextFrameTimeout->setText(QString::number(stored.FrameTimeout));
     // The line settings can change only while the port is closed; decided once.
     const bool closed = !portOpen();
     for (QComboBox *c : {ComboCommPort, ComboBaudRate, ComboParity, ComboStopBits})
@@ -147,18 +145,18 @@ FormCommunications::FormCommunications(const CommSettingsAccess &access, QWidget
 
     // Choices in the three line lists are stored at once.
     connect(ComboBaudRate, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0 && m_access.BaudRate)
-            *m_access.BaudRate = BaudRates.at(index);
+        if (index >= 0)
+            change([index](SerialSettings &s) { s.BaudRate = BaudRates.at(index); });
         ShowCommSettings();
     });
     connect(ComboParity, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0 && m_access.Parity)
-            *m_access.Parity = ParityLetters.at(index);
+        if (index >= 0)
+            change([index](SerialSettings &s) { s.Parity = ParityLetters.at(index); });
         ShowCommSettings();
     });
     connect(ComboStopBits, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0 && m_access.StopBits)
-            *m_access.StopBits = StopBitChoices.at(index);
+        if (index >= 0)
+            change([index](SerialSettings &s) { s.StopBits = StopBitChoices.at(index); });
         ShowCommSettings();
     });
 
@@ -166,15 +164,23 @@ FormCommunications::FormCommunications(const CommSettingsAccess &access, QWidget
     connect(CommandCancel, &QPushButton::clicked, this, [this] { CommandCancel_Click(); });
     connect(CommandApply, &QPushButton::clicked, this, [this] { CommandApply_Click(); });
     connect(CommandDefaults, &QPushButton::clicked, this, [this] { CommandDefaults_Click(); });
-    connect(CommandHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, QLatin1String(HelpTopic)); });
-    InstallHelpKey(this, QLatin1String(HelpTopic));
+    const auto showHelp = [this] { m_host.showHelp(this, QLatin1String(HelpTopic)); };
+    connect(CommandHelp, &QPushButton::clicked, this, showHelp);
+    InstallHelpKey(this, showHelp);
 }
 
 FormCommunications::~FormCommunications() = default;
 
 bool FormCommunications::portOpen() const
 {
-    return m_access.MSComm1 && m_access.MSComm1->PortOpen();
+    return m_host.isOnline();
+}
+
+void FormCommunications::change(const std::function<void(SerialSettings &)> &edit)
+{
+    SerialSettings settings = m_host.serialSettings();
+    edit(settings);
+    m_host.setSerialSettings(settings);
 }
 
 QString FormCommunications::portEntryText(int number)
@@ -222,7 +228,8 @@ void FormCommunications::fillLists()
 void FormCommunications::selectFromVariables()
 {
     // The port: a number 1..16 by its position, anything else as typed text.
-    const QString port = m_access.CommPort ? m_access.CommPort->trimmed() : QString();
+    const SerialSettings stored = m_host.serialSettings();
+    const QString port = stored.CommPort.trimmed();
     bool numeric = false;
     const int number = port.toInt(&numeric);
     if (numeric && number >= 1 && number <= PortCount)
@@ -233,40 +240,36 @@ void FormCommunications::selectFromVariables()
     // The three line lists act as the user's choice: stored back at once, so
     // a parity other than N or O is stored as E. A value the list does not
     // hold is left as it is, with nothing selected.
-    const int baud = m_access.BaudRate ? int(BaudRates.indexOf(*m_access.BaudRate)) : -1;
+    const int baud = int(BaudRates.indexOf(stored.BaudRate));
     ComboBaudRate->setCurrentIndex(baud);
-    const QString parity = m_access.Parity ? *m_access.Parity : QString();
+    const QString parity = stored.Parity;
     const int parityIndex = parity == QLatin1String("N") ? 0 : parity == QLatin1String("O") ? 1 : 2;
     ComboParity->setCurrentIndex(parityIndex);
-    if (m_access.Parity)
-        *m_access.Parity = ParityLetters.at(parityIndex);
-    const QString stop = m_access.StopBits ? *m_access.StopBits : QString();
-    ComboStopBits->setCurrentIndex(int(StopBitChoices.indexOf(stop)));
+    change([parityIndex](SerialSettings &s) { s.Parity = ParityLetters.at(parityIndex); });
+    ComboStopBits->setCurrentIndex(int(StopBitChoices.indexOf(stored.StopBits)));
     ShowCommSettings();
 }
 
 void FormCommunications::keepChoices()
 {
-    m_keptBaudRate = m_access.BaudRate ? *m_access.BaudRate : QString();
-    m_keptParity = m_access.Parity ? *m_access.Parity : QString();
-    m_keptStopBits = m_access.StopBits ? *m_access.StopBits : QString();
+    const SerialSettings stored = m_host.serialSettings();
+    m_keptBaudRate = stored.BaudRate;
+    m_keptParity = stored.Parity;
+    m_keptStopBits = stored.StopBits;
 }
 
 void FormCommunications::restoreChoices()
 {
-    if (m_access.BaudRate)
-        *m_access.BaudRate = m_keptBaudRate;
-    if (m_access.Parity)
-        *m_access.Parity = m_keptParity;
-    if (m_access.StopBits)
-        *m_access.StopBits = m_keptStopBits;
+    change([this](SerialSettings &s) {
+        s.BaudRate = m_keptBaudRate;
+        s.Parity = m_keptParity;
+        s.StopBits = m_keptStopBits;
+    });
 }
 
 void FormCommunications::ShowCommSettings()
 {
-    const auto value = [](const QString *p) { return p ? *p : QString(); };
-    StatusText->setText(QStringLiteral("Comm Settings: ") + value(m_access.BaudRate) + QLatin1Char(',') + value(m_access.Parity)
-                        + QStringLiteral(",8,") + value(m_access.StopBits));
+    StatusText->setText(QStringLiteral("Comm Settings: ") + m_host.serialSettings().lineSettingsText());
 }
 
 bool FormCommunications::validateBox(QLineEdit *box)
@@ -309,14 +312,14 @@ bool FormCommunications::CommandApply_Click()
     if (!ValidateAll())
         return false;
     if (!portOpen()) {
-        if (m_access.StopBits && m_access.BaudRate && *m_access.StopBits == QLatin1String("1")
-            && *m_access.BaudRate == QLatin1String("38400")) {
+        const SerialSettings chosen = m_host.serialSettings();
+        if (chosen.StopBits == QLatin1String("1") && chosen.BaudRate == QLatin1String("38400")) {
             const QString text = QStringLiteral("It is recommended that 2 Stop Bits are used when") + CRLF
                 + QStringLiteral("a Baud Rate of 38400 is selected. Note only Dravix needs to be") + CRLF
                 + QStringLiteral("set to 2 Stop Bits. Other devices on the network may keep their") + CRLF
                 + QStringLiteral("settings at 1 or 2 Stop Bits.") + CRLF + CRLF + QStringLiteral("Change Stop Bits back to 2?");
             if (::ShowMessage(text, 52, ProgramTitle) == MessageService::IdYes)
-                *m_access.StopBits = QStringLiteral("2");
+                change([](SerialSettings &s) { s.StopBits = QStringLiteral("2"); });
         }
         const QString typed = ComboCommPort->currentText();
         const QString port = portOfText(typed);
@@ -325,36 +328,26 @@ bool FormCommunications::CommandApply_Click()
             ComboCommPort->setFocus();
             return false;
         }
-        if (m_access.CommPort)
-            *m_access.CommPort = port;
-        const QString settings = (m_access.BaudRate ? *m_access.BaudRate : QString()) + QLatin1Char(',')
-            + (m_access.Parity ? *m_access.Parity : QString()) + QStringLiteral(",8,")
-            + (m_access.StopBits ? *m_access.StopBits : QString());
+        change([&port](SerialSettings &s) { s.CommPort = port; });
         try {
-            if (m_access.MSComm1) {
-                m_access.MSComm1->setCommPort(port);
-                m_access.MSComm1->setSettings(settings);
-            }
+            m_host.setPortLine(port, m_host.serialSettings().lineSettingsText());
         } catch (const AppError &e) {
             ::ShowMessage(e.description(), 0, QString());
             return false;
         }
     }
     try {
-        if (m_access.TimeoutErrorLevel)
-            *m_access.TimeoutErrorLevel = AppSettings::ToByte(TextTimeoutLevel->text());
-        if (m_access.CrcErrorLevel)
-            *m_access.CrcErrorLevel = AppSettings::ToByte(TextCRCLevel->text());
-        if (m_access.TimeoutTime)
-            *m_access.TimeoutTime = AppSettings::ToInteger(TextTimeoutTime->text());
-        if (m_access.FrameTimeout)
-            *m_access.FrameTimeout = AppSettings::ToInteger(TextFrameTimeout->text());
+        SerialSettings settings = m_host.serialSettings();
+        settings.TimeoutErrorLevel = AppSettings::ToByte(TextTimeoutLevel->text());
+        settings.CrcErrorLevel = AppSettings::ToByte(TextCRCLevel->text());
+        settings.TimeoutTime = AppSettings::ToInteger(TextTimeoutTime->text());
+        settings.FrameTimeout = AppSettings::ToInteger(TextFrameTimeout->text());
+        m_host.setSerialSettings(settings);
     } catch (const AppError &e) {
         ::ShowMessage(e.description(), 0, QString());
         return false;
     }
-    if (m_access.UpdateModbusMasterTimings)
-        m_access.UpdateModbusMasterTimings();
+    m_host.UpdateModbusMasterTimings();
     // What has been applied stays, whatever a later Cancel does.
     keepChoices();
     return true;
@@ -379,12 +372,11 @@ void FormCommunications::CommandDefaults_Click()
         ComboParity->setCurrentIndex(0);
         ComboStopBits->setCurrentIndex(1);
         // Stored at once, also where the list already showed the choice.
-        if (m_access.BaudRate)
-            *m_access.BaudRate = QStringLiteral("38400");
-        if (m_access.Parity)
-            *m_access.Parity = QStringLiteral("N");
-        if (m_access.StopBits)
-            *m_access.StopBits = QStringLiteral("2");
+        change([](SerialSettings &s) {
+            s.BaudRate = QStringLiteral("38400");
+            s.Parity = QStringLiteral("N");
+            s.StopBits = QStringLiteral("2");
+        });
         ShowCommSettings();
     }
     TextTimeoutLevel->setText(QStringLiteral("25"));

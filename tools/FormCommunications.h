@@ -4,28 +4,13 @@
 #include <QWidget>
 #include <functional>
 
-class CommPort;
+struct SerialSettings;
+class WindowHost;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
-
-// The main window's serial values as the settings dialog reaches them: its
-// variables, its serial port and its hand-over of the time-outs to the
-// Modbus master. The pointers must outlive the dialog.
-struct CommSettingsAccess {
-    QString *CommPort = nullptr;     // "1".."16" or a device path
-    QString *BaudRate = nullptr;
-    QString *Parity = nullptr;       // "N", "O", "E"
-    QString *StopBits = nullptr;     // "1", "2"
-    quint8 *CrcErrorLevel = nullptr;
-    quint8 *TimeoutErrorLevel = nullptr;
-    qint16 *FrameTimeout = nullptr;
-    qint16 *TimeoutTime = nullptr;
-    ::CommPort *MSComm1 = nullptr;
-    std::function<void()> UpdateModbusMasterTimings;
-};
 
 // "Select Comm Settings": the port, line settings, retry levels and
 // time-outs of the main serial line. Line choices are stored as they are
@@ -36,7 +21,7 @@ class FormCommunications : public QWidget
 {
     Q_OBJECT
 public:
-    explicit FormCommunications(const CommSettingsAccess &access, QWidget *parent = nullptr);
+    explicit FormCommunications(WindowHost &host, QWidget *parent = nullptr);
     ~FormCommunications() override;
 
     static constexpr const char *HelpTopic = "Communications.htm";
@@ -87,13 +72,15 @@ private:
     };
     bool validateBox(QLineEdit *box);
     bool portOpen() const;
+    // Changes the stored serial settings at once.
+    void change(const std::function<void(SerialSettings &)> &edit);
     void fillLists();
     void selectFromVariables();
     void keepChoices();
     void restoreChoices();
     void unload();
 
-    CommSettingsAccess m_access;
+    WindowHost &m_host;
     QString m_keptBaudRate;
     QString m_keptParity;
     QString m_keptStopBits;

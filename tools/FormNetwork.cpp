@@ -1,14 +1,16 @@
 #include "tools/FormNetwork.h"
 
-#include "app/AppSettings.h"
-#include "app/ClassMyHtmlHelp.h"
-#include "app/FormCatalog.h"
-#include "app/WindowHelpers.h"
+#include "ui/AppSettings.h"
+#include "ui/ClassMyHtmlHelp.h"
+#include "ui/FormCatalog.h"
+#include "ui/WindowHelpers.h"
 #include "model/ClassOrvantas.h"
 #include "model/Devices.h"
 #include "model/Global.h"
 #include "model/ModelHost.h"
 #include "platform/MessageService.h"
+#include "platform/ProgramTitle.h"
+#include "ui/WindowHost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +29,6 @@
 
 namespace {
 
-const QString ProgramTitle = QStringLiteral("DravixV2");
 constexpr int KeyRole = Qt::UserRole;
 
 // Ends a node's text edit through the window's rename rules instead of
@@ -65,7 +66,7 @@ private:
 
 } // namespace
 
-FormNetwork::FormNetwork(const Host &host, QWidget *parent)
+FormNetwork::FormNetwork(WindowHost &host, QWidget *parent)
     : QWidget(parent), m_host(host)
 {
     setObjectName(QStringLiteral("FormNetwork"));
@@ -150,8 +151,9 @@ FormNetwork::FormNetwork(const Host &host, QWidget *parent)
     connect(CommandAdd, &QPushButton::clicked, this, [this] { CommandAdd_Click(); });
     connect(CommandRemove, &QPushButton::clicked, this, [this] { CommandRemove_Click(); });
     connect(CommandClose, &QPushButton::clicked, this, [this] { CommandClose_Click(); });
-    connect(CommandHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, QLatin1String(HelpTopic)); });
-    InstallHelpKey(this, QLatin1String(HelpTopic));
+    const auto showHelp = [this] { m_host.showHelp(this, QLatin1String(HelpTopic)); };
+    connect(CommandHelp, &QPushButton::clicked, this, showHelp);
+    InstallHelpKey(this, showHelp);
 
     buildTree();
     // The labels' tool tips go to their boxes.
@@ -163,7 +165,7 @@ FormNetwork::FormNetwork(const Host &host, QWidget *parent)
 
 bool FormNetwork::online() const
 {
-    return m_host.isOnline ? m_host.isOnline() : modelHost().isOnline();
+    return m_host.isOnline();
 }
 
 void FormNetwork::buildTree()
@@ -268,10 +270,7 @@ void FormNetwork::TreeViewNetwork_Click()
             w->setEnabled(false);
     }
 
-    if (m_host.updateCaption)
-        m_host.updateCaption();
-    else
-        modelHost().updateCaption();
+    m_host.updateCaption();
 }
 
 bool FormNetwork::TextNetworkAddress_Validate()
@@ -449,7 +448,7 @@ void FormNetwork::CommandFindDevices_Click()
     if (!entry)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QWidget *search = entry->create(this);
+    QWidget *search = entry->create(this, m_host, 0);
     QApplication::restoreOverrideCursor();
     if (auto *dialog = qobject_cast<QDialog *>(search)) {
         dialog->exec();

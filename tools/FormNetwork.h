@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 class QCheckBox;
+class WindowHost;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,14 +19,7 @@ class FormNetwork : public QWidget
 {
     Q_OBJECT
 public:
-    // What the window needs of the main window: whether its serial port is
-    // open, and the caption refresh.
-    struct Host {
-        std::function<bool()> isOnline;
-        std::function<void()> updateCaption;
-    };
-
-    explicit FormNetwork(const Host &host, QWidget *parent = nullptr);
+    explicit FormNetwork(WindowHost &host, QWidget *parent = nullptr);
 
     static constexpr const char *HelpTopic = "Network.htm";
     static constexpr const char *RootKey = "Root";
@@ -87,7 +80,7 @@ private:
     void CheckAutoSetParamCount_Click();
     void hideWindow();
 
-    Host m_host;
+    WindowHost &m_host;
     bool m_applying = false;
     bool m_validating = false;
 };

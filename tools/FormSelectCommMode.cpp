@@ -1,6 +1,6 @@
 #include "tools/FormSelectCommMode.h"
 
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/ClassMyHtmlHelp.h"
 #include "model/Devices.h"
 #include "tools/DriveModelList.h"
 
@@ -48,7 +48,7 @@ FormSelectCommMode::FormSelectCommMode(QWidget *parent)
     layout->addLayout(buttons);
 
     ClassOrvanta *device = CurrentOrva();
-    DriveModelList::fill(ComboModels, device ? device->ParamValue(ClassOrvanta::TagDriveModel) : 0);
+    DriveModelList::fill(ComboModels, device ? device->ParamValue(TagDriveModel) : 0);
 
     connect(m_options[0], &QRadioButton::toggled, this, &FormSelectCommMode::modeChanged);
     connect(CommandOK, &QPushButton::clicked, this, &FormSelectCommMode::CommandOK_Click);
@@ -84,7 +84,7 @@ void FormSelectCommMode::CommandOK_Click()
         // Choosing the model to emulate is part of starting up, not an edit
         // of the parameter set: store it without marking the device modified.
         if (device && code >= 0)
-            device->ParamUpdate(ClassOrvanta::TagDriveModel, code);
+            device->ParamUpdate(TagDriveModel, code);
     }
     accept();
 }

@@ -11,7 +11,7 @@ class QRadioButton;
 // model to emulate. It has no close box and no Cancel; OK (Enter) hides it and
 // ends exec(). The caller then reads OptionSerialCommMode(0)->isChecked()
 // (true: Online) and deletes the dialog. With Offline chosen, OK has stored
-// the chosen model code into tag 411 of the current device through
+// the chosen model code into TagDriveModel of the current device through
 // ParamUpdate, so the device is not marked modified. It never opens a port.
 class FormSelectCommMode : public QDialog
 {

@@ -1,6 +1,6 @@
 #include "tools/FormSelectDriveModel.h"
 
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/ClassMyHtmlHelp.h"
 #include "model/Devices.h"
 #include "tools/DriveModelList.h"
 
@@ -40,7 +40,7 @@ FormSelectDriveModel::FormSelectDriveModel(QWidget *parent)
     layout->addLayout(buttons);
 
     ClassOrvanta *device = CurrentOrva();
-    DriveModelList::fill(ComboModels, device ? device->ParamValue(ClassOrvanta::TagDriveModel) : 0);
+    DriveModelList::fill(ComboModels, device ? device->ParamValue(TagDriveModel) : 0);
 
     connect(CommandOK, &QPushButton::clicked, this, &FormSelectDriveModel::CommandOK_Click);
     connect(CommandCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -53,8 +53,8 @@ void FormSelectDriveModel::CommandOK_Click()
     const int code = DriveModelList::codeOf(ComboModels->currentText());
     ClassOrvanta *device = CurrentOrva();
     // A refused value is reported by the device itself; the dialog closes all the same.
-    if (device && code >= 0 && device->ParamValue(ClassOrvanta::TagDriveModel) != code)
-        device->setParamValue(ClassOrvanta::TagDriveModel, code);
+    if (device && code >= 0 && device->ParamValue(TagDriveModel) != code)
+        device->setParamValue(TagDriveModel, code);
     accept();
 }
 

@@ -5,7 +5,7 @@
 class QComboBox;
 class QPushButton;
 
-// "Select Drive Model": sets the model (tag 411) of the current device. OK
+// "Select Drive Model": sets the model (TagDriveModel) of the current device. OK
 // stores the chosen code through ParamValue (limits checked, device marked
 // modified, rules run) and accepts; Cancel or the close box rejects without a
 // change. Modal callers use exec(); the one modeless caller sets

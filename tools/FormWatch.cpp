@@ -1,6 +1,6 @@
 #include "tools/FormWatch.h"
 
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/ClassMyHtmlHelp.h"
 #include "model/ClassOrvanta.h"
 #include "model/ClassOrvantas.h"
 #include "model/Devices.h"
@@ -11,6 +11,8 @@
 #include "tools/FormWatchAdd.h"
 #include "tools/WatchListModel.h"
 #include "tools/WatchRowView.h"
+#include "ui/ParameterDrag.h"
+#include "ui/WindowHost.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -39,7 +41,7 @@ const QString FormWatch::EditValueText = QStringLiteral("Edit value...");
 const QString FormWatch::AddParameterText = QStringLiteral("Add a parameter...");
 const QString FormWatch::RemoveText = QStringLiteral("Remove parameter");
 
-FormWatch::FormWatch(const Host &host, QWidget *parent)
+FormWatch::FormWatch(WindowHost &host, QWidget *parent)
     : QWidget(parent), m_host(host)
 {
     setObjectName(QStringLiteral("FormWatch"));
@@ -78,7 +80,7 @@ FormWatch::FormWatch(const Host &host, QWidget *parent)
             [this](const QModelIndex &index) { m_clickedItem = m_model->index(index.row(), 0); });
     connect(ListView1, &QAbstractItemView::doubleClicked, this, [this] { editClickedItem(); });
 
-    InstallHelpKey(this, QString::fromLatin1(HelpTopic));
+    InstallHelpKey(this, [this] { m_host.showHelp(this, QString::fromLatin1(HelpTopic)); });
 
     TimerUpdateWatch.setInterval(RefreshInterval);
     connect(&TimerUpdateWatch, &QTimer::timeout, this, &FormWatch::TimerUpdateWatch_Timer);
@@ -168,9 +170,9 @@ void FormWatch::editClickedItem()
     if (r.value == WatchRowView::DeviceNotFoundText)
         return;
     const WatchRowView view = WatchRowView::of(r.deviceType, r.deviceName, r.tag);
-    if (!view.device || view.kind == WatchRowView::InvalidTag || !m_host.editParamValue)
+    if (!view.device || view.kind == WatchRowView::InvalidTag)
         return;
-    m_host.editParamValue(Devices::Orva(), view.device->Key(), r.tag);
+    m_host.EditParamValue(Devices::Orva(), view.device->Key(), r.tag);
 }
 
 void FormWatch::deleteSelected()
@@ -252,7 +254,7 @@ bool FormWatch::eventFilter(QObject *watched, QEvent *event)
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDropEvent *>(event);
-            if (m_host.draggedTag && m_host.draggedTag(drag->mimeData())) {
+            if (ParameterDrag::tagOf(drag->mimeData())) {
                 drag->acceptProposedAction();
                 return true;
             }
@@ -260,7 +262,7 @@ bool FormWatch::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
-            const std::optional<int> tag = m_host.draggedTag ? m_host.draggedTag(drop->mimeData()) : std::nullopt;
+            const std::optional<int> tag = ParameterDrag::tagOf(drop->mimeData());
             ClassOrvanta *device = CurrentOrva();
             if (tag && device) {
                 drop->acceptProposedAction();
@@ -289,8 +291,8 @@ void FormWatch::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (answer == MessageService::IdYes && m_host.saveCommand)
-        m_host.saveCommand(*this, m_fileName.isEmpty() ? 1 : 0);
+    if (answer == MessageService::IdYes)
+        m_host.mnuToolsWatchSave_Click(m_fileName.isEmpty() ? 1 : 0, this);
     // Kept open on Cancel, and when the save was cancelled or failed, so
     // the rows are not lost.
     if (answer == MessageService::IdYes && !m_watchModified)

@@ -4,12 +4,9 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
-#include <optional>
 
-class ClassOrvantas;
 class QMenu;
-class QMimeData;
+class WindowHost;
 class QTreeView;
 class WatchListModel;
 
@@ -22,19 +19,7 @@ class FormWatch : public QWidget
 {
     Q_OBJECT
 public:
-    // What the window needs from around it.
-    struct Host {
-        // The main window's Watch Window > Save (0) or Save As (1), applied to
-        // this window (the closing question's Yes goes through it).
-        std::function<void(FormWatch &window, int index)> saveCommand;
-        // The value-entry dialog on a parameter of a device (by key).
-        std::function<void(ClassOrvantas &devices, const QString &key, int tag)> editParamValue;
-        // The tag of a parameter dragged out of a block window, or nothing
-        // when the drag carries no parameter.
-        std::function<std::optional<int>(const QMimeData *data)> draggedTag;
-    };
-
-    explicit FormWatch(const Host &host, QWidget *parent = nullptr);
+    explicit FormWatch(WindowHost &host, QWidget *parent = nullptr);
     ~FormWatch() override;
 
     static constexpr const char *HelpTopic = "Watch Windows.htm";
@@ -88,7 +73,7 @@ private:
     void selectRow(int row);
     void updatePopupMenu();
 
-    Host m_host;
+    WindowHost &m_host;
     WatchListModel *m_model = nullptr;
     QString m_fileName;
     bool m_watchModified = false;

@@ -1,7 +1,7 @@
 #include "tools/FormWatchAdd.h"
 
-#include "app/ClassMyHtmlHelp.h"
-#include "app/WindowHelpers.h"
+#include "ui/ClassMyHtmlHelp.h"
+#include "ui/WindowHelpers.h"
 #include "model/ClassOrvanta.h"
 #include "model/DecimalNumber.h"
 #include "model/Devices.h"

@@ -1,6 +1,6 @@
-#include "app/AppSettings.h"
+#include "ui/AppSettings.h"
 #include "app/CommandLine.h"
-#include "app/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 #include "platform/AppError.h"
 #include "platform/MessageService.h"
 

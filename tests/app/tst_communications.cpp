@@ -1,6 +1,7 @@
 // The serial settings dialog: its limits, the stop-bit question, what Apply
 // gives the port offline and online, Cancel and Defaults.
 #include "common/FakeCommLink.h"
+#include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
 #include "platform/MessageService.h"
 #include "platform/serial/CommPort.h"
@@ -17,24 +18,14 @@
 
 namespace {
 
-// The main window's serial values.
+// The main window as the dialog sees it, with the serial port it applies to.
 struct Values {
-    QString CommPort = "1";
-    QString BaudRate = "38400";
-    QString Parity = "N";
-    QString StopBits = "2";
-    quint8 CrcErrorLevel = 25;
-    quint8 TimeoutErrorLevel = 25;
-    qint16 FrameTimeout = 60;
-    qint16 TimeoutTime = 220;
+    FakeWindowHost host;
     ::CommPort port;
-    int timingUpdates = 0;
 
-    CommSettingsAccess access()
-    {
-        return {&CommPort, &BaudRate, &Parity, &StopBits, &CrcErrorLevel, &TimeoutErrorLevel,
-                &FrameTimeout, &TimeoutTime, &port, [this] { ++timingUpdates; }};
-    }
+    Values() { host.port = &port; }
+    SerialSettings &serial() { return host.serial; }
+    int timingUpdates() const { return host.count("timings"); }
 };
 
 const QString StopBitQuestion = "It is recommended that 2 Stop Bits are used when\r\n"
@@ -61,7 +52,7 @@ class TestCommunications : public QObject
 
     FormCommunications *open()
     {
-        auto *form = new FormCommunications(v->access());
+        auto *form = new FormCommunications(v->host);
         form->show();
         QApplication::setActiveWindow(form);
         if (!QTest::qWaitForWindowActive(form))
@@ -135,11 +126,11 @@ private slots:
         QCOMPARE(messages(), (QStringList{message, message}));
         QVERIFY(form);
         QVERIFY(form->isVisible());
-        QCOMPARE(v->CrcErrorLevel, quint8(25));
-        QCOMPARE(v->TimeoutErrorLevel, quint8(25));
-        QCOMPARE(v->FrameTimeout, qint16(60));
-        QCOMPARE(v->TimeoutTime, qint16(220));
-        QCOMPARE(v->timingUpdates, 0);
+        QCOMPARE(v->serial().CrcErrorLevel, quint8(25));
+        QCOMPARE(v->serial().TimeoutErrorLevel, quint8(25));
+        QCOMPARE(v->serial().FrameTimeout, qint16(60));
+        QCOMPARE(v->serial().TimeoutTime, qint16(220));
+        QCOMPARE(v->timingUpdates(), 0);
         delete form;
     }
 
@@ -162,8 +153,8 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, asked);
         QFETCH(QString, settings);
-        v->BaudRate = baud;
-        v->StopBits = "1";
+        v->serial().BaudRate = baud;
+        v->serial().StopBits = "1";
         FormCommunications *form = open();
         form->ComboCommPort->setCurrentIndex(2);
         MessageService::setScriptedAnswers({answer});
@@ -175,9 +166,9 @@ private slots:
         }
         QCOMPARE(v->port.Settings(), settings);
         QCOMPARE(v->port.commPort(), QString("3"));
-        QCOMPARE(v->CommPort, QString("3"));
+        QCOMPARE(v->serial().CommPort, QString("3"));
         QCOMPARE(form->ComboStopBits->currentText(), QString("1"));
-        QCOMPARE(v->timingUpdates, 1);
+        QCOMPARE(v->timingUpdates(), 1);
         delete form;
     }
 
@@ -188,7 +179,7 @@ private slots:
         goOnline();
         const QString portBefore = v->port.commPort();
         const QString settingsBefore = v->port.Settings();
-        v->StopBits = "1";
+        v->serial().StopBits = "1";
         FormCommunications *form = open();
         QVERIFY(!form->ComboBaudRate->isEnabled());
         QVERIFY(!form->ComboCommPort->isEnabled());
@@ -200,16 +191,16 @@ private slots:
         QVERIFY(MessageService::records().isEmpty());
         QCOMPARE(v->port.commPort(), portBefore);
         QCOMPARE(v->port.Settings(), settingsBefore);
-        QCOMPARE(v->FrameTimeout, qint16(80));
-        QCOMPARE(v->TimeoutTime, qint16(300));
-        QCOMPARE(v->CrcErrorLevel, quint8(10));
-        QCOMPARE(v->TimeoutErrorLevel, quint8(12));
-        QCOMPARE(v->timingUpdates, 1);
+        QCOMPARE(v->serial().FrameTimeout, qint16(80));
+        QCOMPARE(v->serial().TimeoutTime, qint16(300));
+        QCOMPARE(v->serial().CrcErrorLevel, quint8(10));
+        QCOMPARE(v->serial().TimeoutErrorLevel, quint8(12));
+        QCOMPARE(v->timingUpdates(), 1);
 
         // Defaults online sets only the boxes.
-        v->BaudRate = "9600";
+        v->serial().BaudRate = "9600";
         form->CommandDefaults_Click();
-        QCOMPARE(v->BaudRate, QString("9600"));
+        QCOMPARE(v->serial().BaudRate, QString("9600"));
         QCOMPARE(form->TextFrameTimeout->text(), QString("60"));
         QCOMPARE(form->TextTimeoutTime->text(), QString("220"));
         delete form;
@@ -223,14 +214,14 @@ private slots:
         FormCommunications *form = open();
         form->ComboCommPort->setEditText(line);
         QVERIFY(form->CommandApply_Click());
-        QCOMPARE(v->CommPort, line);
+        QCOMPARE(v->serial().CommPort, line);
         QCOMPARE(v->port.commPort(), line);
 
         form->ComboCommPort->setEditText(dir.filePath("absent"));
         QVERIFY(!form->CommandApply_Click());
         QCOMPARE(messages().size(), 1);
         QVERIFY(messages().first().startsWith("Invalid port"));
-        QCOMPARE(v->CommPort, line);
+        QCOMPARE(v->serial().CommPort, line);
         delete form;
 
         // Opened again, the stored path is what the list shows.
@@ -246,32 +237,32 @@ private slots:
     // what an Apply has already given.
     void cancelRestores()
     {
-        v->Parity = "X";
+        v->serial().Parity = "X";
         FormCommunications *form = open();
-        QCOMPARE(v->Parity, QString("E"));   // shown as Even, stored as E
+        QCOMPARE(v->serial().Parity, QString("E"));   // shown as Even, stored as E
         QCOMPARE(form->StatusText->text(), QString("Comm Settings: 38400,E,8,2"));
         form->ComboBaudRate->setCurrentText("9600");
-        QCOMPARE(v->BaudRate, QString("9600"));
+        QCOMPARE(v->serial().BaudRate, QString("9600"));
         QCOMPARE(form->StatusText->text(), QString("Comm Settings: 9600,E,8,2"));
         QVERIFY(form->CommandApply_Click());
         form->ComboBaudRate->setCurrentText("4800");
         form->ComboParity->setCurrentText("Odd");
         form->ComboStopBits->setCurrentText("1");
-        QCOMPARE(v->BaudRate, QString("4800"));
+        QCOMPARE(v->serial().BaudRate, QString("4800"));
         QPointer<FormCommunications> guard(form);
         form->CommandCancel->click();
-        QCOMPARE(v->BaudRate, QString("9600"));
-        QCOMPARE(v->Parity, QString("E"));
-        QCOMPARE(v->StopBits, QString("2"));
+        QCOMPARE(v->serial().BaudRate, QString("9600"));
+        QCOMPARE(v->serial().Parity, QString("E"));
+        QCOMPARE(v->serial().StopBits, QString("2"));
         QTRY_VERIFY(!guard);
 
         // Defaults offline selects 38400, None, 2 at once.
-        v->BaudRate = "2400";
+        v->serial().BaudRate = "2400";
         form = open();
         form->CommandDefaults_Click();
-        QCOMPARE(v->BaudRate, QString("38400"));
-        QCOMPARE(v->Parity, QString("N"));
-        QCOMPARE(v->StopBits, QString("2"));
+        QCOMPARE(v->serial().BaudRate, QString("38400"));
+        QCOMPARE(v->serial().Parity, QString("N"));
+        QCOMPARE(v->serial().StopBits, QString("2"));
         delete form;
     }
 };

@@ -1,11 +1,11 @@
 // The stand-alone windows: model dialogs, read/write prompt, communication
 // error, version notice, About, colours, notes and tips.
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/ClassMyHtmlHelp.h"
 #include "app/FormAbout.h"
 #include "app/ProgramIcon.h"
 #include "app/FormColorSettings.h"
 #include "app/FormCommError.h"
-#include "app/FormDebug.h"
+#include "tools/FormDebug.h"
 #include "app/FormGettingStarted.h"
 #include "app/FormNotes.h"
 #include "app/FormReadWritePrompt.h"
@@ -43,7 +43,7 @@ private:
 
     void setModel(qint32 value)
     {
-        device()->ParamUpdate(ClassOrvanta::TagDriveModel, value);
+        device()->ParamUpdate(TagDriveModel, value);
         device()->setSoftwareModifiedFlag(false);
     }
 
@@ -140,7 +140,7 @@ private slots:
             QCOMPARE(dialog.ComboModels->currentIndex(), position);
             dialog.OptionSerialCommMode(1)->setChecked(true);
             dialog.CommandOK->click();
-            QCOMPARE(device()->ParamValue(ClassOrvanta::TagDriveModel), storedCode);
+            QCOMPARE(device()->ParamValue(TagDriveModel), storedCode);
             QVERIFY(!device()->SoftwareModifiedFlag());
         }
         setModel(value);
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(dialog.isHidden());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(dialog.onlineChosen());
-        QCOMPARE(device()->ParamValue(ClassOrvanta::TagDriveModel), 5);
+        QCOMPARE(device()->ParamValue(TagDriveModel), 5);
     }
 
     void commModeOfflineStoresWithoutModifying()
@@ -185,7 +185,7 @@ private slots:
         QTest::keyClick(&dialog, Qt::Key_Return);   // Enter is OK
         QVERIFY(dialog.isHidden());
         QVERIFY(!dialog.onlineChosen());
-        QCOMPARE(device()->ParamValue(ClassOrvanta::TagDriveModel), 4);
+        QCOMPARE(device()->ParamValue(TagDriveModel), 4);
         QVERIFY(!device()->SoftwareModifiedFlag());
         dialog.OptionSerialCommMode(0)->click();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Comm Mode"));
@@ -203,7 +203,7 @@ private slots:
         dialog.CommandOK->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(dialog.isHidden());
-        QCOMPARE(device()->ParamValue(ClassOrvanta::TagDriveModel), 10);
+        QCOMPARE(device()->ParamValue(TagDriveModel), 10);
         QVERIFY(device()->SoftwareModifiedFlag());
     }
 
@@ -212,7 +212,7 @@ private slots:
         setModel(10);
         FormSelectDriveModel dialog;
         dialog.CommandOK->click();
-        QCOMPARE(device()->ParamValue(ClassOrvanta::TagDriveModel), 10);
+        QCOMPARE(device()->ParamValue(TagDriveModel), 10);
         QVERIFY(!device()->SoftwareModifiedFlag());
     }
 
@@ -238,7 +238,7 @@ private slots:
             dialog.close();
         QVERIFY(dialog.isHidden());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(device()->ParamValue(ClassOrvanta::TagDriveModel), 3);
+        QCOMPARE(device()->ParamValue(TagDriveModel), 3);
         QVERIFY(!device()->SoftwareModifiedFlag());
     }
 
@@ -383,8 +383,8 @@ private slots:
         QFETCH(QString, firmwareLine);
         QFETCH(QString, tooltip);
         QFETCH(QString, bootLine);
-        device()->ParamUpdate(409, firmware);
-        device()->ParamUpdate(419, 773);
+        device()->ParamUpdate(TagFirmwareVersion, firmware);
+        device()->ParamUpdate(TagCommMenuVersion, 773);
         device()->ParamUpdate(491, 4);
         device()->ParamUpdate(492, 2);
         FormAbout about(nullptr, online);

@@ -1,7 +1,7 @@
 // The File menu's parameter-file commands driven through their menu items,
 // with scripted message and file-dialog answers: the caption, the round trip
 // of a device through a file, the recent files, and the failures.
-#include "app/AppSettings.h"
+#include "ui/AppSettings.h"
 #include "app/FileCommands.h"
 #include "common/TestSupport.h"
 #include "model/ClassOrvanta.h"
@@ -43,7 +43,7 @@ public:
         host.selectDriveModel = [this](QWidget *) {
             ++modelDialogs;
             if (modelCode >= 0)
-                CurrentOrva()->setParamValue(ClassOrvanta::TagDriveModel, modelCode);
+                CurrentOrva()->setParamValue(TagDriveModel, modelCode);
         };
         commands = new FileCommands(host, &window);
         commands->setFileChooser([this](QWidget *, const FileCommands::FileDialogRequest &request) {
@@ -90,7 +90,7 @@ public:
 int editableTag(const ClassOrvanta &device)
 {
     for (int t = 0; t < device.ParamCountSoftware(); ++t) {
-        if (t == ClassOrvanta::TagDriveModel || device.IsType(AttrReadOnly | AttrDestinationSelector | AttrSourceSelector, t))
+        if (t == TagDriveModel || device.IsType(AttrReadOnly | AttrDestinationSelector | AttrSourceSelector, t))
             continue;
         if (device.ParamValue(t) < device.ParamMax(t) && device.ParamSource(t) == 0)
             return t;
@@ -181,7 +181,7 @@ private slots:
         h->modelCode = 17;
         h->newItem->trigger();
         QCOMPARE(h->modelDialogs, 1);
-        QCOMPARE(device->ParamValue(ClassOrvanta::TagDriveModel), 17);
+        QCOMPARE(device->ParamValue(TagDriveModel), 17);
         QCOMPARE(device->FileName(), QString("Unnamed"));
         QVERIFY(!device->SoftwareModifiedFlag());
         QCOMPARE(h->window.windowTitle(), QString("DravixV2 - [Unnamed]"));

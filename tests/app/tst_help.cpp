@@ -1,12 +1,12 @@
 // The help: topic files, links, the viewer and F1 in the windows.
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/ClassMyHtmlHelp.h"
 #include "app/FormAbout.h"
 #include "app/FormColorSettings.h"
 #include "app/FormCommError.h"
 #include "app/FormGettingStarted.h"
 #include "app/FormNotes.h"
 #include "app/FormReadWritePrompt.h"
-#include "app/HelpViewer.h"
+#include "ui/HelpViewer.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "platform/MessageService.h"
@@ -112,7 +112,7 @@ private slots:
         QTest::addColumn<QString>("topic");
         QTest::addColumn<QString>("windowHeader");
         const struct { const char *topic; const char *header; } rows[] = {
-            {"Contents.htm", "app/ClassMyHtmlHelp.h"},
+            {"Contents.htm", "ui/ClassMyHtmlHelp.h"},
             {"Orvanta Manual.htm", "app/MDIFormMain.h"},
             {"Select Comm Mode.htm", "tools/FormSelectCommMode.h"},
             {"Select Drive Model.htm", "tools/FormSelectDriveModel.h"},

@@ -1,11 +1,11 @@
 // The main window in the test process: its enabling rules online and
 // offline, the start-up choice, the caption, the toolbar and the virtual
 // operator, the window helpers, and a whole connection to orvanta-sim.
-#include "app/AppSettings.h"
-#include "app/FormCatalog.h"
+#include "ui/AppSettings.h"
+#include "ui/FormCatalog.h"
 #include "app/MDIFormMain.h"
 #include "app/SingleInstance.h"
-#include "app/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 #include "comms/OnlineEngine.h"
 #include "common/SimProcess.h"
 #include "common/TestSupport.h"
@@ -63,13 +63,11 @@ public:
 class FakeBlock : public QWidget
 {
 public:
-    explicit FakeBlock(QWidget *parent, const QString &prefix) : QWidget(parent)
+    FakeBlock(QWidget *parent, const QString &prefix, int instance) : QWidget(parent), number(instance)
     {
-        const MDIFormMain *main = mainWindow();
-        number = main ? main->FormArgument : 0;
         setWindowTitle(prefix + (prefix == "Threshold " ? QString(number == 0 ? "A" : "B") : QString::number(number)));
     }
-    int number = 0;
+    int number;
 };
 
 void resetProgramSwitches()
@@ -132,9 +130,13 @@ private slots:
     void initTestCase()
     {
         ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
-        FormCatalog::add("FormNetwork", {[](QWidget *p) -> QWidget * { return new FakeNetwork(p); }, true});
-        FormCatalog::add("FormAnalogInputs", {[](QWidget *p) -> QWidget * { return new FakeBlock(p, "Analog Input "); }, true});
-        FormCatalog::add("FormThresholds", {[](QWidget *p) -> QWidget * { return new FakeBlock(p, "Threshold "); }, true});
+        FormCatalog::add("FormNetwork", {.create = FormCatalog::make<FakeNetwork>});
+        FormCatalog::add("FormAnalogInputs", {.create = [](QWidget *p, WindowHost &, int n) -> QWidget * {
+                             return new FakeBlock(p, "Analog Input ", n);
+                         }});
+        FormCatalog::add("FormThresholds", {.create = [](QWidget *p, WindowHost &, int n) -> QWidget * {
+                             return new FakeBlock(p, "Threshold ", n);
+                         }});
     }
 
     void init()
@@ -227,7 +229,7 @@ private slots:
         MDIFormMain &w = start({});
         ClassOrvanta *device = CurrentOrva();
         QVERIFY(device);
-        QCOMPARE(device->ParamValue(411), 5);
+        QCOMPARE(device->ParamValue(TagDriveModel), 5);
         QVERIFY(!device->SoftwareModifiedFlag());
         QCOMPARE(w.windowTitle(), QString("DravixV2 - [Unnamed]"));
         QVERIFY(!w.portOpen());
@@ -243,7 +245,7 @@ private slots:
     // before it ends.
     void secondCopyShowsItsMessage()
     {
-        SingleInstance running(MDIFormMain::ProgramTitle);
+        SingleInstance running(QStringLiteral("DravixV2"));
         QVERIFY(running.tryLock());
         MessageService::reset();   // the real message boxes this time,
         MessageService::setHandler({});   // and none left over from an earlier window
@@ -406,19 +408,19 @@ private slots:
         QVERIFY(!w.mnuOptionsToolbarShow->isEnabled());
         QVERIFY(w.toolbarButton("Run")->isVisible());
         ClassOrvanta *device = CurrentOrva();
-        QCOMPARE(device->ParamValue(245), 1);
+        QCOMPARE(device->ParamValue(TagLogicSelect), 1);
 
         w.toolbarButton("Run")->trigger();
-        QCOMPARE(device->ParamValue(239), 1);
+        QCOMPARE(device->ParamValue(TagRun), 1);
         QVERIFY(!w.toolbarButton("Jog")->isEnabled());
         w.toolbarButton("Stop")->trigger();
-        QCOMPARE(device->ParamValue(239), 0);
+        QCOMPARE(device->ParamValue(TagRun), 0);
         QVERIFY(w.toolbarButton("Jog")->isEnabled());
         w.toolbarButton("Jog")->trigger();
-        QCOMPARE(device->ParamValue(241), 1);
+        QCOMPARE(device->ParamValue(TagJog), 1);
         QVERIFY(!w.toolbarButton("Run")->isEnabled());
         w.toolbarButton("Jog")->trigger();
-        QCOMPARE(device->ParamValue(241), 0);
+        QCOMPARE(device->ParamValue(TagJog), 0);
         QVERIFY(w.toolbarButton("Stop")->isEnabled());
 
         // The operator's device leaves the collection.
@@ -596,7 +598,7 @@ private slots:
             ++tag;
         const qint32 v = device->ParamValue(tag);
         QVERIFY(device->setParamValue(tag, v == device->ParamMin(tag) ? device->ParamMax(tag) : device->ParamMin(tag)));
-        QVERIFY(waitFor([&] { return device->ParamValue(ClassOrvanta::TagNotSaved) != 0; }));
+        QVERIFY(waitFor([&] { return device->ParamValue(TagNotSaved) != 0; }));
 
         bool stillOnline = false;
         QTimer::singleShot(1500, &w, [&] {

@@ -1,6 +1,7 @@
 // The network window: the tree of devices, the side panel's checks, and
 // adding and removing devices.
 #include "app/FileCommands.h"
+#include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
@@ -53,11 +54,14 @@ public:
         commands->PromptToSaveChanges(false, &device);
     }
 
-    FormNetwork::Host formHost()
+    FakeWindowHost &formHost()
     {
-        return {[this] { return online; }, [this] { updateCaption(); }};
+        windows.onlineTest = [this] { return online; };
+        windows.onUpdateCaption = [this] { updateCaption(); };
+        return windows;
     }
 
+    FakeWindowHost windows;
     QWidget window;
     FileCommands *commands = nullptr;
     bool online = false;

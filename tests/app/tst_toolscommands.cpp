@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(asked.text, text);
         QCOMPARE(asked.title, title);
         QCOMPARE(asked.style, MessageService::YesNo | MessageService::Question);
-        QCOMPARE(device.ParamValue(ToolsCommands::TagReinitialize), value408);
-        QCOMPARE(device.ParamWriteFlag(ToolsCommands::TagReinitialize), writeState);
+        QCOMPARE(device.ParamValue(TagReinitialize), value408);
+        QCOMPARE(device.ParamWriteFlag(TagReinitialize), writeState);
         QCOMPARE(device.WriteFlag(), writeState == WritePending);
     }
 
@@ -135,10 +135,10 @@ private slots:
     {
         ClassOrvanta device;
         m_host.online = true;
-        setDrive(device, ToolsCommands::TagReinitialize, 2);
+        setDrive(device, TagReinitialize, 2);
         MessageService::setScriptedAnswers({MessageService::IdYes});
         QVERIFY(ToolsCommands::ReInitDrive(&device, 2));
-        QCOMPARE(device.ParamWriteFlag(ToolsCommands::TagReinitialize), int(WritePending));
+        QCOMPARE(device.ParamWriteFlag(TagReinitialize), int(WritePending));
         QVERIFY(device.WriteFlag());
         QVERIFY(!device.SoftwareModifiedFlag());
     }
@@ -157,13 +157,13 @@ private slots:
         MessageService::setScriptedAnswers({MessageService::IdNo});
         QVERIFY(!ToolsCommands::ReInitDrive(device, 2));
         QVERIFY(rig.waitScanPasses(1, 2));
-        QVERIFY(writesOf(rig, ToolsCommands::TagReinitialize).isEmpty());
+        QVERIFY(writesOf(rig, TagReinitialize).isEmpty());
 
         MessageService::setScriptedAnswers({MessageService::IdYes});
         QVERIFY(ToolsCommands::ReInitDrive(device, 2));
         QVERIFY(rig.waitFor([&] { return !rig.host.messages.isEmpty(); }, 3000));
         QCOMPARE(rig.host.messages.at(0).text, QStringLiteral("Reset/Re-initialze completed!"));
-        QCOMPARE(writesOf(rig, ToolsCommands::TagReinitialize), (QList<QPair<int, int>>{{ToolsCommands::TagReinitialize, 2}}));
+        QCOMPARE(writesOf(rig, TagReinitialize), (QList<QPair<int, int>>{{TagReinitialize, 2}}));
         QCOMPARE(rig.frames(16).size(), 1);
         QVERIFY(rig.goOffline());
     }
@@ -174,13 +174,13 @@ private slots:
     {
         EngineRig rig;
         OrvantaSimDrive *drive = rig.addDrive(1);
-        setDrive(*drive->device(), ToolsCommands::TagFirmwareVersion, 27);
-        setDrive(*drive->device(), ClassOrvanta::TagDriveStatus, Running);
+        setDrive(*drive->device(), TagFirmwareVersion, 27);
+        setDrive(*drive->device(), TagDriveStatus, Running);
         ClassOrvanta *device = rig.addDevice(1);
         QVERIFY(rig.open());
         QVERIFY(rig.goOnline());
         QVERIFY(rig.waitScanPasses(1, 2));
-        QCOMPARE(device->ParamValue(ToolsCommands::TagFirmwareVersion), 27);
+        QCOMPARE(device->ParamValue(TagFirmwareVersion), 27);
 
         MessageService::setScriptedAnswers({MessageService::IdYes});
         QVERIFY(!ToolsCommands::SaveDrive(device));
@@ -189,13 +189,13 @@ private slots:
         QVERIFY(rig.waitScanPasses(1, 2));
         QVERIFY(rig.frames(16).isEmpty());
 
-        setDrive(*drive->device(), ClassOrvanta::TagDriveStatus, 0);
+        setDrive(*drive->device(), TagDriveStatus, 0);
         QVERIFY(rig.waitScanPasses(1, 2));
         QVERIFY(ToolsCommands::SaveDrive(device));
         QCOMPARE(MessageService::records().size(), 2);
         QCOMPARE(MessageService::records().at(1).title, QStringLiteral("Make Parameters Permanent"));
-        QVERIFY(rig.waitFor([&] { return !writesOf(rig, ToolsCommands::TagSaveParameters).isEmpty(); }, 3000));
-        QCOMPARE(writesOf(rig, ToolsCommands::TagSaveParameters), (QList<QPair<int, int>>{{ToolsCommands::TagSaveParameters, 1}}));
+        QVERIFY(rig.waitFor([&] { return !writesOf(rig, TagSaveParameters).isEmpty(); }, 3000));
+        QCOMPARE(writesOf(rig, TagSaveParameters), (QList<QPair<int, int>>{{TagSaveParameters, 1}}));
         QVERIFY(rig.goOffline());
     }
 
@@ -224,8 +224,8 @@ private slots:
         for (int answer : {int(MessageService::IdYes), int(MessageService::IdNo)}) {
             ClassOrvanta device;
             m_host.online = true;
-            setDrive(device, ToolsCommands::TagFirmwareVersion, version);
-            setDrive(device, ClassOrvanta::TagDriveStatus, status);
+            setDrive(device, TagFirmwareVersion, version);
+            setDrive(device, TagDriveStatus, status);
             MessageService::reset();
             MessageService::setScriptedAnswers({answer});
             const bool written = ToolsCommands::SaveDrive(&device);
@@ -244,8 +244,8 @@ private slots:
             }
             const bool expectWrite = !refused && answer == MessageService::IdYes;
             QCOMPARE(written, expectWrite);
-            QCOMPARE(device.ParamValue(ToolsCommands::TagSaveParameters), expectWrite ? 1 : 0);
-            QCOMPARE(device.ParamWriteFlag(ToolsCommands::TagSaveParameters), expectWrite ? int(WritePending) : int(WriteInStep));
+            QCOMPARE(device.ParamValue(TagSaveParameters), expectWrite ? 1 : 0);
+            QCOMPARE(device.ParamWriteFlag(TagSaveParameters), expectWrite ? int(WritePending) : int(WriteInStep));
         }
     }
 
@@ -267,8 +267,8 @@ private slots:
         ClassOrvanta device;
         m_host.online = true;
         // Older firmware with the drive running: loading has no such check.
-        setDrive(device, ToolsCommands::TagFirmwareVersion, 20);
-        setDrive(device, ClassOrvanta::TagDriveStatus, Running);
+        setDrive(device, TagFirmwareVersion, 20);
+        setDrive(device, TagDriveStatus, Running);
         MessageService::setScriptedAnswers({answer});
         ToolsCommands::LoadDrive(&device);
 
@@ -277,7 +277,7 @@ private slots:
                                  + "All settings changed since last save will be lost." + CRLF + CRLF + "Are you sure?");
         QCOMPARE(asked.title, QStringLiteral("Load Previously Saved Parameters"));
         QCOMPARE(asked.style, MessageService::YesNo | MessageService::Question);
-        QCOMPARE(device.ParamValue(ToolsCommands::TagLoadParameters), value407);
+        QCOMPARE(device.ParamValue(TagLoadParameters), value407);
     }
 
     void noDeviceAsksNothing()
@@ -316,12 +316,12 @@ private slots:
 
         ClassOrvanta device;
         m_host.online = true;
-        setDrive(device, ToolsCommands::TagDriveModeMsb, 0);
-        setDrive(device, ToolsCommands::TagDriveModeLsb, 1);
-        setDrive(device, ClassOrvanta::TagDriveStatus, status);
+        setDrive(device, TagDriveModeMsb, 0);
+        setDrive(device, TagDriveModeLsb, 1);
+        setDrive(device, TagDriveStatus, status);
         ToolsCommands::DriveMode(&device, index);
-        QCOMPARE(device.ParamValue(ToolsCommands::TagDriveModeMsb), msb);
-        QCOMPARE(device.ParamValue(ToolsCommands::TagDriveModeLsb), lsb);
+        QCOMPARE(device.ParamValue(TagDriveModeMsb), msb);
+        QCOMPARE(device.ParamValue(TagDriveModeLsb), lsb);
         QVERIFY(MessageService::records().isEmpty());
     }
 
@@ -329,11 +329,11 @@ private slots:
     {
         ClassOrvanta device;
         m_host.online = true;
-        setDrive(device, ClassOrvanta::TagDriveStatus, Running);
+        setDrive(device, TagDriveStatus, Running);
         QVERIFY(!ToolsCommands::DriveMode(&device, 1));
-        QCOMPARE(device.ParamValue(ToolsCommands::TagDriveModeLsb), 0);
-        QCOMPARE(device.ParamWriteFlag(ToolsCommands::TagDriveModeMsb), int(WriteInStep));
-        QCOMPARE(device.ParamWriteFlag(ToolsCommands::TagDriveModeLsb), int(WriteInStep));
+        QCOMPARE(device.ParamValue(TagDriveModeLsb), 0);
+        QCOMPARE(device.ParamWriteFlag(TagDriveModeMsb), int(WriteInStep));
+        QCOMPARE(device.ParamWriteFlag(TagDriveModeLsb), int(WriteInStep));
         QVERIFY(!device.WriteFlag());
     }
 
@@ -365,7 +365,7 @@ private slots:
         QFETCH(QString, message);
 
         ClassOrvanta device;
-        setDrive(device, ClassOrvanta::TagDriveModel, model);
+        setDrive(device, TagDriveModel, model);
         QCOMPARE(ToolsCommands::BasicSetup(&device, online, "DravixV2"), step);
         if (message.isEmpty()) {
             QVERIFY(MessageService::records().isEmpty());
@@ -414,7 +414,7 @@ private slots:
 
         ClassOrvanta device;
         if (status >= 0)
-            setDrive(device, ClassOrvanta::TagDriveStatus, status);
+            setDrive(device, TagDriveStatus, status);
         QCOMPARE(ToolsCommands::VirtualOperatorEnabled(online, operatorOn, status >= 0 ? &device : nullptr), enabled);
     }
 };

@@ -3,11 +3,12 @@
 // name, the add dialog's tag rule, and, through the main window, opening and
 // saving watch files, the closing question and Window > Close All.
 #include "app/FileCommands.h"
-#include "app/FormCatalog.h"
+#include "ui/FormCatalog.h"
 #include "app/MDIFormMain.h"
-#include "app/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 #include "app/WindowMenu.h"
 #include "common/ClassOrvantaTestAccess.h"
+#include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
@@ -19,6 +20,7 @@
 #include "tools/FormWatchAdd.h"
 #include "tools/WatchListModel.h"
 #include "tools/WatchRowView.h"
+#include "ui/ParameterDrag.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -35,7 +37,6 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 const QString NotFound = QStringLiteral("Device not found!");
-const QString ParameterMime = QStringLiteral("application/x-test-parameter");
 const QByteArray ExampleFile = "2\r\n\"225\",\"Orvanta1\",\"Ramp Output\",\"Orvanta\"\r\n"
                                "\"189\",\"Orvanta1\",\"Velocity Demand\",\"Orvanta\"\r\n";
 
@@ -60,17 +61,12 @@ struct Edit {
 // as the test's own MIME type.
 struct Watch {
     QList<Edit> edits;
+    FakeWindowHost host;
     FormWatch *form = nullptr;
 
     Watch()
     {
-        FormWatch::Host host;
-        host.editParamValue = [this](ClassOrvantas &, const QString &key, int tag) { edits.append({key, tag}); };
-        host.draggedTag = [](const QMimeData *data) -> std::optional<int> {
-            if (!data->hasFormat(ParameterMime))
-                return std::nullopt;
-            return data->data(ParameterMime).toInt();
-        };
+        host.onEditParamValue = [this](const QString &key, int tag) { edits.append({key, tag}); };
         form = new FormWatch(host);
     }
     ~Watch()
@@ -100,7 +96,7 @@ struct Watch {
     void drop(int tag)
     {
         QMimeData data;
-        data.setData(ParameterMime, QByteArray::number(tag));
+        data.setData(ParameterDrag::mimeType(), QByteArray::number(tag));
         QWidget *viewport = form->ListView1->viewport();
         const QPointF at(5, 5);
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -1,6 +1,6 @@
 // The Window menu: tiling and the other arrangements of the child windows,
 // minimise/restore/close of every loaded window, and the window list.
-#include "app/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 #include "app/WindowMenu.h"
 #include "common/TestSupport.h"
 #include "model/Global.h"

@@ -31,7 +31,7 @@ bool inWritePlan(const ClassOrvanta &device, int tag)
 // Tags whose drive value the simulator computes or answers itself.
 bool driveOwned(int tag)
 {
-    return tag == 439 || tag == 440 || tag == 460 || tag == 461 || tag == 466;
+    return tag == TagNotSaved || tag == TagParameterCount || tag == TagAddressTest || tag == TagAddressTestMode1 || tag == TagDataLogControl;
 }
 
 // A drive with faults of its own: replies one register short, or refuses a
@@ -432,7 +432,7 @@ void TestOnlineEngine::scanTwoDrives()
         return v;
     };
     for (int t = 0; t < deviceA->ParamCountHardware(); ++t) {
-        if (t == 466)
+        if (t == TagDataLogControl)
             continue;
         QCOMPARE(deviceA->ParamValue(t), expected(driveA, deviceA, t));
         if (t != heldTag && t != pendingTag)
@@ -568,7 +568,7 @@ void TestOnlineEngine::wholeSetWrite()
         device->ParamUpdate(t, v);
     }
     // Commands the drive would act on are left alone.
-    for (int t : {406, 407, 408, 466})
+    for (int t : {TagSaveParameters, TagLoadParameters, TagReinitialize, TagDataLogControl})
         device->ParamUpdate(t, 0);
     rig.host.promptAnswers = {1};
     QVERIFY(rig.open());
@@ -592,7 +592,7 @@ void TestOnlineEngine::wholeSetWrite()
         QVERIFY(count <= 123);
     }
     for (int t = mode; t < device->ParamCountHardware(); ++t)
-        if (inWritePlan(*device, t) && !driveOwned(t) && t != 406 && t != 407 && t != 408)
+        if (inWritePlan(*device, t) && !driveOwned(t) && t != TagSaveParameters && t != TagLoadParameters && t != TagReinitialize)
             QCOMPARE(quint16(drive->tagValue(t)), quint16(device->ParamValue(t) & 0xFFFF));
     QCOMPARE(rig.host.progressMax, device->WriteListCount() + 1);
     QCOMPARE(rig.host.progressValue, device->WriteListCount() + 1);
@@ -870,7 +870,7 @@ void TestOnlineEngine::resetReply()
     HookedDrive *drive = rig.addDrive(std::make_unique<HookedDrive>(1, TestSupport::presetsPath()));
     ClassOrvanta *device = rig.addDevice(1);
     if (reply == 3)
-        drive->refuseWriteOf = 408;
+        drive->refuseWriteOf = TagReinitialize;
     if (reply == 1)
         drive->setResetReply(OrvantaSimDrive::ResetReply::None, 300);
     else if (reply == 2)
@@ -878,7 +878,7 @@ void TestOnlineEngine::resetReply()
     QVERIFY(rig.open());
     QVERIFY(rig.goOnline());
     QVERIFY(rig.waitScanPasses(1, 1));
-    QVERIFY(device->setParamValue(408, 2));
+    QVERIFY(device->setParamValue(TagReinitialize, 2));
     QVERIFY(rig.waitFor([&] { return !rig.host.messages.isEmpty(); }, 3000));
     QCOMPARE(rig.host.messages.size(), 1);
     QCOMPARE(rig.host.messages.at(0).text, message);
@@ -886,7 +886,7 @@ void TestOnlineEngine::resetReply()
     QCOMPARE(rig.host.messages.at(0).title, QStringLiteral("DravixV2"));
     QCOMPARE(rig.host.count(QStringLiteral("commerror")), 0);
     QCOMPARE(rig.frames(16).size(), 1);
-    QCOMPARE(device->ParamWriteFlag(408), qint32(WriteInStep));
+    QCOMPARE(device->ParamWriteFlag(TagReinitialize), qint32(WriteInStep));
     QVERIFY(device->TestAddressMode());
     QVERIFY(rig.waitScanPasses(1, 1, 5000));
     QVERIFY(rig.port.PortOpen());

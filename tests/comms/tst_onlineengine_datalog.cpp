@@ -57,8 +57,8 @@ void fillLog(OrvantaSimDrive *drive)
 // The count the engine reads (tag 467), in the drive and the device alike.
 void setSampleCount(OrvantaSimDrive *drive, ClassOrvanta *device, int samples)
 {
-    drive->store()->writeRegister(OnlineEngine::TagDataLogCount, quint16(samples));
-    device->ParamUpdate(OnlineEngine::TagDataLogCount, samples);
+    drive->store()->writeRegister(TagDataLogCount, quint16(samples));
+    device->ParamUpdate(TagDataLogCount, samples);
 }
 
 QList<QByteArray> logReads(const EngineRig &rig)
@@ -306,12 +306,12 @@ void TestOnlineEngineDataLog::recordedStepResponse()
     QVERIFY(rig.waitScanPasses(1, 1));
 
     const int samples = 1800;
-    QVERIFY(device->setParamValue(OnlineEngine::TagDataLogCount, samples));
-    QVERIFY(device->setParamValue(ClassOrvanta::TagDataLogControl, 1));
-    QVERIFY(rig.waitFor([&] { return device->ParamWriteFlag(ClassOrvanta::TagDataLogControl) == WriteInStep; }));
-    QVERIFY(rig.waitFor([&] { return device->ParamValue(ClassOrvanta::TagDataLogControl) == 0; }));
-    QVERIFY(device->setParamValue(ClassOrvanta::TagDataLogControl, 2));
-    QVERIFY(rig.waitFor([&] { return device->ParamValue(ClassOrvanta::TagDataLogControl) == 4; }));
+    QVERIFY(device->setParamValue(TagDataLogCount, samples));
+    QVERIFY(device->setParamValue(TagDataLogControl, 1));
+    QVERIFY(rig.waitFor([&] { return device->ParamWriteFlag(TagDataLogControl) == WriteInStep; }));
+    QVERIFY(rig.waitFor([&] { return device->ParamValue(TagDataLogControl) == 0; }));
+    QVERIFY(device->setParamValue(TagDataLogControl, 2));
+    QVERIFY(rig.waitFor([&] { return device->ParamValue(TagDataLogControl) == 4; }));
     DataLogReadPending = true;
     QVERIFY(rig.waitFor([] { return !DataLogReadPending; }));
     QCOMPARE(DataLogBuffer.size(), samples);

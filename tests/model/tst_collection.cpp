@@ -35,7 +35,7 @@ public:
 QVector<PresetsFixture::Row> fixtureRows()
 {
     QVector<PresetsFixture::Row> rows = PresetsFixture::plainRows(420);
-    rows[ClassOrvanta::TagDriveModel].max = 0x1FF;
+    rows[TagDriveModel].max = 0x1FF;
     return rows;
 }
 
@@ -450,7 +450,7 @@ private slots:
     void invalidValueErrorNamesModel()
     {
         QVERIFY(AddNewDevice());
-        orva().Item(1)->ParamUpdate(ClassOrvanta::TagDriveModel, 19);
+        orva().Item(1)->ParamUpdate(TagDriveModel, 19);
         CurrentDevice = 1;
         orva().InvalidValueError(QStringLiteral("Speed"), -100, 100, 0);
         const QList<MessageService::Record> records = MessageService::records();

@@ -39,7 +39,7 @@ QVector<Row> deviceRows()
     rows[Tag].value = 12;
     rows[Tag].name = "Test Value";
     rows[Tag].block = "FormSetpoints";
-    rows[ClassOrvanta::TagDriveModel].max = 0x7FFFFFFF;
+    rows[TagDriveModel].max = 0x7FFFFFFF;
     return rows;
 }
 
@@ -231,12 +231,12 @@ private slots:
         if (!QFile::exists(path))
             QSKIP("no Presets.fil built yet");
         const QVector<ClassOrvanta::ParamRow> rows = FactoryTable::read(path);
-        QVERIFY(rows.size() > ClassOrvanta::TagVersion3);
+        QVERIFY(rows.size() > TagTriggerVersion);
         ClassOrvanta::setPresetsFile(path);
         ClassOrvanta d;
         ClassOrvanta::setPresetsFile(m_presets->path());
         QCOMPARE(int(d.ParamCountSoftware()), rows.size());
-        QCOMPARE(d.ParamName(ClassOrvanta::TagDriveModel), rows[ClassOrvanta::TagDriveModel].name);
+        QCOMPARE(d.ParamName(TagDriveModel), rows[TagDriveModel].name);
     }
 
     // --- ParamValue and ParamUpdate ---------------------------------------
@@ -484,7 +484,7 @@ private slots:
         QFETCH(bool, valid);
         QFETCH(bool, regen);
         ClassOrvanta d;
-        d.ParamUpdate(ClassOrvanta::TagDriveModel, code);
+        d.ParamUpdate(TagDriveModel, code);
         QCOMPARE(d.IsValidModel(), valid);
         QCOMPARE(d.IsRegen(), regen);
     }
@@ -495,7 +495,7 @@ private slots:
         const ClassOrvantas &orva = Devices::Orva();
         const QString undefined = orva.DriveModels(0);
         for (int code = 0; code < 0x200; ++code) {
-            d.ParamUpdate(ClassOrvanta::TagDriveModel, code);
+            d.ParamUpdate(TagDriveModel, code);
             QCOMPARE(d.IsValidModel(), orva.DriveModels(qint16(code)) != undefined);
         }
     }
@@ -513,7 +513,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, stopped);
         ClassOrvanta d;
-        d.ParamUpdate(ClassOrvanta::TagDriveStatus, status);
+        d.ParamUpdate(TagDriveStatus, status);
         QCOMPARE(d.InStopMode(), stopped);
     }
 

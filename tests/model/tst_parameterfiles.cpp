@@ -57,10 +57,10 @@ QVector<PresetsFixture::Row> fixtureRows()
     rows[SourceSelector].max = TagCount - 1;
     rows[LinkDestination].attributes = AttrDestinationSelector;
     rows[LinkDestination].max = TagCount - 1;
-    rows[ClassOrvanta::TagSave].attributes = AttrICR;
+    rows[TagSaveParameters].attributes = AttrICR;
     rows[ReadOnlyTag].attributes = AttrReadOnly;
     rows[ReadOnlyTag].value = 7;
-    rows[ClassOrvanta::TagDriveModel].max = 0x1FF;
+    rows[TagDriveModel].max = 0x1FF;
     return rows;
 }
 
@@ -347,7 +347,7 @@ private slots:
                        QStringLiteral("UPDATE Settings SET Value = 99, Max = 500, Name = 'ro from file' WHERE Tag = %1").arg(ReadOnlyTag),
                        QStringLiteral("UPDATE Settings SET Value = 42, Name = 'rw from file' WHERE Tag = 200")});
         TestDevice d;
-        d.ParamUpdate(ClassOrvanta::TagDriveModel, 3);
+        d.ParamUpdate(TagDriveModel, 3);
         const QStringList before = dump(d);
         d.SetAllWriteFlags(WriteHeld);
         const QVector<qint32> writeStates = [&] {
@@ -361,10 +361,10 @@ private slots:
         QVERIFY2(ParameterFiles::Load(d, file), qPrintable(messages()));
         QCOMPARE(d.ParamValue(200), 42);
         QCOMPARE(d.ParamName(200), QStringLiteral("rw from file"));
-        QCOMPARE(d.ParamValue(ClassOrvanta::TagDriveModel), 3);
-        QCOMPARE(d.ParamName(ClassOrvanta::TagDriveModel), QStringLiteral("Param 411"));
-        QCOMPARE(dump(d).at(ClassOrvanta::TagDriveModel).section(QLatin1String(" write"), 0, 0),
-                 before.at(ClassOrvanta::TagDriveModel).section(QLatin1String(" write"), 0, 0));
+        QCOMPARE(d.ParamValue(TagDriveModel), 3);
+        QCOMPARE(d.ParamName(TagDriveModel), QStringLiteral("Param 411"));
+        QCOMPARE(dump(d).at(TagDriveModel).section(QLatin1String(" write"), 0, 0),
+                 before.at(TagDriveModel).section(QLatin1String(" write"), 0, 0));
         QCOMPARE(d.ParamValue(ReadOnlyTag), 7);
         QCOMPARE(d.ParamMax(ReadOnlyTag), 1000);
         QCOMPARE(d.ParamName(ReadOnlyTag), QStringLiteral("Param %1").arg(ReadOnlyTag));
@@ -375,7 +375,7 @@ private slots:
         // Offline, the same file gives every row.
         m_host.online = false;
         QVERIFY2(ParameterFiles::Load(d, file), qPrintable(messages()));
-        QCOMPARE(d.ParamValue(ClassOrvanta::TagDriveModel), 19);
+        QCOMPARE(d.ParamValue(TagDriveModel), 19);
         QCOMPARE(d.ParamValue(ReadOnlyTag), 99);
     }
 
@@ -384,9 +384,9 @@ private slots:
         const QString file = baseFile(QStringLiteral("icr.Orva"));
         execSql(file, {QStringLiteral("UPDATE Settings SET Attributes = %1 WHERE Tag = 406").arg(AttrICR | AttrUnsigned | 1)});
         TestDevice d;
-        QVERIFY(d.ParamAttributes(ClassOrvanta::TagSave) & AttrICR);
+        QVERIFY(d.ParamAttributes(TagSaveParameters) & AttrICR);
         QVERIFY2(ParameterFiles::Load(d, file), qPrintable(messages()));
-        QCOMPARE(d.ParamAttributes(ClassOrvanta::TagSave), qint32(AttrUnsigned | 1));
+        QCOMPARE(d.ParamAttributes(TagSaveParameters), qint32(AttrUnsigned | 1));
     }
 
     void selectorMaxNeverBelowFactory()
@@ -754,7 +754,7 @@ private slots:
         }
         ClassOrvanta::setPresetsFile(previous);
         // Tag 411 (the drive model) drives rules: a valid model, saved and loaded.
-        x->ParamUpdate(ClassOrvanta::TagDriveModel, 3);
+        x->ParamUpdate(TagDriveModel, 3);
         x->setNotes(QStringLiteral("factory round trip"));
         x->setEnabled(false);
         const QString file = path(QStringLiteral("factory.Orva"));

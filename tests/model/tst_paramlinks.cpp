@@ -258,7 +258,7 @@ private slots:
     void removeLinkWhileTheDriveRuns()
     {
         d().setParamValue(1, Plain);
-        d().ParamUpdate(ClassOrvanta::TagDriveStatus, Running);
+        d().ParamUpdate(TagDriveStatus, Running);
         m_host.online = true;
         ParamLinks::RemoveLink(d(), 1);
         QCOMPARE(d().ParamValue(1), int(Plain));
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(messages().first().style, 48);
         QCOMPARE(messages().first().title, QStringLiteral("DravixV2"));
         // stopped, the same command is queued for the drive
-        d().ParamUpdate(ClassOrvanta::TagDriveStatus, Stopped);
+        d().ParamUpdate(TagDriveStatus, Stopped);
         ParamLinks::RemoveLink(d(), 1);
         QCOMPARE(d().ParamValue(1), 0);
         QCOMPARE(d().ParamWriteFlag(1), qint32(WritePending));
@@ -485,7 +485,7 @@ private slots:
 
     void dropWhileTheDriveRuns()
     {
-        d().ParamUpdate(ClassOrvanta::TagDriveStatus, Running);
+        d().ParamUpdate(TagDriveStatus, Running);
         m_host.online = true;
         for (int target : {2, int(Plain2)}) {   // also where the drop would do nothing
             ParamLinks::LinkDragDrop(d(), Control::Label1, Plain2, target);

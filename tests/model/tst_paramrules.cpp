@@ -166,21 +166,21 @@ private slots:
             << Steps{{63, Plain}, {63, 0}}
             << Checks{{66, Max, 10000}, {67, Min, -10000}, {Plain, Source, 0}};
         QTest::newRow("drive model with 0x100")
-            << Steps{{123, 0}, {411, 0x101}}
+            << Steps{{123, 0}, {TagDriveModel, 0x101}}
             << Checks{{122, Max, 2800}, {122, Min, 560}, {122, Value, 2800}, {122, Preset, 2800},
                       {123, Max, 2800}, {123, Min, 560}, {123, Preset, 2800}, {123, Value, 2800},
                       {114, Attributes, 14 << 5}, {128, Max, 6000}};
         QTest::newRow("drive model from DriveCurrent")
-            << Steps{{411, 3}}
+            << Steps{{TagDriveModel, 3}}
             << Checks{{122, Max, 107}, {122, Min, 21}, {122, Value, 107}, {123, Max, 107}, {123, Value, 107}};
         QTest::newRow("motor current within the new limits is kept")
-            << Steps{{411, 3}, {123, 50}, {411, 4}}
+            << Steps{{TagDriveModel, 3}, {123, 50}, {TagDriveModel, 4}}
             << Checks{{122, Max, 140}, {122, Min, 28}, {123, Value, 50}};
         QTest::newRow("motor current below the new minimum")
-            << Steps{{411, 3}, {123, 22}, {411, 13}}
+            << Steps{{TagDriveModel, 3}, {123, 22}, {TagDriveModel, 13}}
             << Checks{{123, Min, 204}, {123, Value, 204}};
         QTest::newRow("0x100 round trip restores decimals and limits")
-            << Steps{{411, 0x101}, {411, 3}}
+            << Steps{{TagDriveModel, 0x101}, {TagDriveModel, 3}}
             << Checks{{114, Attributes, 1 | (14 << 5)}, {128, Max, 1000}, {122, Max, 107}, {123, Max, 107}};
         QTest::newRow("frequency input mode 1")
             << Steps{{64, 100}, {65, 10000}, {468, 1}}

@@ -69,7 +69,7 @@ private slots:
         ClassOrvanta &d = *m_device;
         ClassOrvantaTestAccess::setAttributes(d, Tag, attributes);
         ClassOrvantaTestAccess::setSource(d, Tag, source);
-        d.ParamUpdate(ClassOrvanta::TagDriveStatus, status);
+        d.ParamUpdate(TagDriveStatus, status);
         d.setParamCountHardware(qint16(count));
         ClassOrvantas &orva = Devices::Orva();
         QCOMPARE(GetParamState(orva, 2, Tag), state);

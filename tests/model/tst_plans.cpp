@@ -43,7 +43,7 @@ Plan writePlan(const ClassOrvanta &d)
 // not 434-437 and not a command.
 QVector<int> expectedWriteTags(const ClassOrvanta &d)
 {
-    static const QVector<int> commands = {406, 407, 408, 420, 421};
+    static const QVector<int> commands = {TagSaveParameters, TagLoadParameters, TagReinitialize, TagFaultReset, TagCommandEntry};
     QVector<int> tags;
     for (int t = 0; t < d.ParamCountHardware(); ++t) {
         if (d.IsType(AttrReadOnly, t) || (t >= 256 && t <= 262) || (t >= 434 && t <= 437) || commands.contains(t))

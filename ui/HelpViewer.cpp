@@ -1,6 +1,7 @@
-#include "app/HelpViewer.h"
+#include "ui/HelpViewer.h"
 
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/ClassMyHtmlHelp.h"
+#include "platform/ProgramTitle.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -17,7 +18,7 @@
 HelpViewer::HelpViewer(const QString &helpFolder, QWidget *parent)
     : QWidget(parent, Qt::Window), m_folder(helpFolder)
 {
-    setWindowTitle(QStringLiteral("DravixV2 Help"));
+    setWindowTitle(ProgramTitle + QStringLiteral(" Help"));
     setObjectName(QStringLiteral("HelpViewer"));
 
     m_contents = new QPushButton(QStringLiteral("&Contents"), this);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QWidget;
 class HelpViewer;
@@ -70,3 +71,6 @@ void ShowHelpTopic(QWidget *callingForm, const QString &topic);
 // Makes F1 anywhere in the window show its topic (the window sees the key
 // before its controls).
 void InstallHelpKey(QWidget *window, const QString &topic);
+// The same with the window's own way of showing its topic (a catalog window
+// asks its host).
+void InstallHelpKey(QWidget *window, const std::function<void()> &showHelp);

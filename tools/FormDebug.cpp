@@ -1,4 +1,4 @@
-#include "app/FormDebug.h"
+#include "tools/FormDebug.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,8 +1,9 @@
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/ClassMyHtmlHelp.h"
 
-#include "app/HelpViewer.h"
+#include "ui/HelpViewer.h"
 #include "model/Global.h"
 #include "platform/AppPaths.h"
+#include "platform/ProgramTitle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QWidget>
 
 namespace {
-
-const QString ProgramTitle = QStringLiteral("DravixV2");
 
 QPointer<ClassMyHtmlHelp> &registered()
 {
@@ -160,12 +159,15 @@ void ShowHelpTopic(QWidget *callingForm, const QString &topic)
 
 void InstallHelpKey(QWidget *window, const QString &topic)
 {
+    InstallHelpKey(window, [window, topic] { ShowHelpTopic(window, topic); });
+}
+
+void InstallHelpKey(QWidget *window, const std::function<void()> &showHelp)
+{
     static const int modifiers[] = {0, Qt::SHIFT, Qt::CTRL, Qt::ALT};
     for (int modifier : modifiers) {
         auto *key = new QShortcut(QKeySequence(modifier | Qt::Key_F1), window);
         key->setContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(key, &QShortcut::activated, window, [window, topic] {
-            ShowHelpTopic(window, topic);
-        });
+        QObject::connect(key, &QShortcut::activated, window, showHelp);
     }
 }

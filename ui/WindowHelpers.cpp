@@ -1,6 +1,7 @@
-#include "app/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 
 #include "model/Global.h"
+#include "platform/ProgramTitle.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -167,7 +168,7 @@ bool ValidateNumericText(const QString &text, const QString &name, qint32 min, q
         return true;
     ShowMessage(QStringLiteral("Please enter a numeric value between") + QStringLiteral("\r\n") + QString::number(min)
                     + QStringLiteral(" and ") + QString::number(max) + QStringLiteral(" for ") + name + QLatin1Char('.'),
-                48, QStringLiteral("DravixV2"));
+                48, ProgramTitle);
     return false;
 }
 

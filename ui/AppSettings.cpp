@@ -1,6 +1,7 @@
-#include "app/AppSettings.h"
+#include "ui/AppSettings.h"
 
 #include "platform/AppError.h"
+#include "platform/ProgramTitle.h"
 
 #include <QSettings>
 #include <cmath>
@@ -11,8 +12,6 @@ namespace AppSettings {
 
 namespace {
 
-const QString ApplicationName = QStringLiteral("DravixV2");
-
 QSettings &store()
 {
     // Created on first use so that tests can point XDG_CONFIG_HOME elsewhere
@@ -20,7 +19,7 @@ QSettings &store()
     static std::unique_ptr<QSettings> settings;
     if (!settings)
         settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                               ApplicationName, ApplicationName);
+                                               ProgramTitle, ProgramTitle);
     return *settings;
 }
 

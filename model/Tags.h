@@ -1,0 +1,59 @@
+#pragma once
+
+// The drive's fixed tags: the parameters the program itself reads or writes
+// by number. Each is named once, here; every other place uses the name.
+
+// Ratings the rules check entries against.
+inline constexpr int TagArmatureAmps = 114;
+inline constexpr int TagDriveCurrent = 122;
+inline constexpr int TagMotorCurrent = 123;
+inline constexpr int TagMotorVoltage = 128;
+
+// Drive mode: mode = 2 * most significant word + least significant word
+// (0 velocity, 1 torque).
+inline constexpr int TagDriveModeMsb = 109;
+inline constexpr int TagDriveModeLsb = 110;
+
+// The virtual start/stop operator.
+inline constexpr int TagRun = 239;
+inline constexpr int TagStop = 240;
+inline constexpr int TagJog = 241;
+inline constexpr int TagLogicSelect = 245;
+
+// The internal links: pairs of source selector (even) and destination
+// selector (odd), from 366/367 to 404/405.
+inline constexpr int TagInternalLinkFirst = 366;
+inline constexpr int TagInternalLinkLast = 405;
+// A selector value naming no tag.
+inline constexpr int TagLinkNone = 0;
+
+// Commands acting on the drive's memory; sent only when the user asks.
+inline constexpr int TagSaveParameters = 406;   // 1: make the parameters permanent
+inline constexpr int TagLoadParameters = 407;   // 1: load the permanent parameters
+inline constexpr int TagReinitialize = 408;     // 1: factory defaults, 2: reset to the last saved state
+
+// Identity and state.
+inline constexpr int TagFirmwareVersion = 409;
+inline constexpr int TagDriveModel = 411;
+inline constexpr int TagCommMenuVersion = 419;  // bits 8-15 communication firmware, bits 0-7 menu
+inline constexpr int TagFaultReset = 420;
+inline constexpr int TagCommandEntry = 421;
+inline constexpr int TagDriveStatus = 422;
+inline constexpr int TagNotSaved = 439;         // 1 while a change is not made permanent
+inline constexpr int TagParameterCount = 440;
+
+// The address-mode test: register 460 answers 0x5555 in mode 0 and the read
+// of 461 0xAAAA in mode 1.
+inline constexpr int TagAddressTest = 460;
+inline constexpr int TagAddressTestMode1 = 461;
+
+// The data logger.
+inline constexpr int TagDataLogSource1 = 464;
+inline constexpr int TagDataLogSource2 = 465;
+inline constexpr int TagDataLogControl = 466;   // 1 clear, 2 arm; reads 4 when complete
+inline constexpr int TagDataLogCount = 467;
+
+inline constexpr int TagFreqInputMode = 468;
+
+inline constexpr int TagTriggerVersion = 491;
+inline constexpr int TagBootVersion = 492;

@@ -1,0 +1,103 @@
+#include "FakeWindowHost.h"
+
+#include "model/Devices.h"
+#include "platform/ProgramTitle.h"
+#include "platform/serial/CommPort.h"
+
+QString FakeWindowHost::programTitle() const
+{
+    return ProgramTitle;
+}
+
+bool FakeWindowHost::isOnline() const
+{
+    if (onlineTest)
+        return onlineTest();
+    return port ? port->PortOpen() : online;
+}
+
+void FakeWindowHost::updateCaption()
+{
+    calls.append(QStringLiteral("caption"));
+    if (onUpdateCaption)
+        onUpdateCaption();
+}
+
+ClassOrvanta *FakeWindowHost::currentDevice() const
+{
+    return CurrentOrva();
+}
+
+void FakeWindowHost::showHelp(QWidget *window, const QString &topic)
+{
+    calls.append(QStringLiteral("help ") + topic);
+    if (onShowHelp)
+        onShowHelp(window, topic);
+}
+
+QWidget *FakeWindowHost::openWindow(const QString &formName, int instance)
+{
+    calls.append(QStringLiteral("open %1 %2").arg(formName).arg(instance));
+    return onOpenWindow ? onOpenWindow(formName, instance) : nullptr;
+}
+
+void FakeWindowHost::EditParamValue(ClassOrvantas &, const QString &key, int tag)
+{
+    calls.append(QStringLiteral("edit %1 %2").arg(key).arg(tag));
+    if (onEditParamValue)
+        onEditParamValue(key, tag);
+}
+
+void FakeWindowHost::mnuToolsWatchSave_Click(int systemIndex, QWidget *watchWindow)
+{
+    calls.append(QStringLiteral("watchsave %1").arg(systemIndex));
+    if (onWatchSave)
+        onWatchSave(systemIndex, watchWindow);
+}
+
+void FakeWindowHost::OpenParentBlock(qint16 tag)
+{
+    calls.append(QStringLiteral("parent %1").arg(tag));
+}
+
+void FakeWindowHost::popUpLinkMenu(const LinkMenu &menu, const QPoint &)
+{
+    linkMenus.append(menu);
+    calls.append(QStringLiteral("linkmenu %1 %2 %3")
+                     .arg(menu.deleteEnabled ? menu.deleteTag : 0)
+                     .arg(menu.openSourceEnabled ? menu.openSourceTag : 0)
+                     .arg(menu.openDestinationEnabled ? menu.openDestinationTag : 0));
+}
+
+QPixmap FakeWindowHost::dragImage(const QString &key) const
+{
+    static const QStringList keys = {QStringLiteral("LinkArrow"), QStringLiteral("LinkArrowNo"), QStringLiteral("HandPointer"),
+                                     QStringLiteral("DragOverWatch"), QStringLiteral("NoDrop")};
+    if (!keys.contains(key))
+        return {};
+    QPixmap picture(16, 16);
+    picture.fill(Qt::black);
+    return picture;
+}
+
+void FakeWindowHost::setPortLine(const QString &portName, const QString &lineSettings)
+{
+    calls.append(QStringLiteral("portline %1 %2").arg(portName, lineSettings));
+    if (port) {
+        port->setCommPort(portName);
+        port->setSettings(lineSettings);
+    }
+}
+
+void FakeWindowHost::UpdateModbusMasterTimings()
+{
+    calls.append(QStringLiteral("timings"));
+}
+
+int FakeWindowHost::count(const QString &prefix) const
+{
+    int n = 0;
+    for (const QString &call : calls)
+        n += call.startsWith(prefix) ? 1 : 0;
+    return n;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/serial/SerialSettings.h"
+
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+#include <QtGlobal>
+
+class ClassOrvanta;
+class ClassOrvantas;
+class QWidget;
+
+// What a window of the program needs of the main window. Every window
+// created through the catalog gets one host at creation and reaches the
+// program through it alone; the main window implements it, and window tests
+// hand a fake.
+class WindowHost
+{
+public:
+    virtual ~WindowHost() = default;
+
+    // The program's title ("DravixV2"): the caption of its messages.
+    virtual QString programTitle() const = 0;
+    // Whether the main serial port is open: the program-wide test for online.
+    virtual bool isOnline() const = 0;
+    // Refreshes the main window's caption (file name and changed mark).
+    virtual void updateCaption() = 0;
+    // The current device, or nullptr when there is none.
+    virtual ClassOrvanta *currentDevice() const = 0;
+
+    // Shows a help topic ("Network.htm") for the window.
+    virtual void showHelp(QWidget *window, const QString &topic) = 0;
+
+    // Opens a window of the catalog by name: a single window is shown
+    // (created when needed) and focused; a numbered window's instance is
+    // found by its caption or created with the number. nullptr when the
+    // catalog has no such window.
+    virtual QWidget *openWindow(const QString &formName, int instance = 0) = 0;
+    // The value-entry dialog on a parameter of a device (by key).
+    virtual void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) = 0;
+    // Watch Window > Save (0) or Save As (1) applied to the watch window.
+    virtual void mnuToolsWatchSave_Click(int systemIndex, QWidget *watchWindow) = 0;
+
+    // Opens the block window that shows the tag (a link followed to the
+    // block of the parameter it reads); nothing when no window shows it.
+    virtual void OpenParentBlock(qint16 tag) = 0;
+
+    // The link pop-up menu ("&Remove Link", "Open Link &Source Block",
+    // "Open Link &Destination Block", "&Cancel") at a screen position. Each
+    // of the first three items acts on its tag and is offered only when
+    // enabled; the menu runs the chosen item's command before returning.
+    struct LinkMenu {
+        bool deleteEnabled = false;
+        qint16 deleteTag = 0;
+        bool openSourceEnabled = false;
+        qint16 openSourceTag = 0;
+        bool openDestinationEnabled = false;
+        qint16 openDestinationTag = 0;
+    };
+    virtual void popUpLinkMenu(const LinkMenu &menu, const QPoint &globalPos) = 0;
+    // The drag and pointer pictures by key: "LinkArrow", "LinkArrowNo",
+    // "HandPointer", "DragOverWatch", "NoDrop". A null picture for other keys.
+    virtual QPixmap dragImage(const QString &key) const = 0;
+
+    // The main serial line: its settings, storing changed settings (values
+    // only), applying a port and line settings text to the closed port
+    // (raises AppError when the port refuses them), and handing the stored
+    // time-outs to the Modbus master.
+    virtual SerialSettings serialSettings() const = 0;
+    virtual void setSerialSettings(const SerialSettings &settings) = 0;
+    virtual void setPortLine(const QString &port, const QString &lineSettings) = 0;
+    virtual void UpdateModbusMasterTimings() = 0;
+};
