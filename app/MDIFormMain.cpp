@@ -9,7 +9,6 @@
 #include "ui/FormCatalog.h"
 #include "app/FormColorSettings.h"
 #include "app/FormCommError.h"
-#include "tools/FormDebug.h"
 #include "app/FormGettingStarted.h"
 #include "app/FormNotes.h"
 #include "app/FormReadWritePrompt.h"

@@ -7,7 +7,6 @@
 #include "ui/FormCatalog.h"
 #include "ui/SingleForms.h"
 #include "app/FormColorSettings.h"
-#include "tools/FormDebug.h"
 #include "app/FormGettingStarted.h"
 #include "app/FormNotes.h"
 #include "app/ParentBlock.h"
@@ -243,10 +242,8 @@ void MDIFormMain::createMenus()
     // Debug
     mnuDebug = bar->addMenu(QStringLiteral("Debug"));
     mnuDebug->setObjectName(QStringLiteral("mnuDebug"));
-    mnuDebugDebug = addItem(mnuDebug, QStringLiteral("mnuDebugDebug"), QStringLiteral("&Debug"), [this] {
-        auto *debug = new FormDebug(this);
-        showForm(debug, true, true);
-    });
+    mnuDebugDebug = addFormItem(mnuDebug, QStringLiteral("mnuDebugDebug"), QStringLiteral("&Debug"), QStringLiteral("FormDebug"),
+                                [this] { openNewInstance(QStringLiteral("FormDebug")); });
     mnuDebugShowall = addItem(mnuDebug, QStringLiteral("mnuDebugShowall"), QStringLiteral("&Show All"), [this] { mnuDebugShowall_Click(); });
     mnuGraphicalBlock = addFormItem(mnuDebug, QStringLiteral("mnuGraphicalBlock"), QStringLiteral("&Graphical Block Diagram"),
                                     QStringLiteral("FormGraphicalBlock"), [this] { OpenSingleForm(QStringLiteral("FormGraphicalBlock"), false); });
