@@ -945,9 +945,7 @@ void MDIFormMain::popUpLinkMenu(const LinkMenu &menu, const QPoint &globalPos)
 QPixmap MDIFormMain::dragImage(const QString &key) const
 {
     // Plain drawn pictures until the drawn icons join the resources.
-    static const QStringList keys = {QStringLiteral("LinkArrow"), QStringLiteral("LinkArrowNo"), QStringLiteral("HandPointer"),
-                                     QStringLiteral("DragOverWatch"), QStringLiteral("NoDrop")};
-    if (!keys.contains(key))
+    if (!dragImageKeys().contains(key))
         return {};
     QPixmap picture(32, 32);
     picture.fill(Qt::transparent);

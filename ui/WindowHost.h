@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class ClassOrvanta;
@@ -62,6 +63,11 @@ public:
     // The drag and pointer pictures by key: "LinkArrow", "LinkArrowNo",
     // "HandPointer", "DragOverWatch", "NoDrop". A null picture for other keys.
     virtual QPixmap dragImage(const QString &key) const = 0;
+    static QStringList dragImageKeys()
+    {
+        return {QStringLiteral("LinkArrow"), QStringLiteral("LinkArrowNo"), QStringLiteral("HandPointer"),
+                QStringLiteral("DragOverWatch"), QStringLiteral("NoDrop")};
+    }
 
     // The main serial line: its settings, storing changed settings (values
     // only), applying a port and line settings text to the closed port

@@ -71,9 +71,7 @@ void FakeWindowHost::popUpLinkMenu(const LinkMenu &menu, const QPoint &)
 
 QPixmap FakeWindowHost::dragImage(const QString &key) const
 {
-    static const QStringList keys = {QStringLiteral("LinkArrow"), QStringLiteral("LinkArrowNo"), QStringLiteral("HandPointer"),
-                                     QStringLiteral("DragOverWatch"), QStringLiteral("NoDrop")};
-    if (!keys.contains(key))
+    if (!dragImageKeys().contains(key))
         return {};
     QPixmap picture(16, 16);
     picture.fill(Qt::black);
