@@ -26,7 +26,7 @@ public:
     // The highest tag that the program reads by its number on every device:
     // the drive model, which the start-up's choice of the drive to emulate and
     // the connection to a drive both read.
-    static constexpr int HighestFixedTag = ClassOrvanta::TagDriveModel;
+    static constexpr int HighestFixedTag = TagDriveModel;
     // Raises AppError naming that tag when a table of count tags (read from
     // path) stops short of it.
     static void requireProgramTags(int count, const QString &path);
