@@ -7,6 +7,7 @@
 #include "model/Devices.h"
 #include "model/Global.h"
 #include "platform/MessageService.h"
+#include "platform/ProgramTitle.h"
 #include "tools/FormWatch.h"
 
 #include <QEvent>
@@ -19,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString ProgramTitle = QStringLiteral("DravixV2");
 
 // The number of tags of the current device, 0 without one.
 int tagCount()

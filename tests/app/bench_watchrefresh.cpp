@@ -7,6 +7,7 @@
 #include "common/TestSupport.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
+#include "common/FakeWindowHost.h"
 #include "model/ModelHost.h"
 #include "tools/FormWatch.h"
 #include "tools/WatchListModel.h"
@@ -54,7 +55,8 @@ int main(int argc, char *argv[])
     setModelHost(&host);
     ClassOrvanta *devices[2] = {Devices::Orva().Add("Orvanta1", 1), Devices::Orva().Add("Orvanta2", 2)};
 
-    FormWatch watch({});
+    FakeWindowHost windows;
+    FormWatch watch(windows);
     watch.TimerUpdateWatch.stop();
     watch.resize(800, 600);
     const int tagCount = devices[0]->ParamCountSoftware();

@@ -41,7 +41,6 @@ const QByteArray ExampleFile = "2\r\n\"225\",\"Orvanta1\",\"Ramp Output\",\"Orva
                                "\"189\",\"Orvanta1\",\"Velocity Demand\",\"Orvanta\"\r\n";
 
 constexpr int TagBias = 50;        // read/write, two decimals
-constexpr int TagDriveModeMsb = 109;   // ICR
 constexpr int TagRampOutput = 225; // read only
 constexpr int Running = 1;
 
@@ -237,9 +236,9 @@ private slots:
         ClassOrvanta &watched = device(2);
         watched.setParamValue(TagBias, 1234);
         // The current device is the opposite: running, nothing linked.
-        ClassOrvantaTestAccess::row(device(1), ClassOrvanta::TagDriveStatus).value = setup == "running" ? 0 : Running;
+        ClassOrvantaTestAccess::row(device(1), TagDriveStatus).value = setup == "running" ? 0 : Running;
         if (setup == "running")
-            ClassOrvantaTestAccess::row(watched, ClassOrvanta::TagDriveStatus).value = Running;
+            ClassOrvantaTestAccess::row(watched, TagDriveStatus).value = Running;
         if (setup == "linked")
             ClassOrvantaTestAccess::setSource(watched, TagBias, 1);
 
@@ -328,7 +327,8 @@ private slots:
         const QVariant color = w.model()->index(3, 0).data(Qt::ForegroundRole);
         QCOMPARE(color.value<QColor>().red(), int(StateColors.value(5) & 0xFF));
 
-        FormNetwork network({[] { return false; }, [] {}});
+        FakeWindowHost offline;
+        FormNetwork network(offline);
         network.selectNode(network.nodeForKey(device(1).Key()));
         QVERIFY(network.renameSelected("Renamed"));
         QTRY_COMPARE_WITH_TIMEOUT(watch.value(0), NotFound, 1500);
