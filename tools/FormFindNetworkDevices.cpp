@@ -1,11 +1,12 @@
 #include "tools/FormFindNetworkDevices.h"
 
-#include "app/AppSettings.h"
-#include "app/ClassMyHtmlHelp.h"
+#include "ui/AppSettings.h"
+#include "ui/ClassMyHtmlHelp.h"
 #include "comms/ClassCrc.h"
 #include "comms/ModbusMaster.h"
 #include "model/Global.h"
 #include "platform/AppError.h"
+#include "platform/ProgramTitle.h"
 #include "platform/serial/CommPort.h"
 
 #include <QApplication>
@@ -25,7 +26,6 @@
 
 namespace {
 
-const QString ProgramTitle = QStringLiteral("DravixV2");
 const QString CRLF = QStringLiteral("\r\n");
 constexpr int MessageExclamation = 48;
 

@@ -3,8 +3,9 @@
 // CRC errors, exceptions and foreign replies, Stop and Close in the middle
 // of a search, a port that cannot be opened, and the range boxes.
 
-#include "app/FormCatalog.h"
+#include "ui/FormCatalog.h"
 #include "common/SimProcess.h"
+#include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
 #include "comms/ModbusMaster.h"
 #include "model/ClassOrvanta.h"
@@ -344,11 +345,12 @@ private slots:
         Devices::reset();
         QVERIFY(AddNewDevice());
         FormCatalog::add(QStringLiteral("FormFindNetworkDevices"),
-                         {[&](QWidget *parent) -> QWidget * {
+                         {.create = [&](QWidget *parent, WindowHost &, int) -> QWidget * {
                               return new FormFindNetworkDevices(line.sim.portPath(), Settings, parent);
                           },
-                          false});
-        FormNetwork network({[] { return false; }, [] {}});
+                          .child = false});
+        FakeWindowHost offline;
+        FormNetwork network(offline);
         network.show();
         QVERIFY(network.CommandFindDevices->isEnabled());
 
