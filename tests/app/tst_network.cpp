@@ -1,6 +1,7 @@
 // The network window: the tree of devices, the side panel's checks, and
 // adding and removing devices.
 #include "app/FileCommands.h"
+#include "app/WindowRegistry.h"
 #include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
 #include "model/ClassOrvanta.h"
@@ -111,6 +112,7 @@ class TestNetwork : public QObject
 private slots:
     void initTestCase()
     {
+        WindowRegistry::registerAll();   // the device search the window offers
         TestSupport::isolateUserFiles();
         ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
     }
