@@ -1,9 +1,13 @@
 #include "app/WindowRegistry.h"
 
+#include "app/FileCommands.h"
+#include "app/MDIFormMain.h"
+
 #include "tools/FormCommunications.h"
 #include "tools/FormDebug.h"
 #include "tools/FormFindNetworkDevices.h"
 #include "tools/FormNetwork.h"
+#include "tools/FormViewParameters.h"
 #include "tools/FormWatch.h"
 #include "ui/FormCatalog.h"
 #include "ui/WindowHost.h"
@@ -30,6 +34,31 @@ void registerAll()
                                            .child = false,
                                            .helpTopic = FormFindNetworkDevices::HelpTopic});
     addIfAbsent("FormNetwork", {.create = make<FormNetwork>, .keepOnClose = true, .helpTopic = FormNetwork::HelpTopic});
+    addIfAbsent("FormViewParameters", {.create = [](QWidget *parent, WindowHost &host, int mode) -> QWidget * {
+                                           auto *form = new FormViewParameters(mode, parent);
+                                           form->showHelp = [&host](QWidget *w, const QString &topic) { host.showHelp(w, topic); };
+                                           // The comparison file and the print go through the main window's commands.
+                                           auto *main = dynamic_cast<MDIFormMain *>(&host);
+                                           form->chooseFile = [main](QWidget *, const QString &directory, const QString &fileName) {
+                                               if (!main || !main->fileCommands)
+                                                   return QString();
+                                               FileCommands::FileDialogRequest request;
+                                               request.title = QStringLiteral("Open Orva File For Comparison");
+                                               request.filters = {FileCommands::AllFilesFilter, FileCommands::ParameterFileFilter};
+                                               request.filterIndex = 1;
+                                               request.defaultSuffix = QStringLiteral("Orva");
+                                               request.directory = directory;
+                                               request.fileName = fileName;
+                                               request.mustExist = false;
+                                               return main->fileCommands->chooseFile(request);
+                                           };
+                                           QObject::connect(form, &FormViewParameters::printRequested, form, [main] {
+                                               if (main)
+                                                   main->mnuFilePrint_Click();
+                                           });
+                                           return form;
+                                       },
+                                       .helpTopic = FormViewParameters::HelpTopic});
     addIfAbsent("FormWatch", {.create = make<FormWatch>, .helpTopic = FormWatch::HelpTopic});
 }
 

@@ -10,7 +10,7 @@
 #include "platform/AppPaths.h"
 #include "tools/ParameterListItem.h"
 #include "tools/ParameterListRules.h"
-#include "app/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,5 +1,7 @@
 #include "tools/ParameterListRules.h"
 
+#include "platform/ProgramTitle.h"
+
 #include "model/ClassOrvanta.h"
 #include "model/ClassOrvantas.h"
 #include "model/Global.h"
@@ -112,6 +114,6 @@ QString ParameterListRules::LaterVersionMessage(int count)
     return QStringLiteral("The file you have selected was created by a LATER version\r\n"
                           "of the %1 software than this version. Thus, parameters\r\n"
                           "%2 and higher will not be compared.")
-        .arg(ParamLinks::ProgramTitle())
+        .arg(ProgramTitle)
         .arg(count);
 }
