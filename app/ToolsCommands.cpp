@@ -1,6 +1,7 @@
 #include "app/ToolsCommands.h"
 
 #include "model/ClassOrvanta.h"
+#include "model/DriveCommand.h"
 #include "model/Global.h"
 #include "model/ModelHost.h"
 #include "platform/MessageService.h"
@@ -21,19 +22,9 @@ bool ask(const QString &text, const QString &title)
     return ShowMessage(text, YesNoQuestion, title) == MessageService::IdYes;
 }
 
-// Writes a drive command. A command is an event, not a setting: when the
-// model already holds the command's value (the drive has not been read since
-// the last command, or keeps the value), an ordinary write would be dropped
-// as "no change" and the drive would never hear the command the user
-// confirmed. Online the tag is queued again instead.
 bool writeCommand(ClassOrvanta &device, int tag, qint32 value)
 {
-    if (device.ParamValue(tag) == value && modelHost().isOnline()) {
-        device.setParamWriteFlag(tag, WritePending);
-        device.setWriteFlag(true);
-        return true;
-    }
-    return device.setParamValue(tag, value);
+    return DriveCommand::write(device, tag, value);
 }
 
 } // namespace

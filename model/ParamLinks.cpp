@@ -190,7 +190,9 @@ ParamLinks::DragIcon ParamLinks::LinkDragOver(const ClassOrvanta &device, int ta
         return DragIcon::LinkArrowNo;
     if (state != DragEnter)
         return DragIcon::Unchanged;
-    if (draggedTag == tag || !inTable(device, tag))
+    // Tag 0 is the empty link target: dragging it (the link label of an unset
+    // selector) or dropping on it links nothing.
+    if (draggedTag == tag || draggedTag == 0 || tag == 0 || !inTable(device, tag))
         return DragIcon::LinkArrowNo;
     if (device.ParamValue(tag) == 0
         && (device.IsType(AttrDestinationSelector, tag) || device.IsType(AttrSourceSelector, tag)))
@@ -211,7 +213,7 @@ ParamLinks::DropDecision ParamLinks::DecideLinkDrop(const ClassOrvanta &device, 
     // The link icon's selector is what a dropped icon sets.
     if (dragged == Control::LinkLine)
         std::swap(s, t);
-    if (s == t || !inTable(device, s) || !inTable(device, t))
+    if (s == t || s == 0 || t == 0 || !inTable(device, s) || !inTable(device, t))
         return d;
 
     const bool destination = device.IsType(AttrDestinationSelector, t);

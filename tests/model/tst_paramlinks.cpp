@@ -355,6 +355,8 @@ private slots:
         QTest::newRow("linked parameter") << int(Plain) << int(Plain2) << 0 << no;
         QTest::newRow("leaving") << 300 << int(Plain2) << 1 << no;
         QTest::newRow("moving over") << 300 << int(Plain2) << 2 << same;
+        QTest::newRow("dragging tag 0 (unset link label)") << 4 << 0 << 0 << no;
+        QTest::newRow("over tag 0") << 0 << int(Plain2) << 0 << no;
     }
 
     void dragOver()
@@ -429,6 +431,10 @@ private slots:
         QTest::newRow("destination icon on a read-only label") << icon << 4 << int(Scaled);
         QTest::newRow("label beyond the table") << label << Count << 4;
         QTest::newRow("on a tag beyond the table") << label << int(Plain2) << 65535;
+        QTest::newRow("tag 0 on an unset destination") << label << 0 << 4;
+        QTest::newRow("tag 0 on a read/write parameter") << label << 0 << 300;
+        QTest::newRow("label on tag 0") << label << int(Plain2) << 0;
+        QTest::newRow("unset icon on tag 0") << icon << 82 << 0;
     }
 
     void dropsThatChangeNothing()

@@ -1,0 +1,129 @@
+#include "blocks/BlockDiagram.h"
+
+#include <QPainter>
+
+BlockDiagram::BlockDiagram(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BlockDiagram"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+int BlockDiagram::addLine(const QLineF &line, bool dashed)
+{
+    m_lines.push_back({line, dashed});
+    update();
+    return int(m_lines.size()) - 1;
+}
+
+int BlockDiagram::addBox(const QRectF &box, const QString &text)
+{
+    m_boxes.push_back({box, text});
+    update();
+    return int(m_boxes.size()) - 1;
+}
+
+int BlockDiagram::addCircle(const QPointF &centre, qreal radius, bool filled)
+{
+    m_circles.push_back({centre, radius, filled});
+    update();
+    return int(m_circles.size()) - 1;
+}
+
+int BlockDiagram::addLabel(const QRectF &box, const QString &text, Qt::Alignment alignment)
+{
+    m_labels.push_back({box, text, alignment});
+    update();
+    return int(m_labels.size()) - 1;
+}
+
+int BlockDiagram::addSegment(const QLineF &line)
+{
+    m_segments.push_back({line, false});
+    update();
+    return int(m_segments.size()) - 1;
+}
+
+int BlockDiagram::addSwitch(const DiagramSwitch &diagramSwitch)
+{
+    m_switches.push_back(diagramSwitch);
+    update();
+    return int(m_switches.size()) - 1;
+}
+
+void BlockDiagram::setSegmentActive(int segment, bool active)
+{
+    if (segment < 0 || segment >= m_segments.size() || m_segments[segment].active == active)
+        return;
+    m_segments[segment].active = active;
+    update();
+}
+
+bool BlockDiagram::segmentActive(int segment) const
+{
+    return segment >= 0 && segment < m_segments.size() && m_segments.at(segment).active;
+}
+
+int BlockDiagram::segmentWidth(int segment) const
+{
+    return segmentActive(segment) ? ActiveWidth : InactiveWidth;
+}
+
+void BlockDiagram::setSwitchPosition(int index, int contact)
+{
+    if (index < 0 || index >= m_switches.size())
+        return;
+    DiagramSwitch &s = m_switches[index];
+    const int before = s.position();
+    s.setPosition(contact);
+    if (s.position() != before)
+        update();
+}
+
+const DiagramSwitch &BlockDiagram::diagramSwitch(int index) const
+{
+    return m_switches.at(index);
+}
+
+void BlockDiagram::setLabelText(int label, const QString &text)
+{
+    if (label < 0 || label >= m_labels.size() || m_labels[label].text == text)
+        return;
+    m_labels[label].text = text;
+    update();
+}
+
+QString BlockDiagram::labelText(int label) const
+{
+    return label >= 0 && label < m_labels.size() ? m_labels.at(label).text : QString();
+}
+
+void BlockDiagram::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const Line &l : m_lines) {
+        p.setPen(QPen(Qt::black, 1, l.dashed ? Qt::DashLine : Qt::SolidLine));
+        p.drawLine(l.line);
+    }
+    p.setPen(QPen(Qt::black, 1));
+    for (const Box &b : m_boxes) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(b.box);
+        if (!b.text.isEmpty())
+            p.drawText(b.box, Qt::AlignCenter, b.text);
+    }
+    for (const Circle &c : m_circles) {
+        p.setBrush(c.filled ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
+        p.drawEllipse(c.centre, c.radius, c.radius);
+    }
+    p.setBrush(Qt::NoBrush);
+    for (const Label &l : m_labels)
+        p.drawText(l.box, int(l.alignment), l.text);
+    for (const Segment &s : m_segments) {
+        p.setPen(QPen(Qt::black, s.active ? ActiveWidth : InactiveWidth));
+        p.drawLine(s.line);
+    }
+    for (const DiagramSwitch &s : m_switches)
+        s.paint(p);
+}

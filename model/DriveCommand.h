@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+
+class ClassOrvanta;
+
+// Commands to the drive's memory written as parameters: make permanent (406),
+// load permanent (407), re-initialise or reset (408), fault clear (420) and
+// command entry (421). A command is an event, not a setting: when the model
+// already holds the command's value (the drive has not been read since the
+// last command, or keeps the value), an ordinary write would be dropped as
+// "no change" and the drive would never hear a command the user gave. Online
+// the tag is queued again instead. Every other tag is an ordinary write.
+namespace DriveCommand {
+
+bool isCommandTag(int tag);
+// Writes value to tag as the user's command; false when the device refused it.
+bool write(ClassOrvanta &device, int tag, qint32 value);
+
+} // namespace DriveCommand
