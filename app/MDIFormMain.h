@@ -293,7 +293,6 @@ private:
     void mnuToolsWatchOpen_Click();
     // Saves a device as File > Save (or Save As) does.
     void saveDevice(ClassOrvanta *device, bool saveAs);
-    void numberedCommand(const QString &formName, const QString &prefix, int number);
     void showModal(const QString &formName);
     void networkWindowButtons(bool online);
     void operatorWrite(int tag, qint32 value);

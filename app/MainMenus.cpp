@@ -10,6 +10,7 @@
 #include "app/FormGettingStarted.h"
 #include "app/FormNotes.h"
 #include "app/ParentBlock.h"
+#include "blocks/BlockCatalog.h"
 #include "app/ToolsCommands.h"
 #include "ui/WindowHelpers.h"
 #include "app/WindowMenu.h"
@@ -329,88 +330,39 @@ void MDIFormMain::createMenus()
 
 void MDIFormMain::buildBlockMenu()
 {
-    auto single = [this](QMenu *menu, const char *name, const char *caption, const char *form) {
-        const QString formName = QLatin1String(form);
-        addFormItem(menu, QLatin1String(name), QLatin1String(caption), formName, [this, formName] { OpenSingleForm(formName); });
-    };
-    auto sub = [this](QMenu *menu, const char *name, const char *caption) {
-        QMenu *m = menu->addMenu(QLatin1String(caption));
-        m->setObjectName(QLatin1String(name));
-        return m;
-    };
-    // A numbered block: "&All", then one item per number.
-    auto numbered = [this](QMenu *menu, const char *allName, const char *itemName, const char *form, const char *prefix,
-                           const QList<int> &numbers, const QStringList &captions) {
-        const QString formName = QLatin1String(form);
-        const QString pre = QLatin1String(prefix);
-        addFormItem(menu, QLatin1String(allName), menu == nullptr ? QString() : QStringLiteral("&All"), formName, [this, formName, pre, numbers] {
-            for (int n : numbers)
-                numberedCommand(formName, pre, n);
-        });
-        for (int k = 0; k < numbers.size(); ++k) {
-            const int n = numbers.at(k);
-            addFormItem(menu, QStringLiteral("%1(%2)").arg(QLatin1String(itemName)).arg(n), captions.at(k), formName,
-                        [this, formName, pre, n] { numberedCommand(formName, pre, n); });
+    // The Blocks menu is the block catalog in its order: sub-menus by the
+    // catalog's menu paths, an item per single window, and "All" and one
+    // item per number for a numbered window.
+    QHash<QString, QMenu *> menus;
+    const auto menuOf = [this, &menus](const QStringList &path) {
+        QMenu *menu = mnuBlock;
+        for (int k = 1; k <= path.size(); ++k) {
+            const QStringList levels = path.mid(0, k);
+            const QString key = levels.join(QLatin1Char('/'));
+            if (!menus.contains(key)) {
+                QMenu *sub = menu->addMenu(path.at(k - 1));
+                sub->setObjectName(BlockCatalog::subMenuName(levels));
+                menus.insert(key, sub);
+            }
+            menu = menus.value(key);
         }
+        return menu;
     };
-
-    QMenu *b = mnuBlock;
-    single(b, "mnuBlockAccelDecel", "&Accel/Decel", "FormAccelDecel");
-    QMenu *apps = sub(b, "mnuBlockApplications", "Applicatio&ns");
-    single(apps, "mnuBlockAuxPI", "A&ux PI Loop", "FormAuxPI");
-    single(apps, "mnuBlockCTCW", "&CTCW", "FormCTCW");
-    single(apps, "mnuBlockWSCalc", "&Winder Speed Calculator", "FormWinderSpeedCalculator");
-    single(b, "mnuBlockCalibration", "&Calibration", "FormCalibration");
-    single(b, "mnuBlockCloop", "Cu&rrent Loop", "FormCurrentLoop");
-    single(b, "mnuBlockDiagnostics", "&Diagnostics", "FormDiagnostics");
-    single(b, "mnuBlockFaultLog", "&Fault Log", "FormFaultLog");
-    single(b, "mnuBlockFaultLogic", "Fault Lo&gic", "FormFaultLogic");
-    single(b, "mnuBlockFieldCrossover", "Fie&ld Crossover", "FormFieldCrossover");
-    single(b, "mnuBlockFloop", "Field Loo&p", "FormFieldLoop");
-    QMenu *inputs = sub(b, "mnuBlockInputs", "&Inputs");
-    QMenu *ai = sub(inputs, "mnuBlockAnalogInputs", "&Analog Inputs");
-    numbered(ai, "mnuBlockAnalogInputsAll", "mnuBlockAnalogInput", "FormAnalogInputs", "Analog Input ", {1, 2, 3, 4, 5},
-             {"Analog Input &1", "Analog Input &2", "Analog Input &3", "Analog Input &4", "Analog Input &5"});
-    QMenu *di = sub(inputs, "mnuBlockDigitalInputs", "&Digital Inputs");
-    numbered(di, "mnuBlockDigitalInputsAll", "mnuBlockDigitalInput", "FormDigitalInputs", "Digital Input ", {1, 2, 3, 4, 5, 6, 7},
-             {"Digital Input &1", "Digital Input &2", "Digital Input &3", "Digital Input &4", "Digital Input &5", "Digital Input &6",
-              "Digital Input &7"});
-    single(inputs, "mnuBlockFreqInput", "&Frequency Input", "FormFreqInput");
-    QMenu *misc = sub(b, "mnuBlockMisc", "&Miscellaneous");
-    single(misc, "mnuBlockAuxillary", "&Auxillary Parameters", "FormAux");
-    single(misc, "mnuBlockDateTime", "&Date/Time", "FormDateTime");
-    single(misc, "mnuBlockGeneral", "&General Parameters", "FormGeneralParams");
-    addFormItem(misc, QStringLiteral("mnuBlockInternalLinks"), QStringLiteral("&Internal Links"), QStringLiteral("FormInternalLinks"),
-                [this] { OpenSingleForm(QStringLiteral("FormInternalLinks"), false); });
-    single(misc, "mnuBlockMinMax", "&Min/Max", "FormMinMax");
-    single(misc, "mnuBlockMOP", "M&OP", "FormMOP");
-    single(misc, "mnuBlockSystem", "&System", "FormSystem");
-    single(misc, "mnuBlockTimer", "&Timer", "FormTimer");
-    QMenu *thresholds = sub(misc, "mnuBlockthresholds", "T&hresholds");
-    {
-        const QString formName = QStringLiteral("FormThresholds");
-        addFormItem(thresholds, QStringLiteral("mnuBlockMiscThresholdAll"), QStringLiteral("A&ll"), formName, [this, formName] {
-            numberedCommand(formName, QStringLiteral("Threshold "), 0);
-            numberedCommand(formName, QStringLiteral("Threshold "), 1);
+    for (const BlockSpec &spec : BlockCatalog::all()) {
+        QMenu *menu = menuOf(spec.menuPath);
+        const BlockSpec *s = &spec;
+        if (!s->numbered) {
+            addFormItem(menu, s->menuName, s->menuCaption, s->formName, [this, s] { OpenSingleForm(s->formName, s->focusOnOpen); });
+            continue;
+        }
+        addFormItem(menu, s->allName, s->allCaption, s->formName, [this, s] {
+            for (int n = s->firstInstance; n <= s->lastInstance; ++n)
+                OpenNumberedForm(s->formName, s->captionOf(n), quint8(n));
         });
-        addFormItem(thresholds, QStringLiteral("mnuBlockMiscThreshold(0)"), QStringLiteral("Threshold &A"), formName,
-                    [this, formName] { numberedCommand(formName, QStringLiteral("Threshold "), 0); });
-        addFormItem(thresholds, QStringLiteral("mnuBlockMiscThreshold(1)"), QStringLiteral("Threshold &B"), formName,
-                    [this, formName] { numberedCommand(formName, QStringLiteral("Threshold "), 1); });
+        for (int n = s->firstInstance; n <= s->lastInstance; ++n)
+            addFormItem(menu, QStringLiteral("%1(%2)").arg(s->menuName).arg(n), s->caption + QLatin1Char('&') + s->instanceText(n),
+                        s->formName, [this, s, n] { OpenNumberedForm(s->formName, s->captionOf(n), quint8(n)); });
     }
-    QMenu *outputs = sub(b, "mnuBlockOutputs", "&Outputs");
-    QMenu *ao = sub(outputs, "mnuBlockAnalogOut", "&Analog Outputs");
-    numbered(ao, "mnuBlockAnalogOutputsAll", "mnuBlockAnalogOutput", "FormAnalogOutputs", "Analog Output ", {1, 2},
-             {"Analog Output &1", "Analog Output &2"});
-    single(outputs, "mnuBlockFreqDigOutput", "&Frequency/Digital Output", "FormFreqDigOutput");
-    QMenu *ro = sub(outputs, "mnuBlockRelayOutputs", "&Relay Outputs");
-    numbered(ro, "mnuBlockRelayOutputsAll", "mnuBlockRelayOutput", "FormRelayOutputs", "Relay Output ", {1, 2, 3},
-             {"Relay Output &1", "Relay Output &2", "Relay Output &3"});
-    single(b, "mnuBlockSetpointS", "&Setpoints", "FormSetpoints");
-    single(b, "mnuBlockSetpointSum", "Se&tpoint Sum", "FormSetpointSum");
-    single(b, "mnuBlockStartStopLogic", "Start/Stop Log&ic", "FormStartStopLogic");
-    single(b, "mnuBlockVloop", "&Velocity Loop", "FormVelocityLoop");
-    single(b, "mnuBlockZeroSpeed", "&Zero Speed Logic", "FormZeroSpeedLogic");
 }
 
 // ---------------------------------------------------------------- toolbar and status bar
@@ -724,41 +676,15 @@ void MDIFormMain::mnuHelpContents_Click()
 
 void MDIFormMain::mnuDebugShowall_Click()
 {
-    auto one = [this](const char *form) {
-        if (FormCatalog::has(QLatin1String(form)))
-            OpenSingleForm(QLatin1String(form), false);
-    };
-    auto num = [this](const char *form, const char *prefix, int n) {
-        if (FormCatalog::has(QLatin1String(form)))
-            numberedCommand(QLatin1String(form), QLatin1String(prefix), n);
-    };
-    one("FormAccelDecel");
-    num("FormAnalogInputs", "Analog Input ", 1);
-    num("FormAnalogOutputs", "Analog Output ", 1);
-    one("FormAux");
-    one("FormAuxPI");
-    one("FormCalibration");
-    one("FormCurrentLoop");
-    one("FormDateTime");
-    one("FormDiagnostics");
-    num("FormDigitalInputs", "Digital Input ", 1);
-    one("FormFaultLog");
-    one("FormFaultLogic");
-    one("FormFieldLoop");
-    one("FormFreqDigOutput");
-    one("FormFreqInput");
-    one("FormInternalLinks");
-    one("FormMinMax");
-    one("FormMOP");
-    num("FormRelayOutputs", "Relay Output ", 1);
-    one("FormSetpoints");
-    one("FormSetpointSum");
-    one("FormStartStopLogic");
-    one("FormSystem");
-    num("FormThresholds", "Threshold ", 1);
-    one("FormTimer");
-    one("FormVelocityLoop");
-    one("FormZeroSpeedLogic");
+    for (const BlockCatalog::Instance &window : BlockCatalog::showAllOrder()) {
+        const BlockSpec &s = *window.spec;
+        if (!FormCatalog::has(s.formName))
+            continue;
+        if (s.numbered)
+            OpenNumberedForm(s.formName, s.captionOf(window.number), quint8(window.number));
+        else
+            OpenSingleForm(s.formName, false);
+    }
 }
 
 void MDIFormMain::mnuBlockCTCW_Click()
@@ -849,13 +775,10 @@ QWidget *MDIFormMain::OpenNumberedForm(const QString &formName, const QString &c
         return nullptr;
     FormArgument = number;
     QWidget *form = entry->create(this, *this, number);
-    showForm(form, entry->child, true);
+    // A number the window has not opens nothing.
+    if (form)
+        showForm(form, entry->child, true);
     return form;
-}
-
-void MDIFormMain::numberedCommand(const QString &formName, const QString &prefix, int number)
-{
-    OpenNumberedForm(formName, ParentBlock::numberedCaption(prefix, number), quint8(number));
 }
 
 void MDIFormMain::openNewInstance(const QString &formName)

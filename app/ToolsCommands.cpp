@@ -22,11 +22,6 @@ bool ask(const QString &text, const QString &title)
     return ShowMessage(text, YesNoQuestion, title) == MessageService::IdYes;
 }
 
-bool writeCommand(ClassOrvanta &device, int tag, qint32 value)
-{
-    return DriveCommand::write(device, tag, value);
-}
-
 } // namespace
 
 bool SaveDrive(ClassOrvanta *device)
@@ -43,7 +38,7 @@ bool SaveDrive(ClassOrvanta *device)
                  + QStringLiteral("Are you sure?"),
              QStringLiteral("Make Parameters Permanent")))
         return false;
-    return writeCommand(*device, TagSaveParameters, 1);
+    return DriveCommand::write(*device, TagSaveParameters, 1);
 }
 
 bool LoadDrive(ClassOrvanta *device)
@@ -54,7 +49,7 @@ bool LoadDrive(ClassOrvanta *device)
                  + QStringLiteral("All settings changed since last save will be lost.") + CRLF + CRLF + QStringLiteral("Are you sure?"),
              QStringLiteral("Load Previously Saved Parameters")))
         return false;
-    return writeCommand(*device, TagLoadParameters, 1);
+    return DriveCommand::write(*device, TagLoadParameters, 1);
 }
 
 bool ReInitDrive(ClassOrvanta *device, int index)
@@ -67,7 +62,7 @@ bool ReInitDrive(ClassOrvanta *device, int index)
         + CRLF + CRLF + QStringLiteral("Continue?");
     if (!ask(text, factory ? QStringLiteral("Confirm Re-Initialize") : QStringLiteral("Confirm Drive Reset")))
         return false;
-    return writeCommand(*device, TagReinitialize, index);
+    return DriveCommand::write(*device, TagReinitialize, index);
 }
 
 bool DriveMode(ClassOrvanta *device, int index)

@@ -3,6 +3,7 @@
 #include "app/FileCommands.h"
 #include "app/MDIFormMain.h"
 
+#include "blocks/BlockWindow.h"
 #include "tools/FormCommunications.h"
 #include "tools/FormDebug.h"
 #include "tools/FormFindNetworkDevices.h"
@@ -60,6 +61,12 @@ void registerAll()
                                        },
                                        .helpTopic = FormViewParameters::HelpTopic});
     addIfAbsent("FormWatch", {.create = make<FormWatch>, .helpTopic = FormWatch::HelpTopic});
+
+    // Block windows with a drawing or rules of their own, one line each:
+    //   addIfAbsent("FormDigitalInputs", BlockWindow::entry<FormDigitalInputs>("FormDigitalInputs"));
+    // Every other window of the block catalog is the generic one.
+    for (const BlockSpec &spec : BlockCatalog::all())
+        addIfAbsent(spec.formName, BlockWindow::entry(spec.formName));
 }
 
 } // namespace WindowRegistry

@@ -3,17 +3,18 @@
 #include "model/ClassOrvanta.h"
 #include "model/Global.h"
 #include "model/ModelHost.h"
+#include "model/Tags.h"
 
 namespace DriveCommand {
 
 bool isCommandTag(int tag)
 {
     switch (tag) {
-    case ClassOrvanta::TagSave:
-    case ClassOrvanta::TagLoad:
-    case ClassOrvanta::TagReinitialise:
-    case ClassOrvanta::TagFaultClear:
-    case ClassOrvanta::TagCommandEntry:
+    case TagSaveParameters:
+    case TagLoadParameters:
+    case TagReinitialize:
+    case TagFaultReset:
+    case TagCommandEntry:
         return true;
     default:
         return false;

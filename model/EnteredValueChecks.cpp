@@ -6,6 +6,7 @@
 #include "model/ParamLinks.h"
 #include "platform/AppError.h"
 #include "platform/MessageService.h"
+#include "platform/ProgramTitle.h"
 
 #include <QRegularExpression>
 
@@ -21,7 +22,7 @@ const ClassOrvanta &deviceOf(ClassOrvantas &devices, const QVariant &key)
 
 QString tutorantTitle()
 {
-    return ParamLinks::ProgramTitle() + QStringLiteral(" Tutorant");
+    return ProgramTitle + QStringLiteral(" Tutorant");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "model/Global.h"
 #include "model/ParamLinks.h"
 #include "platform/MessageService.h"
+#include "platform/ProgramTitle.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -249,7 +250,7 @@ void FormModifyValue::CommandOK_Click()
     if (!device)
         return;
     const qint32 attributes = device->ParamAttributes(ParamTag);
-    const QString &title = ParamLinks::ProgramTitle();
+    const QString &title = ProgramTitle;
     const EnteredValue entered = EnteredValue::Scale(m_entered, attributes);
     if (!entered.isNumber()) {
         ShowMessage(QStringLiteral("Must be a numeric value. Please Re-enter."), OkExclamation, title);

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Screenshots of every block window: runs build/bin/dravix on a virtual X
+# display (1280x800) with openbox as window manager, private settings and a
+# parameter file, opens each window of the block catalog through the Blocks
+# menu (every instance of a numbered window) and saves one PNG per window,
+# named after its form and instance (FormDigitalInputs-3.png).
+#   scripts/screenshots.sh [OUTDIR]      (default build/screenshots)
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="${1:-$here/build/screenshots}"
+program="$here/build/bin/dravix"
+[ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
+for tool in Xvfb openbox xdotool import; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+mkdir -p "$out"
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Private settings: no start-up tips, nothing of the user's.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/DravixV2" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf '[Options]\nShow%%20Tips%%20at%%20Startup=False\n' > "$XDG_CONFIG_HOME/DravixV2/DravixV2.ini"
+# A parameter file: the factory table holds the same "Settings" records.
+cp "$here/build/bin/Presets.fil" "$work/Screens.Orva"
+
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+"$program" "$work/Screens.Orva" >"$work/dravix.log" 2>&1 &
+pids+=($!)
+
+# The main window is up when its title shows.
+main=""
+for _ in $(seq 200); do
+  main="$(xdotool search --name '^DravixV2' 2>/dev/null | head -1 || true)"
+  [ -n "$main" ] && break
+  sleep 0.1
+done
+[ -n "$main" ] || { echo "the program did not come up; see its log:" >&2; cat "$work/dravix.log" >&2; exit 1; }
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool windowsize --sync "$main" 1280 800 2>/dev/null || true
+sleep 1
+
+# Blocks menu paths as item positions (0 the first item), one window each:
+# form name, instance, positions from the Blocks menu down to the item.
+windows=(
+  "FormAccelDecel 0 0"
+  "FormAuxPI 0 1 0" "FormCTCW 0 1 1" "FormWinderSpeedCalculator 0 1 2"
+  "FormCalibration 0 2" "FormCurrentLoop 0 3" "FormDiagnostics 0 4" "FormFaultLog 0 5" "FormFaultLogic 0 6"
+  "FormFieldCrossover 0 7" "FormFieldLoop 0 8"
+  "FormAnalogInputs 1 9 0 1" "FormAnalogInputs 2 9 0 2" "FormAnalogInputs 3 9 0 3" "FormAnalogInputs 4 9 0 4"
+  "FormAnalogInputs 5 9 0 5"
+  "FormDigitalInputs 1 9 1 1" "FormDigitalInputs 2 9 1 2" "FormDigitalInputs 3 9 1 3" "FormDigitalInputs 4 9 1 4"
+  "FormDigitalInputs 5 9 1 5" "FormDigitalInputs 6 9 1 6" "FormDigitalInputs 7 9 1 7"
+  "FormFreqInput 0 9 2"
+  "FormAux 0 10 0" "FormDateTime 0 10 1" "FormGeneralParams 0 10 2" "FormInternalLinks 0 10 3" "FormMinMax 0 10 4"
+  "FormMOP 0 10 5" "FormSystem 0 10 6" "FormTimer 0 10 7" "FormThresholds A 10 8 1" "FormThresholds B 10 8 2"
+  "FormAnalogOutputs 1 11 0 1" "FormAnalogOutputs 2 11 0 2" "FormFreqDigOutput 0 11 1"
+  "FormRelayOutputs 1 11 2 1" "FormRelayOutputs 2 11 2 2" "FormRelayOutputs 3 11 2 3"
+  "FormSetpoints 0 12" "FormSetpointSum 0 13" "FormStartStopLogic 0 14" "FormVelocityLoop 0 15" "FormZeroSpeedLogic 0 16"
+)
+
+for entry in "${windows[@]}"; do
+  read -r form instance first rest <<<"$entry"
+  keys=(alt+b)
+  positions=("$first" $rest)
+  for ((i = 0; i < ${#positions[@]}; i++)); do
+    [ "$i" -gt 0 ] && keys+=(Right)
+    for ((k = 0; k < positions[i]; k++)); do keys+=(Down); done
+  done
+  keys+=(Return)
+  xdotool key --delay 60 "${keys[@]}"
+  # Two refreshes of the new window before the picture.
+  sleep 1.2
+  name="$form"
+  [ "$instance" != "0" ] && name="$form-$instance"
+  import -window root "$out/$name.png"
+  xdotool key ctrl+F4
+  sleep 0.3
+done
+echo "screenshots in $out"

@@ -1,0 +1,255 @@
+// The block windows inside the real main window: every Blocks menu item,
+// one instance per window, linking across windows with the link pop-up, and
+// a change of the current device.
+#include "app/MDIFormMain.h"
+#include "blocks/BlockCatalog.h"
+#include "blocks/BlockWindow.h"
+#include "model/ClassOrvanta.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+#include "platform/MessageService.h"
+#include "ui/FormCatalog.h"
+#include "ui/ParamDrag.h"
+
+#include "common/TestSupport.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QTemporaryDir *world = nullptr;
+
+BlockWindow *activeBlock(MDIFormMain &w)
+{
+    QMdiSubWindow *sub = w.mdiArea->activeSubWindow();
+    return sub ? qobject_cast<BlockWindow *>(sub->widget()) : nullptr;
+}
+
+QList<BlockWindow *> openBlocks(MDIFormMain &w)
+{
+    QList<BlockWindow *> list;
+    for (QMdiSubWindow *sub : w.mdiArea->subWindowList())
+        if (auto *b = qobject_cast<BlockWindow *>(sub->widget()))
+            list << b;
+    return list;
+}
+
+// Closes every child window and lets the closed ones go for good, so that
+// no caption of a closing window is found again.
+void closeAll(MDIFormMain &w)
+{
+    w.mdiArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(w.findChildren<BlockWindow *>().isEmpty());
+}
+
+bool filled(const BlockWindow *b)
+{
+    for (const QLineEdit *box : b->Text1)
+        if (box->text().isEmpty())
+            return false;
+    return true;
+}
+
+// Runs the item of the link pop-up menu once it pops up.
+void chooseFromLinkMenu(MDIFormMain &w, QAction *item)
+{
+    QTimer::singleShot(0, &w, [item] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            if (item->isEnabled())
+                item->trigger();
+            menu->close();
+        }
+    });
+}
+
+void drop(BlockWindow *from, int fromRow, BlockWindow *to, int toRow)
+{
+    std::unique_ptr<QMimeData> data(from->dragData(fromRow));
+    QVERIFY(data);
+    // A drop reaches the control the drag entered last.
+    QDragEnterEvent enter(QPoint(2, 2), Qt::LinkAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(to->Label1[toRow], &enter);
+    QDropEvent event(QPointF(2, 2), Qt::LinkAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(to->Label1[toRow], &event);
+}
+
+} // namespace
+
+class TestBlockWindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MDIFormMain> m_window;
+
+    MDIFormMain &start()
+    {
+        ClassOrvanta device;
+        device.setNetworkAddress(1);
+        const QString file = world->filePath(QStringLiteral("blocks.Orva"));
+        if (!device.SaveSettingsToFile(file))
+            qFatal("no parameter file");
+        m_window = std::make_unique<MDIFormMain>();
+        m_window->quitOnUnload = false;
+        if (!m_window->load({file}))
+            qFatal("load refused");
+        m_window->show();
+        return *m_window;
+    }
+
+    // Every leaf item of a menu, depth first.
+    static QList<QAction *> items(QMenu *menu)
+    {
+        QList<QAction *> list;
+        for (QAction *a : menu->actions()) {
+            if (a->menu())
+                list << items(a->menu());
+            else if (!a->isSeparator())
+                list << a;
+        }
+        return list;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
+        MessageService::reset();
+        MessageService::setScriptedAnswers({});
+        start();
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_window && !m_window->unloaded())
+            m_window->close();
+        m_window.reset();
+        Devices::reset();
+    }
+
+    void init()
+    {
+        closeAll(*m_window);
+        MessageService::clearRecords();
+        CurrentDevice = 1;
+    }
+
+    // Each enabled item opens its window (its caption), filled after one
+    // tick; "All" items open every instance of theirs.
+    void every_blocks_menu_item()
+    {
+        MDIFormMain &w = *m_window;
+        int opened = 0;
+        for (QAction *item : items(w.mnuBlock)) {
+            if (!item->isEnabled())
+                continue;
+            closeAll(w);
+            item->trigger();
+            const QList<BlockWindow *> open = openBlocks(w);
+            QVERIFY2(!open.isEmpty(), qPrintable(item->objectName()));
+            for (BlockWindow *b : open) {
+                QCOMPARE(b->windowTitle(), b->spec().captionOf(b->instance()));
+                QTRY_VERIFY2(filled(b), qPrintable(b->windowTitle()));
+                ++opened;
+            }
+            const QString expected = item->text().remove(QLatin1Char('&'));
+            if (open.size() == 1 && !open.at(0)->spec().numbered)
+                QCOMPARE(expected, QString(open.at(0)->spec().menuCaption).remove(QLatin1Char('&')));
+            else if (open.size() == 1)
+                QCOMPARE(open.at(0)->windowTitle(), expected);
+        }
+        QVERIFY(opened >= 2);
+    }
+
+    void asked_again_only_focuses()
+    {
+        MDIFormMain &w = *m_window;
+        w.menuItems.value(QStringLiteral("mnuBlockAuxillary"))->trigger();
+        w.menuItems.value(QStringLiteral("mnuBlockGeneral"))->trigger();
+        w.menuItems.value(QStringLiteral("mnuBlockAuxillary"))->trigger();
+        QCOMPARE(openBlocks(w).size(), 2);
+        QCOMPARE(activeBlock(w)->spec().formName, QStringLiteral("FormAux"));
+        w.menuItems.value(QStringLiteral("mnuBlockDigitalInput(3)"))->trigger();
+        w.menuItems.value(QStringLiteral("mnuBlockDigitalInput(3)"))->trigger();
+        QCOMPARE(openBlocks(w).size(), 3);
+    }
+
+    void link_then_open_its_source_and_remove_it()
+    {
+        MDIFormMain &w = *m_window;
+        w.menuItems.value(QStringLiteral("mnuBlockAuxillary"))->trigger();
+        BlockWindow *aux = activeBlock(w);
+        w.menuItems.value(QStringLiteral("mnuBlockGeneral"))->trigger();
+        BlockWindow *general = activeBlock(w);
+        QTRY_VERIFY(filled(aux) && filled(general));
+        ClassOrvanta &d = *CurrentOrva();
+        d.setParamCountHardware(d.ParamCountSoftware());   // firmware with the general parameters
+        // Links 1 and 2 in use: the next free one is link 3.
+        QVERIFY(d.setParamValue(366, 116) && d.setParamValue(367, 473));
+        QVERIFY(d.setParamValue(368, 117) && d.setParamValue(369, 474));
+        drop(aux, 0, general, 0);
+        QCOMPARE(d.ParamValue(370), 115);
+        QCOMPARE(d.ParamValue(371), 472);
+        QTRY_COMPARE(general->rowState(0), qint32(StateDestinationReadOnly));
+
+        chooseFromLinkMenu(w, w.mnuLinkOpenSource);
+        QTest::mouseClick(general->Label1[0], Qt::RightButton);
+        QCOMPARE(activeBlock(w), aux);
+
+        chooseFromLinkMenu(w, w.mnuLinkDelete);
+        QTest::mouseClick(general->Label1[0], Qt::RightButton);
+        QCOMPARE(d.ParamValue(371), 0);
+        QCOMPARE(d.ParamValue(370), 0);
+        QTRY_COMPARE(general->rowState(0), qint32(StateReadWrite));
+    }
+
+    void another_device_shows_in_every_open_window()
+    {
+        MDIFormMain &w = *m_window;
+        w.menuItems.value(QStringLiteral("mnuBlockAuxillary"))->trigger();
+        w.menuItems.value(QStringLiteral("mnuBlockGeneral"))->trigger();
+        QVERIFY(AddNewDevice());
+        ClassOrvanta &other = *Devices::Orva().Item(2);
+        QVERIFY(other.setParamValue(115, CurrentOrva()->ParamValue(115) + 3));
+        QVERIFY(other.setParamValue(472, CurrentOrva()->ParamValue(472) + 4));
+        CurrentDevice = 2;
+        const ClassOrvantas &texts = Devices::Orva();
+        QTRY_COMPARE(openBlocks(w).at(0)->Text1[0]->text(), texts.OrvaFormat(other.ParamValue(115), other.ParamAttributes(115)));
+        QTRY_COMPARE(openBlocks(w).at(1)->Text1[0]->text(), texts.OrvaFormat(other.ParamValue(472), other.ParamAttributes(472)));
+        CurrentDevice = 1;
+        other.setSoftwareModifiedFlag(false);
+        Devices::Orva().Remove(2);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    world = &dir;
+    for (const char *sub : {"config", "runtime", "data", "bin"})
+        QDir().mkpath(dir.filePath(QLatin1String(sub)));
+    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::copy(TestSupport::presetsPath(), dir.filePath("bin/Presets.fil"));
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+    qputenv("DRAVIX_BIN_DIR", dir.filePath("bin").toLocal8Bit());
+    QApplication app(argc, argv);
+    TestBlockWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_blockwindows.moc"

@@ -1,0 +1,67 @@
+// Opens every window of the block catalog (every instance) offscreen and
+// times their refresh ticks: all windows together, per tick.
+//   bench_blockrefresh [ticks]
+
+#include "blocks/BlockCatalog.h"
+#include "blocks/BlockWindow.h"
+#include "model/ClassOrvanta.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+
+#include "common/FakeWindowHost.h"
+#include "common/TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <memory>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestSupport::isolateUserFiles();
+    const int ticks = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
+    ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
+    InitStateColors();
+    if (!AddNewDevice())
+        return 1;
+    CurrentDevice = 1;
+
+    FakeWindowHost host;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    std::vector<BlockWindow *> blocks;
+    for (const BlockSpec &s : BlockCatalog::all()) {
+        for (int n = s.numbered ? s.firstInstance : 0; n <= (s.numbered ? s.lastInstance : 0); ++n) {
+            QWidget *w = BlockWindow::create(s, host, n, nullptr);
+            auto *b = qobject_cast<BlockWindow *>(w);
+            b->TimerUpdateScreen.stop();
+            b->show();
+            windows.emplace_back(w);
+            blocks.push_back(b);
+        }
+    }
+    QCoreApplication::processEvents();
+    ClassOrvanta *device = CurrentOrva();
+    QElapsedTimer timer;
+    qint64 worst = 0;
+    timer.start();
+    for (int t = 0; t < ticks; ++t) {
+        // Values move between ticks, as they do online.
+        device->ParamUpdate(115, t);
+        device->ParamUpdate(1, t % 2 ? 115 : 0);
+        QElapsedTimer one;
+        one.start();
+        for (BlockWindow *b : blocks)
+            b->RefreshBlockValues();
+        QCoreApplication::processEvents();
+        worst = std::max(worst, one.nsecsElapsed());
+    }
+    const double total = double(timer.nsecsElapsed()) / 1e6;
+    QTextStream(stdout) << "windows " << blocks.size() << ", ticks " << ticks << ": " << QString::number(total / ticks, 'f', 2)
+                        << " ms per tick (all windows, with painting), worst " << QString::number(worst / 1e6, 'f', 2)
+                        << " ms\n";
+    return 0;
+}

@@ -1,0 +1,141 @@
+#include "blocks/BlockCatalog.h"
+#include "blocks/BlockWindow.h"
+#include "model/ClassOrvanta.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+#include "platform/MessageService.h"
+#include "sim/OrvantaSimDrive.h"
+#include "ui/EditParamValue.h"
+#include "ui/FormModifyValue.h"
+#include "ui/ParamDrag.h"
+
+#include "common/EngineRig.h"
+#include "common/FakeWindowHost.h"
+#include "common/TestSupport.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+// Value entry and linking while online against a simulated drive: what goes
+// on the wire is read from the simulator's request log.
+class TestBlockWindowOnline : public QObject
+{
+    Q_OBJECT
+
+    // Registers written (functions 6 and 16), in order.
+    static QList<int> writtenRegisters(const EngineRig &rig)
+    {
+        QList<int> registers;
+        for (const QByteArray &f : rig.frames())
+            if (quint8(f.at(1)) == 6 || quint8(f.at(1)) == 16)
+                registers << EngineRig::word(f, 2);
+        return registers;
+    }
+
+    // EditParamValue with the dialog answered by `act`.
+    void edit(ClassOrvanta &device, int tag, const std::function<void(FormModifyValue &)> &act)
+    {
+        QTimer::singleShot(0, this, [act] {
+            if (auto *dialog = qobject_cast<FormModifyValue *>(QApplication::activeModalWidget())) {
+                act(*dialog);
+                if (dialog->isVisible())
+                    dialog->reject();
+            }
+        });
+        EditParamValue(Devices::Orva(), device.Key(), tag);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestSupport::isolateUserFiles();
+        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
+    }
+
+    void init() { MessageService::reset(); }
+
+    void ok_without_a_change_writes_nothing()
+    {
+        EngineRig rig;
+        rig.addDrive(1);
+        ClassOrvanta *device = rig.addDevice(1);
+        QVERIFY(rig.open());
+        QVERIFY(rig.goOnline());
+        QVERIFY(rig.waitScanPasses(1, 1));
+        edit(*device, 115, [](FormModifyValue &f) { f.CommandOK->click(); });
+        QVERIFY(rig.waitScanPasses(1, 2));
+        QCOMPARE(writtenRegisters(rig), QList<int>());
+        QVERIFY(rig.goOffline());
+    }
+
+    void a_command_entered_twice_is_sent_twice()
+    {
+        EngineRig rig;
+        rig.addDrive(1);
+        ClassOrvanta *device = rig.addDevice(1);
+        QVERIFY(rig.open());
+        QVERIFY(rig.goOnline());
+        QVERIFY(rig.waitScanPasses(1, 1));
+        const auto enterOne = [](FormModifyValue &f) {
+            f.TextValue[2]->setText(QStringLiteral("1"));
+            f.CommandOK->click();
+        };
+        edit(*device, 406, enterOne);
+        // The first command has been answered before the second is given.
+        QVERIFY(EngineRig::waitFor([&] {
+            return writtenRegisters(rig).count(406) == 1 && device->ParamWriteFlag(406) == WriteInStep;
+        }));
+        edit(*device, 406, enterOne);
+        QVERIFY(EngineRig::waitFor([&] { return writtenRegisters(rig).count(406) == 2; }));
+        QVERIFY(rig.goOffline());
+    }
+
+    void drop_while_the_simulated_drive_runs()
+    {
+        EngineRig rig;
+        OrvantaSimDrive *drive = rig.addDrive(1);
+        QCOMPARE(drive->writeRegisters(422, {1}), quint8(0));
+        ClassOrvanta *device = rig.addDevice(1);
+        QVERIFY(rig.open());
+        QVERIFY(rig.goOnline());
+        QVERIFY(EngineRig::waitFor([&] { return device->ParamValue(422) == 1; }));
+        CurrentDevice = device->Key();
+        MessageService::setScriptedAnswers({});
+        MessageService::clearRecords();
+
+        FakeWindowHost host;
+        std::unique_ptr<QWidget> aux(BlockWindow::create(*BlockCatalog::find(QStringLiteral("FormAux")), host, 0, nullptr));
+        std::unique_ptr<QWidget> general(
+            BlockWindow::create(*BlockCatalog::find(QStringLiteral("FormGeneralParams")), host, 0, nullptr));
+        std::unique_ptr<QMimeData> data(qobject_cast<BlockWindow *>(aux.get())->dragData(0));
+        QVERIFY(data);
+        QLabel *target = qobject_cast<BlockWindow *>(general.get())->Label1[0];
+        QDragEnterEvent enter(QPoint(2, 2), Qt::LinkAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(2, 2), Qt::LinkAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+
+        QCOMPARE(MessageService::records().size(), 1);
+        QCOMPARE(MessageService::records().at(0).text,
+                 QStringLiteral("Cannot link parameters while the drive is in the RUN mode.\r\n"
+                                "Place the device in the STOP mode and try again."));
+        QCOMPARE(MessageService::records().at(0).title, QStringLiteral("DravixV2"));
+        QVERIFY(rig.waitScanPasses(1, 1));
+        QCOMPARE(writtenRegisters(rig), QList<int>());
+        QCOMPARE(device->ParamValue(366), 0);
+        QVERIFY(rig.goOffline());
+    }
+};
+
+QTEST_MAIN(TestBlockWindowOnline)
+#include "tst_blockwindow_online.moc"
