@@ -11,7 +11,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-$here/build/screenshots}"
 program="$here/build/bin/dravix"
 [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
-for tool in Xvfb openbox xdotool import; do
+for tool in Xvfb openbox xdotool import sqlite3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 mkdir -p "$out"
@@ -29,8 +29,13 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/dat
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/DravixV2" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 printf '[Options]\nShow%%20Tips%%20at%%20Startup=False\n' > "$XDG_CONFIG_HOME/DravixV2/DravixV2.ini"
-# A parameter file: the factory table holds the same "Settings" records.
+# A parameter file: the factory table's "Settings" records and the device's
+# properties, with the firmware's parameter count at the whole table.
 cp "$here/build/bin/Presets.fil" "$work/Screens.Orva"
+count="$(sqlite3 "$work/Screens.Orva" 'SELECT COUNT(*) FROM Settings;')"
+sqlite3 "$work/Screens.Orva" "CREATE TABLE Properties (Name TEXT, DeviceType TEXT, Enabled TEXT, Notes TEXT,
+  ParamCountHardware TEXT, NetworkAddress TEXT);
+  INSERT INTO Properties VALUES ('Orvanta1', 'Orvanta', 'True', '', '$count', '1');"
 
 display=":$((90 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
@@ -45,13 +50,14 @@ pids+=($!)
 # The main window is up when its title shows.
 main=""
 for _ in $(seq 200); do
-  main="$(xdotool search --name '^DravixV2' 2>/dev/null | head -1 || true)"
+  main="$(xdotool search --onlyvisible --name '^DravixV2' 2>/dev/null | head -1 || true)"
   [ -n "$main" ] && break
   sleep 0.1
 done
 [ -n "$main" ] || { echo "the program did not come up; see its log:" >&2; cat "$work/dravix.log" >&2; exit 1; }
-xdotool windowactivate --sync "$main" 2>/dev/null || true
-xdotool windowsize --sync "$main" 1280 800 2>/dev/null || true
+xdotool windowactivate "$main" 2>/dev/null || true
+xdotool windowmove "$main" 0 0 2>/dev/null || true
+xdotool windowsize "$main" 1270 770 2>/dev/null || true
 sleep 1
 
 # Blocks menu paths as item positions (0 the first item), one window each:
@@ -88,7 +94,8 @@ for entry in "${windows[@]}"; do
   name="$form"
   [ "$instance" != "0" ] && name="$form-$instance"
   import -window root "$out/$name.png"
-  xdotool key ctrl+F4
+  # Window > Close All.
+  xdotool key --delay 60 alt+w l
   sleep 0.3
 done
 echo "screenshots in $out"
