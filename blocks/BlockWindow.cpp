@@ -8,7 +8,7 @@
 #include "model/ParamState.h"
 #include "ui/EditParamValue.h"
 #include "ui/FormCatalog.h"
-#include "ui/ParamDrag.h"
+#include "ui/ParameterDrag.h"
 #include "ui/WindowHost.h"
 
 #include <QAbstractButton>
@@ -303,7 +303,7 @@ QMimeData *BlockWindow::dragData(int row) const
     const ParamLinks::Control control = row == -1 ? ParamLinks::Control::LinkLine : ParamLinks::Control::Label1;
     if (!ParamLinks::LinkMouseDown(*d, control, tag, ParamLinks::LeftButton).startDrag)
         return nullptr;
-    return ParamDrag::mimeData(tag, control);
+    return ParameterDrag::make(tag, control == ParamLinks::Control::LinkLine);
 }
 
 void BlockWindow::LinkMouseDown(int row, int button, const QPoint &globalPos)
@@ -356,14 +356,14 @@ bool BlockWindow::linkEvent(int row, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *e = static_cast<QDragMoveEvent *>(event);
-        const ParamDrag::Payload payload = ParamDrag::read(e->mimeData());
+        const std::optional<int> dragged = ParameterDrag::tagOf(e->mimeData());
         const ClassOrvanta *d = device();
-        if (!payload.valid || !d) {
+        if (!dragged || !d) {
             e->ignore();
             return true;
         }
         if (event->type() == QEvent::DragEnter) {
-            const ParamLinks::DragIcon icon = ParamLinks::LinkDragOver(*d, targetTag(row), payload.tag, ParamLinks::DragEnter);
+            const ParamLinks::DragIcon icon = ParamLinks::LinkDragOver(*d, targetTag(row), *dragged, ParamLinks::DragEnter);
             m_dragAction = icon == ParamLinks::DragIcon::LinkArrow ? Qt::LinkAction : Qt::CopyAction;
         }
         // Every drop is taken (a running drive is reported whatever the
@@ -377,15 +377,17 @@ bool BlockWindow::linkEvent(int row, QEvent *event)
         return true;
     case QEvent::Drop: {
         auto *e = static_cast<QDropEvent *>(event);
-        const ParamDrag::Payload payload = ParamDrag::read(e->mimeData());
+        const std::optional<int> dragged = ParameterDrag::tagOf(e->mimeData());
         ClassOrvanta *d = device();
-        if (!payload.valid || !d) {
+        if (!dragged || !d) {
             e->ignore();
             return true;
         }
         e->setDropAction(Qt::DropAction(m_dragAction ? m_dragAction : Qt::CopyAction));
         e->accept();
-        ParamLinks::LinkDragDrop(*d, payload.control, payload.tag, targetTag(row));
+        const ParamLinks::Control control = ParameterDrag::fromLinkIcon(e->mimeData()) ? ParamLinks::Control::LinkLine
+                                                                                         : ParamLinks::Control::Label1;
+        ParamLinks::LinkDragDrop(*d, control, *dragged, targetTag(row));
         return true;
     }
     default:

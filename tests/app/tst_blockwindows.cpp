@@ -9,7 +9,7 @@
 #include "model/Global.h"
 #include "platform/MessageService.h"
 #include "ui/FormCatalog.h"
-#include "ui/ParamDrag.h"
+#include "ui/ParameterDrag.h"
 
 #include "common/TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "model/Global.h"
 #include "model/ModelHost.h"
 #include "platform/MessageService.h"
-#include "ui/ParamDrag.h"
+#include "ui/ParameterDrag.h"
 
 #include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"

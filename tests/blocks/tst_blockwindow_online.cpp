@@ -7,7 +7,7 @@
 #include "sim/OrvantaSimDrive.h"
 #include "ui/EditParamValue.h"
 #include "ui/FormModifyValue.h"
-#include "ui/ParamDrag.h"
+#include "ui/ParameterDrag.h"
 
 #include "common/EngineRig.h"
 #include "common/FakeWindowHost.h"
