@@ -2,6 +2,7 @@
 
 #include "model/ClassOrvantas.h"
 #include "model/Devices.h"
+#include "model/DriveCommand.h"
 #include "model/Emulation.h"
 #include "model/FactoryTable.h"
 #include "model/Global.h"
@@ -27,23 +28,6 @@ QString &presetsOverride()
 bool inClockOrReserved(int tag)
 {
     return (tag >= 256 && tag <= 262) || (tag >= 434 && tag <= 437);
-}
-
-// Commands (make permanent, load permanent, re-initialise, fault clear,
-// command entry) act on the drive when written: a whole-set write must not
-// fire them with whatever value a parameter file held.
-bool isCommandTag(int tag)
-{
-    switch (tag) {
-    case TagSaveParameters:
-    case TagLoadParameters:
-    case TagReinitialize:
-    case TagFaultReset:
-    case TagCommandEntry:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -296,7 +280,7 @@ qint16 ClassOrvanta::WritableRunLength(int start) const
 {
     int t = start;
     while (t >= 0 && t < m_paramCountHardware && t < m_table.size()
-           && !(m_table[t].attributes & AttrReadOnly) && !inClockOrReserved(t) && !isCommandTag(t))
+           && !(m_table[t].attributes & AttrReadOnly) && !inClockOrReserved(t) && !DriveCommand::isCommandTag(t))
         ++t;
     return qint16(std::max(0, t - start));
 }
@@ -338,7 +322,7 @@ void ClassOrvanta::SetAllWriteFlags(qint32 state)
         if (m_table[t].attributes & AttrReadOnly)
             continue;
         // Marking everything pending would also send the commands.
-        if (state == WritePending && isCommandTag(t))
+        if (state == WritePending && DriveCommand::isCommandTag(t))
             continue;
         m_table[t].writeState = state;
     }

@@ -4,21 +4,12 @@
 #include "model/ClassOrvantas.h"
 #include "model/Global.h"
 #include "model/ParamLinks.h"
-#include "platform/AppError.h"
 #include "platform/MessageService.h"
 #include "platform/ProgramTitle.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-const ClassOrvanta &deviceOf(ClassOrvantas &devices, const QVariant &key)
-{
-    const ClassOrvanta *device = devices.Item(key);
-    if (!device)
-        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    return *device;
-}
 
 QString tutorantTitle()
 {
@@ -50,12 +41,12 @@ EnteredValue EnteredValue::Scale(const QString &text, qint32 attributes)
 
 bool IsValueInRange(ClassOrvantas &devices, const QVariant &device, int tag, const QString &scaledText)
 {
-    const ClassOrvanta &d = deviceOf(devices, device);
+    const ClassOrvanta *d = devices.Item(device);
     bool ok = false;
     const qlonglong value = scaledText.trimmed().toLongLong(&ok);
-    if (!ok)
+    if (!ok || !d)
         return false;
-    return value >= d.ParamMin(tag) && value <= d.ParamMax(tag);
+    return value >= d->ParamMin(tag) && value <= d->ParamMax(tag);
 }
 
 void ShowNumericEntryError(const QString &label)
@@ -67,8 +58,10 @@ void ShowNumericEntryError(const QString &label)
 bool ValidateEnteredValue(ClassOrvantas &devices, const QVariant &device, const QString &text, const QString &label,
                           int tag)
 {
-    const ClassOrvanta &d = deviceOf(devices, device);
-    const qint32 attributes = d.ParamAttributes(tag);
+    const ClassOrvanta *d = devices.Item(device);
+    if (!d)
+        return false;
+    const qint32 attributes = d->ParamAttributes(tag);
     const EnteredValue entered = EnteredValue::Scale(text, attributes);
     if (!entered.isNumber()) {
         ShowNumericEntryError(label);
@@ -77,6 +70,6 @@ bool ValidateEnteredValue(ClassOrvantas &devices, const QVariant &device, const 
     if (entered.kind == EnteredValue::Scaled
         && IsValueInRange(devices, device, tag, QString::number(entered.value)))
         return true;
-    devices.InvalidValueError(label, d.ParamMin(tag), d.ParamMax(tag), attributes);
+    devices.InvalidValueError(label, d->ParamMin(tag), d->ParamMax(tag), attributes);
     return false;
 }
