@@ -4,6 +4,14 @@
 #include "app/MDIFormMain.h"
 
 #include "blocks/BlockWindow.h"
+#include "blocks/FormAnalogInputs.h"
+#include "blocks/FormAnalogOutputs.h"
+#include "blocks/FormDigitalInputs.h"
+#include "blocks/FormFreqDigOutput.h"
+#include "blocks/FormFreqInput.h"
+#include "blocks/FormInternalLinks.h"
+#include "blocks/FormMinMax.h"
+#include "blocks/FormRelayOutputs.h"
 #include "tools/FormCommunications.h"
 #include "tools/FormDebug.h"
 #include "tools/FormFindNetworkDevices.h"
@@ -62,8 +70,15 @@ void registerAll()
                                        .helpTopic = FormViewParameters::HelpTopic});
     addIfAbsent("FormWatch", {.create = make<FormWatch>, .helpTopic = FormWatch::HelpTopic});
 
-    // Block windows with a drawing or rules of their own, one line each:
-    //   addIfAbsent("FormDigitalInputs", BlockWindow::entry<FormDigitalInputs>("FormDigitalInputs"));
+    // Block windows with a drawing or rules of their own, one line each.
+    addIfAbsent("FormDigitalInputs", BlockWindow::entry<FormDigitalInputs>("FormDigitalInputs"));
+    addIfAbsent("FormAnalogInputs", BlockWindow::entry<FormAnalogInputs>("FormAnalogInputs"));
+    addIfAbsent("FormRelayOutputs", BlockWindow::entry<FormRelayOutputs>("FormRelayOutputs"));
+    addIfAbsent("FormAnalogOutputs", BlockWindow::entry<FormAnalogOutputs>("FormAnalogOutputs"));
+    addIfAbsent("FormInternalLinks", BlockWindow::entry<FormInternalLinks>("FormInternalLinks"));
+    addIfAbsent("FormFreqInput", BlockWindow::entry<FormFreqInput>("FormFreqInput"));
+    addIfAbsent("FormFreqDigOutput", BlockWindow::entry<FormFreqDigOutput>("FormFreqDigOutput"));
+    addIfAbsent("FormMinMax", BlockWindow::entry<FormMinMax>("FormMinMax"));
     // Every other window of the block catalog is the generic one.
     for (const BlockSpec &spec : BlockCatalog::all())
         addIfAbsent(spec.formName, BlockWindow::entry(spec.formName));

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class BlockDiagram;
+class BlockWindow;
+class QLabel;
+class QWidget;
+
+// Placing the controls of a drawn block window at fixed positions: a row's
+// name label and value box side by side, a terminal box, and the button row.
+struct BlockLayout
+{
+    static constexpr int RowHeight = 21;
+    static constexpr int LabelWidth = 160;
+    static constexpr int BoxWidth = 100;
+    static constexpr int Gap = 4;
+    static constexpr int RowWidth = LabelWidth + Gap + BoxWidth;
+
+    // Row `row` with its name label's left edge at x and its top at y.
+    static void placeRow(BlockWindow &w, int row, int x, int y);
+    // The point on the value box's right edge, halfway down (where a wire leaves).
+    static QPoint rowRight(int x, int y) { return QPoint(x + RowWidth, y + RowHeight / 2); }
+    // The point on the name label's left edge, halfway down.
+    static QPoint rowLeft(int x, int y) { return QPoint(x, y + RowHeight / 2); }
+
+    // A framed terminal box ("31") with its tooltip, named e.g. "LabelInputTerm(1)".
+    static QLabel *terminal(QWidget *parent, const QString &name, const QString &text, const QString &tooltip,
+                            const QRect &geometry);
+    // A plain caption ("+24V", "NO") with its tooltip, if any.
+    static QLabel *caption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry,
+                           const QString &tooltip = QString());
+
+    // The ground symbol under a point.
+    static void ground(BlockDiagram &diagram, const QPointF &top);
+
+    // "I/O Tutorant..." at the left, "Help" and "Close" at the right, at y;
+    // then the window takes its fixed size and the drawing covers it.
+    static void placeButtons(BlockWindow &w, BlockDiagram &diagram, int y, int width);
+};

@@ -1,0 +1,69 @@
+#include "blocks/FormAnalogOutputs.h"
+
+#include "blocks/BlockDiagram.h"
+#include "blocks/BlockLayout.h"
+#include "blocks/IOReadout.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+enum Row { Source = 0, Gain = 1, Bias = 2, Absolute = 3, Status = 4, SourceParam = 5 };
+
+} // namespace
+
+FormAnalogOutputs::FormAnalogOutputs(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent)
+    : BlockWindow(spec, host, instance, parent)
+{
+    LabelOutput = BlockLayout::terminal(this, QStringLiteral("LabelOutput"),
+                                        QString::number(IOReadout::analogOutputTerminal(instance)),
+                                        QStringLiteral("Analog Output Terminal"), QRect(420, 186, 32, 21));
+    LabelCom = BlockLayout::terminal(this, QStringLiteral("LabelCom"),
+                                     QString::number(IOReadout::analogOutputCommon(instance)), QStringLiteral("Common"),
+                                     QRect(420, 226, 32, 21));
+    LabelVoltageStatus = BlockLayout::caption(this, QStringLiteral("LabelVoltageStatus"), QStringLiteral("10.00 V"),
+                                              QRect(458, 186, 80, 21));
+    LabelVoltageStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LabelAbs = BlockLayout::terminal(this, QStringLiteral("LabelAbs"), QStringLiteral("|X|"),
+                                     QStringLiteral("Absolute Value Function"), QRect(300, 142, 60, 28));
+}
+
+void FormAnalogOutputs::layoutControls()
+{
+    BlockDiagram &d = *diagram();
+    constexpr int left = 10;
+    constexpr int mid = 330;
+    BlockLayout::placeRow(*this, Source, left, 14);
+    BlockLayout::placeRow(*this, SourceParam, left, 44);
+    BlockLayout::placeRow(*this, Gain, left, 84);
+    BlockLayout::placeRow(*this, Bias, left, 110);
+    BlockLayout::placeRow(*this, Absolute, left, 146);
+    BlockLayout::placeRow(*this, Status, left, 186);
+
+    const QPoint source = BlockLayout::rowRight(left, 44);
+    if (LinkLine)
+        LinkLine->setGeometry(source.x() + 6, source.y() - 8, 24, 16);
+    d.addLine(QLineF(QPointF(source.x() + 30, source.y()), QPointF(mid, source.y())));
+    d.addLine(QLineF(mid, source.y(), mid, 80));
+    // The gain block, fed by Gain and Bias.
+    d.addBox(QRectF(300, 80, 60, 52));
+    d.addLine(QLineF(318, 94, 342, 118));
+    d.addLine(QLineF(342, 94, 318, 118));
+    d.addLine(QLineF(BlockLayout::rowRight(left, 84), QPointF(300, 95)));
+    d.addLine(QLineF(BlockLayout::rowRight(left, 110), QPointF(300, 121)));
+    d.addLine(QLineF(mid, 132, mid, 142));
+    d.addLine(QLineF(BlockLayout::rowRight(left, 146), QPointF(300, 157)));
+    // On to the status and the output terminal.
+    d.addLine(QLineF(mid, 170, mid, 196));
+    d.addLine(QLineF(BlockLayout::rowRight(left, 186), QPointF(420, 196)));
+    BlockLayout::ground(d, QPointF(436, 247));
+    BlockLayout::placeButtons(*this, d, 276, 560);
+}
+
+void FormAnalogOutputs::refreshOwn(ClassOrvanta &device)
+{
+    (void)device;
+    // A status text that is no plain number leaves the voltage empty.
+    LabelVoltageStatus->setText(IOReadout::analogOutputVoltage(Text1[Status]->text()));
+}

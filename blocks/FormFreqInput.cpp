@@ -1,0 +1,119 @@
+#include "blocks/FormFreqInput.h"
+
+#include "blocks/BlockDiagram.h"
+#include "blocks/BlockLayout.h"
+#include "blocks/IOReadout.h"
+#include "model/ClassOrvanta.h"
+#include "model/Tags.h"
+#include "ui/WindowHost.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace {
+
+enum Row { Destination = 0, Filtering = 1, Status = 2, Cal0 = 3, Cal100 = 4, Bias = 5, Gain = 6, Sign = 7, Mode = 8,
+           OutOfRange = 9, DestinationParam = 10 };
+
+constexpr int TagStatus = 164;
+constexpr int TagCalibration0 = 64;
+
+IOReadout::FreqScale scaleOf(const ClassOrvanta &device)
+{
+    return IOReadout::freqScale(device.ParamValue(TagFreqInputMode), device.ParamMin(TagCalibration0),
+                                device.ParamMax(TagCalibration0));
+}
+
+} // namespace
+
+FormFreqInput::FormFreqInput(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent)
+    : BlockWindow(spec, host, instance, parent)
+{
+    LabelInputTerm << BlockLayout::terminal(this, QStringLiteral("LabelInputTerm(0)"), QStringLiteral("18"),
+                                            QStringLiteral("Frequency Input Terminal"), QRect(314, 10, 32, 21));
+    LabelInputTerm << BlockLayout::terminal(this, QStringLiteral("LabelInputTerm(1)"), QStringLiteral("19"),
+                                            QStringLiteral("Common"), QRect(356, 10, 32, 21));
+    VScrollSim = new QScrollBar(Qt::Vertical, this);
+    VScrollSim->setObjectName(QStringLiteral("VScrollSim"));
+    VScrollSim->setToolTip(QStringLiteral("Simulated input"));
+    VScrollSim->setInvertedAppearance(true);   // the highest value at the top
+    VScrollSim->setRange(0, IOReadout::FreqBarMaximum);
+    VScrollSim->setSingleStep(1);
+    VScrollSim->setPageStep(100);
+    VScrollSim->setHidden(true);
+    VScrollSim->installEventFilter(this);
+    // Only the user's moves arrive here: the refresh places the thumb with signals blocked.
+    connect(VScrollSim, &QScrollBar::valueChanged, this, &FormFreqInput::simulate);
+}
+
+void FormFreqInput::layoutControls()
+{
+    BlockDiagram &d = *diagram();
+    constexpr int left = 10;
+    constexpr int right = 440;
+    constexpr int chain = 300;
+    constexpr int mid = chain + 30;
+    BlockLayout::placeRow(*this, Filtering, left, 50);
+    BlockLayout::placeRow(*this, Mode, left, 90);
+    BlockLayout::placeRow(*this, Cal0, left, 116);
+    BlockLayout::placeRow(*this, Cal100, left, 142);
+    BlockLayout::placeRow(*this, Gain, left, 184);
+    BlockLayout::placeRow(*this, Bias, left, 220);
+    BlockLayout::placeRow(*this, Sign, left, 256);
+    BlockLayout::placeRow(*this, Status, left, 300);
+    BlockLayout::placeRow(*this, OutOfRange, left, 326);
+    BlockLayout::placeRow(*this, Destination, right, 222);
+    BlockLayout::placeRow(*this, DestinationParam, right, 258);
+
+    d.addLine(QLineF(mid, 31, mid, 46));
+    d.addBox(QRectF(chain, 46, 60, 28), QStringLiteral("Filter"));
+    d.addLine(QLineF(mid, 74, mid, 86));
+    d.addBox(QRectF(chain, 86, 60, 82), QStringLiteral("Cal"));
+    d.addLine(QLineF(mid, 168, mid, 180));
+    d.addBox(QRectF(chain, 180, 60, 28), QStringLiteral("X"));
+    d.addLine(QLineF(mid, 208, mid, 219));
+    d.addCircle(QPointF(mid, 231), 12);
+    d.addLabel(QRectF(mid - 12, 219, 24, 24), QStringLiteral("+"));
+    d.addLine(QLineF(mid, 243, mid, 252));
+    d.addBox(QRectF(chain, 252, 60, 28), QStringLiteral("+/-"));
+    for (int y : {50, 90, 116, 142, 184, 256})
+        d.addLine(QLineF(BlockLayout::rowRight(left, y), QPointF(chain, y + BlockLayout::RowHeight / 2)));
+    d.addLine(QLineF(BlockLayout::rowRight(left, 220), QPointF(mid - 12, 231)));
+    BlockLayout::ground(d, QPointF(372, 31));
+
+    d.addLine(QLineF(chain + 60, 266, 396, 266));
+    if (LinkLine)
+        LinkLine->setGeometry(396, 258, 24, 16);
+    d.addLine(QLineF(QPointF(420, 266), BlockLayout::rowLeft(right, 258)), true);
+
+    VScrollSim->setGeometry(410, 10, 17, 190);
+    d.addLabel(QRectF(430, 10, 80, 18), QStringLiteral("Simulate"), Qt::AlignLeft | Qt::AlignVCenter);
+    BlockLayout::placeButtons(*this, d, 362, right + BlockLayout::RowWidth + 10);
+}
+
+void FormFreqInput::refreshOwn(ClassOrvanta &device)
+{
+    if (host().isOnline()) {
+        VScrollSim->setHidden(true);
+        return;
+    }
+    VScrollSim->setHidden(false);
+    if (device.ParamValue(TagFreqInputMode) != 0) {
+        // A status left outside its own limits (read from a drive before going
+        // offline) is brought back to the nearer limit.
+        const qint32 status = device.ParamValue(TagStatus);
+        if (status < device.ParamMin(TagStatus))
+            device.setParamValue(TagStatus, device.ParamMin(TagStatus));
+        else if (status > device.ParamMax(TagStatus))
+            device.setParamValue(TagStatus, device.ParamMax(TagStatus));
+    }
+    const QSignalBlocker quiet(VScrollSim);
+    VScrollSim->setValue(IOReadout::freqPosition(device.ParamValue(TagStatus), scaleOf(device)));
+}
+
+void FormFreqInput::simulate(int position)
+{
+    if (ClassOrvanta *device = host().currentDevice())
+        device->setParamValue(TagStatus, IOReadout::freqStatus(position, scaleOf(*device)));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "blocks/BlockWindow.h"
+
+class QLabel;
+class QScrollBar;
+
+// The frequency input: terminals, destination selector, settings, status and
+// out-of-range flag over a drawn signal chain. Offline a scroll bar simulates
+// the input over the scale of the 0% calibration.
+class FormFreqInput : public BlockWindow
+{
+    Q_OBJECT
+public:
+    FormFreqInput(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent = nullptr);
+
+    QVector<QLabel *> LabelInputTerm;
+    QScrollBar *VScrollSim = nullptr;
+
+protected:
+    void layoutControls() override;
+    void refreshOwn(ClassOrvanta &device) override;
+
+private:
+    void simulate(int position);
+};

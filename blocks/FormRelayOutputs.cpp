@@ -1,0 +1,97 @@
+#include "blocks/FormRelayOutputs.h"
+
+#include "blocks/BlockDiagram.h"
+#include "blocks/BlockLayout.h"
+#include "blocks/IOReadout.h"
+#include "model/ClassOrvanta.h"
+
+#include <QLabel>
+
+namespace {
+
+enum Row { Source = 0, Absolute = 1, OnValue = 2, OffValue = 3, Status = 4, SourceParam = 5 };
+constexpr int StatusOffset = 164;
+
+const QRectF SwitchFrame(440, 70, 90, 96);
+const QPointF NoContact(455, 84);
+const QPointF NcContact(515, 84);
+const QPointF Pivot(485, 154);
+const QPointF ActuatorOrigin(440, 216);
+
+} // namespace
+
+FormRelayOutputs::FormRelayOutputs(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent)
+    : BlockWindow(spec, host, instance, parent)
+{
+    const IOReadout::RelayTerminals t = IOReadout::relayTerminals(instance);
+    LabelNO = BlockLayout::terminal(this, QStringLiteral("LabelNO"), QString::number(t.normallyOpen),
+                                    QStringLiteral("Normally Open Terminal"), QRect(570, 30, 32, 21));
+    LabelNC = BlockLayout::terminal(this, QStringLiteral("LabelNC"), QString::number(t.normallyClosed),
+                                    QStringLiteral("Normally Closed Terminal"), QRect(570, 74, 32, 21));
+    LabelWiper = BlockLayout::terminal(this, QStringLiteral("LabelWiper"), QString::number(t.wiper),
+                                       QStringLiteral("Wiper"), QRect(570, 144, 32, 21));
+    const char *letters[] = {"NO", "NC", "W"};
+    const int ys[] = {30, 74, 144};
+    for (int i = 0; i < 3; ++i)
+        BlockLayout::caption(this, QStringLiteral("LabelContacts(%1)").arg(i), QLatin1String(letters[i]),
+                             QRect(606, ys[i], 28, 21));
+    LabelRelayState = BlockLayout::caption(this, QStringLiteral("LabelRelayState"), QStringLiteral("De-Energized"),
+                                           QRect(425, 170, 120, 20));
+    LabelAbs = BlockLayout::terminal(this, QStringLiteral("LabelAbs"), QStringLiteral("|X|"),
+                                     QStringLiteral("Absolute Value Function"), QRect(300, 80, 60, 28));
+}
+
+void FormRelayOutputs::layoutControls()
+{
+    BlockDiagram &d = *diagram();
+    constexpr int left = 10;
+    constexpr int mid = 330;
+    BlockLayout::placeRow(*this, Source, left, 14);
+    BlockLayout::placeRow(*this, SourceParam, left, 44);
+    BlockLayout::placeRow(*this, Absolute, left, 84);
+    BlockLayout::placeRow(*this, OnValue, left, 128);
+    BlockLayout::placeRow(*this, OffValue, left, 154);
+    BlockLayout::placeRow(*this, Status, left, 206);
+
+    // The source through the link icon into the absolute value and the comparator.
+    const QPoint source = BlockLayout::rowRight(left, 44);
+    if (LinkLine)
+        LinkLine->setGeometry(source.x() + 6, source.y() - 8, 24, 16);
+    d.addLine(QLineF(QPointF(source.x() + 30, source.y()), QPointF(mid, source.y())));
+    d.addLine(QLineF(mid, source.y(), mid, 80));
+    d.addLine(QLineF(BlockLayout::rowRight(left, 84), QPointF(300, 94)));
+    d.addLine(QLineF(mid, 108, mid, 124));
+    d.addBox(QRectF(300, 124, 60, 52));
+    // The hysteresis symbol.
+    d.addLine(QLineF(315, 160, 340, 160));
+    d.addLine(QLineF(320, 140, 345, 140));
+    d.addLine(QLineF(320, 140, 320, 160));
+    d.addLine(QLineF(340, 140, 340, 160));
+    d.addLine(QLineF(BlockLayout::rowRight(left, 128), QPointF(300, 139)));
+    d.addLine(QLineF(BlockLayout::rowRight(left, 154), QPointF(300, 165)));
+    // The comparator's output to the status and on into the relay.
+    d.addLine(QLineF(mid, 176, mid, 216));
+    d.addLine(QLineF(BlockLayout::rowRight(left, 206), ActuatorOrigin));
+
+    m_switch = d.addSwitch(DiagramSwitch(SwitchFrame, Pivot, {NoContact, NcContact}, ActuatorOrigin));
+    d.setSwitchPosition(m_switch, m_position);
+    // Contacts to their terminals.
+    d.addLine(QLineF(NoContact, QPointF(NoContact.x(), 40)));
+    d.addLine(QLineF(QPointF(NoContact.x(), 40), QPointF(570, 40)));
+    d.addLine(QLineF(NcContact, QPointF(550, NcContact.y())));
+    d.addLine(QLineF(550, NcContact.y(), 570, 84));
+    d.addLine(QLineF(Pivot, QPointF(Pivot.x(), 195)));
+    d.addLine(QLineF(Pivot.x(), 195, 555, 195));
+    d.addLine(QLineF(555, 195, 555, 154));
+    d.addLine(QLineF(555, 154, 570, 154));
+    BlockLayout::placeButtons(*this, d, 246, 650);
+}
+
+void FormRelayOutputs::refreshOwn(ClassOrvanta &device)
+{
+    const qint32 status = device.ParamValue(instance() + StatusOffset);
+    LabelRelayState->setText(IOReadout::relayStateText(status));
+    m_position = IOReadout::relayEnergized(status) ? NormallyOpen : NormallyClosed;
+    if (m_switch >= 0)
+        diagram()->setSwitchPosition(m_switch, m_position);
+}
