@@ -2,6 +2,10 @@
 #include "blocks/FormAnalogInputs.h"
 #include "blocks/FormAnalogOutputs.h"
 #include "blocks/FormDigitalInputs.h"
+#include "blocks/FormFreqDigOutput.h"
+#include "blocks/FormFreqInput.h"
+#include "blocks/FormInternalLinks.h"
+#include "blocks/FormMinMax.h"
 #include "blocks/FormRelayOutputs.h"
 #include "blocks/SwitchPicture.h"
 #include "model/ClassOrvanta.h"
@@ -9,12 +13,16 @@
 #include "model/Global.h"
 #include "model/ModelHost.h"
 #include "platform/MessageService.h"
+#include "ui/ParamDrag.h"
 
+#include "common/ClassOrvantaTestAccess.h"
 #include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -59,6 +67,22 @@ class TestIOBlockWindows : public QObject
     {
         m_host.online = online;
         m_model.online = online;
+    }
+
+    QStringList texts()
+    {
+        QStringList t;
+        for (const MessageService::Record &r : MessageService::records())
+            t << r.text;
+        return t;
+    }
+
+    QVector<qint32> linkValues()
+    {
+        QVector<qint32> v;
+        for (int t = 366; t <= 405; ++t)
+            v << d().ParamValue(t);
+        return v;
     }
 
     QString shown(int tag) { return Devices::Orva().OrvaFormat(d().ParamValue(tag), d().ParamAttributes(tag)); }
@@ -308,6 +332,276 @@ private slots:
         d().ParamUpdate(169, -4095);
         w->RefreshBlockValues();
         QCOMPARE(w->LabelVoltageStatus->text(), QStringLiteral("-10.00 V"));
+    }
+    void frequency_input_scroll_bar_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("status");
+        QTest::newRow("mode 1 bottom") << 1 << 0 << 600;
+        QTest::newRow("mode 1 middle") << 1 << 5000 << 21300;
+        QTest::newRow("mode 1 top") << 1 << 10000 << 42000;
+        QTest::newRow("mode 0 quarter") << 0 << 2500 << 10500;
+    }
+    void frequency_input_scroll_bar()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, position);
+        QFETCH(int, status);
+        QVERIFY(d().setParamValue(468, mode));
+        QCOMPARE(d().ParamMax(64), 42000);
+        auto *w = open<FormFreqInput>(QStringLiteral("FormFreqInput"), 0);
+        QVERIFY(!w->VScrollSim->isHidden());
+        w->VScrollSim->setSliderDown(true);
+        w->VScrollSim->setSliderPosition(position == 0 ? 1 : 0);
+        w->VScrollSim->setSliderPosition(position);
+        w->VScrollSim->setSliderDown(false);
+        QCOMPARE(d().ParamValue(164), status);
+        // The thumb goes back where the status puts it.
+        w->VScrollSim->setValue(position == 0 ? 10000 : 0);
+        d().ParamUpdate(164, status);
+        w->RefreshBlockValues();
+        QCOMPARE(w->VScrollSim->value(), position);
+    }
+
+    void frequency_input_out_of_range_status()
+    {
+        QVERIFY(d().setParamValue(468, 1));
+        d().ParamUpdate(164, 100);   // below the minimum of 600 that mode 1 sets
+        setOnline(true);
+        auto *w = open<FormFreqInput>(QStringLiteral("FormFreqInput"), 0);
+        QVERIFY(w->VScrollSim->isHidden());
+        QCOMPARE(d().ParamValue(164), 100);
+        setOnline(false);
+        d().setSoftwareModifiedFlag(false);
+        w->RefreshBlockValues();
+        QCOMPARE(d().ParamValue(164), 600);
+        QVERIFY(d().SoftwareModifiedFlag());
+        QCOMPARE(w->VScrollSim->value(), 0);
+    }
+
+    // Mode 0 with a maximum of 0: nothing divides by zero and nothing is said.
+    void frequency_input_zero_width_scale()
+    {
+        QVERIFY(d().setParamValue(468, 0));
+        ClassOrvantaTestAccess::row(d(), 64).min = 0;
+        ClassOrvantaTestAccess::row(d(), 64).max = 0;
+        d().ParamUpdate(164, 0);
+        auto *w = open<FormFreqInput>(QStringLiteral("FormFreqInput"), 0);
+        QCOMPARE(w->VScrollSim->value(), 0);
+        w->VScrollSim->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(d().ParamValue(164), 0);
+        QVERIFY(texts().isEmpty());
+    }
+
+    void freq_dig_output_mode_switch_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("written");
+        QTest::newRow("digital") << 1 << int(FormFreqDigOutput::DigitalContact) << 0;
+        QTest::newRow("frequency") << 0 << int(FormFreqDigOutput::FrequencyContact) << 1;
+    }
+    void freq_dig_output_mode_switch()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, position);
+        QFETCH(int, written);
+        QVERIFY(d().setParamValue(90, mode));
+        auto *w = open<FormFreqDigOutput>(QStringLiteral("FormFreqDigOutput"), 0);
+        QCOMPARE(w->modePosition(), position);
+        QTest::mouseDClick(w->switchPicture(QStringLiteral("Image1")), Qt::LeftButton);
+        QCOMPARE(d().ParamValue(90), written);
+        w->RefreshBlockValues();
+        QCOMPARE(w->modePosition(), 1 - position);
+        QCOMPARE(w->LabelPos->text(), QStringLiteral("51"));
+        QCOMPARE(w->LabelOutput->text(), QStringLiteral("52"));
+        QCOMPARE(w->LabelNegative->text(), QStringLiteral("53"));
+    }
+
+    void freq_dig_output_mode_from_text_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("position");
+        QTest::newRow("Digital") << "Digital" << int(FormFreqDigOutput::DigitalContact);
+        QTest::newRow("Freq") << "Freq" << int(FormFreqDigOutput::FrequencyContact);
+        QTest::newRow("empty") << "" << int(FormFreqDigOutput::FrequencyContact);
+    }
+    void freq_dig_output_mode_from_text()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, position);
+        QCOMPARE(int(FormFreqDigOutput::positionFor(text)), position);
+    }
+
+    void freq_dig_output_switch_needs_a_writable_mode()
+    {
+        QVERIFY(d().setParamValue(371, 90));   // internal link 2 writes the mode
+        QVERIFY(d().setParamValue(370, 115));
+        auto *w = open<FormFreqDigOutput>(QStringLiteral("FormFreqDigOutput"), 0);
+        const qint32 mode = d().ParamValue(90);
+        QTest::mouseDClick(w->switchPicture(QStringLiteral("Image1")), Qt::LeftButton);
+        QCOMPARE(d().ParamValue(90), mode);
+        QVERIFY(texts().isEmpty());
+    }
+
+    void min_max_follows_a_dropped_link_and_resets()
+    {
+        auto *w = open<FormMinMax>(QStringLiteral("FormMinMax"), 0);
+        QCOMPARE(w->rowTag(5), 0);
+        // A parameter dropped on the link icon becomes the source.
+        auto *aux = open<FormRelayOutputs>(QStringLiteral("FormRelayOutputs"), 1);
+        std::unique_ptr<QMimeData> data(aux->dragData(1));   // (72) Absolute Value
+        QVERIFY(data);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::LinkAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->LinkLine, &enter);
+        QCOMPARE(enter.dropAction(), Qt::LinkAction);
+        QDropEvent drop(QPointF(2, 2), Qt::LinkAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->LinkLine, &drop);
+        QCOMPARE(d().ParamValue(412), 72);
+        w->RefreshBlockValues();
+        QCOMPARE(w->rowTag(5), 72);
+        QCOMPARE(w->Label1[5]->toolTip(), QStringLiteral("(72) ") + d().ParamName(72));
+
+        d().ParamUpdate(414, 50);
+        d().ParamUpdate(415, -20);
+        QVERIFY(d().setParamValue(413, 1));
+        d().Emulate();
+        w->RefreshBlockValues();
+        for (int row : {2, 3, 4})
+            QCOMPARE(w->Text1[row]->text(), shown(412 + row));
+        QCOMPARE(d().ParamValue(414), 0);
+        QCOMPARE(d().ParamValue(415), 0);
+        QCOMPARE(d().ParamValue(416), 0);
+    }
+
+    void internal_links_rows_and_buttons()
+    {
+        auto *w = open<FormInternalLinks>(QStringLiteral("FormInternalLinks"), 0);
+        QCOMPARE(w->Label1.size(), 40);
+        QCOMPARE(w->Label1[0]->text(), QStringLiteral("(366) Source 1"));
+        QCOMPARE(w->Label1[39]->text(), QStringLiteral("(405) Destination 20"));
+        QCOMPARE(w->CommandClearLink.size(), 20);
+        QCOMPARE(w->CommandClearLink[19]->text(), QStringLiteral("Clear Link"));
+        QCOMPARE(w->CommandClearAll->text(), QStringLiteral("Clear All"));
+        QVERIFY(!w->LinkLine);
+    }
+
+    // The drive status decides, online and offline: 0 and 8 clear, others
+    // refuse with the one message.
+    void internal_links_clear_link_data()
+    {
+        QTest::addColumn<int>("driveStatus");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("stopped offline") << 0 << false << true;
+        QTest::newRow("estop online") << 8 << true << true;
+        QTest::newRow("running offline") << 1 << false << false;
+        QTest::newRow("running online") << 1 << true << false;
+    }
+    void internal_links_clear_link()
+    {
+        QFETCH(int, driveStatus);
+        QFETCH(bool, online);
+        QFETCH(bool, cleared);
+        QVERIFY(d().setParamValue(370, 115));
+        QVERIFY(d().setParamValue(371, 472));
+        d().ParamUpdate(422, driveStatus);
+        setOnline(online);
+        auto *w = open<FormInternalLinks>(QStringLiteral("FormInternalLinks"), 0);
+        QCOMPARE(w->rowState(3), qint32(0));
+        QCOMPARE(d().ParamSource(472), 371);
+        w->CommandClearLink[2]->click();   // link 3
+        QCOMPARE(d().ParamValue(370), cleared ? 0 : 115);
+        QCOMPARE(d().ParamValue(371), cleared ? 0 : 472);
+        QCOMPARE(d().ParamSource(472), cleared ? 0 : 371);
+        if (cleared) {
+            QVERIFY(texts().isEmpty());
+        } else {
+            QCOMPARE(texts(), QStringList{"Cannot remove links while the drive is in the RUN mode.\r\n"
+                                          "Place the drive in the STOP mode and try again."});
+            QCOMPARE(MessageService::records().at(0).style, int(MessageService::Exclamation));
+            QCOMPARE(MessageService::records().at(0).title, QStringLiteral("DravixV2"));
+        }
+    }
+
+    void internal_links_clear_link_on_an_empty_row_writes_nothing()
+    {
+        setOnline(true);
+        auto *w = open<FormInternalLinks>(QStringLiteral("FormInternalLinks"), 0);
+        d().setWriteFlag(false);
+        w->CommandClearLink[4]->click();
+        QVERIFY(!d().WriteFlag());
+        QCOMPARE(d().ParamWriteFlag(374), qint32(WriteInStep));
+        QCOMPARE(d().ParamWriteFlag(375), qint32(WriteInStep));
+        QVERIFY(texts().isEmpty());
+    }
+
+    void internal_links_clear_all_answered_no()
+    {
+        QVERIFY(d().setParamValue(366, 115));
+        QVERIFY(d().setParamValue(367, 472));
+        const QVector<qint32> before = linkValues();
+        auto *w = open<FormInternalLinks>(QStringLiteral("FormInternalLinks"), 0);
+        MessageService::setScriptedAnswers({MessageService::IdNo});
+        w->CommandClearAll->click();
+        QCOMPARE(linkValues(), before);
+        QCOMPARE(texts(), QStringList{"Are you sure?"});
+        QCOMPARE(MessageService::records().at(0).style, int(MessageService::YesNo | MessageService::Question));
+    }
+
+    void internal_links_clear_all_online_stopped()
+    {
+        QVERIFY(d().setParamValue(366, 115));
+        QVERIFY(d().setParamValue(367, 472));
+        QVERIFY(d().setParamValue(404, 116));   // link 20: source only
+        setOnline(true);
+        for (int t = 366; t <= 405; ++t)
+            d().setParamWriteFlag(t, 0);
+        auto *w = open<FormInternalLinks>(QStringLiteral("FormInternalLinks"), 0);
+        MessageService::setScriptedAnswers({MessageService::IdYes});
+        w->CommandClearAll->click();
+        QVector<int> pending;
+        for (int t = 366; t <= 405; ++t) {
+            QCOMPARE(d().ParamValue(t), 0);
+            if (d().ParamWriteFlag(t) != WriteInStep)
+                pending << t;
+        }
+        QCOMPARE(pending, QVector<int>({366, 367, 404}));
+    }
+
+    void internal_links_clear_all_while_running()
+    {
+        QVERIFY(d().setParamValue(366, 115));
+        QVERIFY(d().setParamValue(367, 472));
+        d().ParamUpdate(422, 1);
+        const QVector<qint32> before = linkValues();
+        auto *w = open<FormInternalLinks>(QStringLiteral("FormInternalLinks"), 0);
+        MessageService::setScriptedAnswers({MessageService::IdYes});
+        w->CommandClearAll->click();
+        QCOMPARE(linkValues(), before);
+        QCOMPARE(texts(), QStringList({"Are you sure?",
+                                       "Cannot remove links while the drive is in the RUN mode.\r\n"
+                                       "Place the drive in the STOP mode and try again."}));
+    }
+
+    void internal_links_take_no_drop()
+    {
+        auto *links = open<FormInternalLinks>(QStringLiteral("FormInternalLinks"), 0);
+        auto *relay = open<FormRelayOutputs>(QStringLiteral("FormRelayOutputs"), 1);
+        QVERIFY(!links->dragData(0));
+        std::unique_ptr<QMimeData> data(relay->dragData(1));
+        QVERIFY(data);
+        const QVector<qint32> before = linkValues();
+        for (QWidget *target : {static_cast<QWidget *>(links->Label1[1]), static_cast<QWidget *>(links->Text1[1])}) {
+            QDragEnterEvent enter(QPoint(2, 2), Qt::LinkAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+            QVERIFY(!enter.isAccepted());
+            QDropEvent drop(QPointF(2, 2), Qt::LinkAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &drop);
+        }
+        QCOMPARE(linkValues(), before);
+        QVERIFY(texts().isEmpty());
     }
 };
 
