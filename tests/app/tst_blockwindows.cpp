@@ -216,6 +216,42 @@ private slots:
         QTRY_COMPARE(general->rowState(0), qint32(StateReadWrite));
     }
 
+    // "All" opens the instances that are not open and brings the open ones
+    // forward; asking for one again gives no second window.
+    void all_digital_inputs_and_one_relay_twice()
+    {
+        MDIFormMain &w = *m_window;
+        w.menuItems.value(QStringLiteral("mnuBlockDigitalInput(2)"))->trigger();
+        BlockWindow *two = activeBlock(w);
+        w.menuItems.value(QStringLiteral("mnuBlockDigitalInput(5)"))->trigger();
+        BlockWindow *five = activeBlock(w);
+        QList<QString> activated;
+        connect(w.mdiArea, &QMdiArea::subWindowActivated, this, [&activated](QMdiSubWindow *sub) {
+            if (sub && sub->widget())
+                activated << sub->widget()->windowTitle();
+        });
+        w.menuItems.value(QStringLiteral("mnuBlockDigitalInputsAll"))->trigger();
+        disconnect(w.mdiArea, &QMdiArea::subWindowActivated, this, nullptr);
+        QStringList captions;
+        for (BlockWindow *b : openBlocks(w))
+            captions << b->windowTitle();
+        captions.sort();
+        QStringList expected;
+        for (int n = 1; n <= 7; ++n)
+            expected << QStringLiteral("Digital Input %1").arg(n);
+        QCOMPARE(captions, expected);
+        QVERIFY(openBlocks(w).contains(two) && openBlocks(w).contains(five));
+        QVERIFY(activated.contains(QStringLiteral("Digital Input 2")));
+        QVERIFY(activated.contains(QStringLiteral("Digital Input 5")));
+
+        closeAll(w);
+        w.menuItems.value(QStringLiteral("mnuBlockRelayOutput(2)"))->trigger();
+        w.menuItems.value(QStringLiteral("mnuBlockAuxillary"))->trigger();
+        w.menuItems.value(QStringLiteral("mnuBlockRelayOutput(2)"))->trigger();
+        QCOMPARE(openBlocks(w).size(), 2);
+        QCOMPARE(activeBlock(w)->windowTitle(), QStringLiteral("Relay Output 2"));
+    }
+
     void another_device_shows_in_every_open_window()
     {
         MDIFormMain &w = *m_window;

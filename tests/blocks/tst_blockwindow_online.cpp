@@ -1,5 +1,6 @@
 #include "blocks/BlockCatalog.h"
 #include "blocks/BlockWindow.h"
+#include "blocks/FormDigitalInputs.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
@@ -133,6 +134,42 @@ private slots:
         QVERIFY(rig.waitScanPasses(1, 1));
         QCOMPARE(writtenRegisters(rig), QList<int>());
         QCOMPARE(device->ParamValue(366), 0);
+        QVERIFY(rig.goOffline());
+    }
+
+    // A parameter dropped on a digital input's destination row goes on the
+    // wire as a write of the selector; the set selector's icon starts no drag.
+    void drop_on_a_destination_selector_is_written()
+    {
+        EngineRig rig;
+        rig.addDrive(1);
+        ClassOrvanta *device = rig.addDevice(1);
+        QVERIFY(rig.open());
+        QVERIFY(rig.goOnline());
+        QVERIFY(rig.waitScanPasses(1, 1));
+        CurrentDevice = device->Key();
+        MessageService::setScriptedAnswers({});
+        MessageService::clearRecords();
+
+        FakeWindowHost host;
+        host.online = true;
+        std::unique_ptr<QWidget> aux(BlockWindow::create(*BlockCatalog::find(QStringLiteral("FormAux")), host, 0, nullptr));
+        FormDigitalInputs input(*BlockCatalog::find(QStringLiteral("FormDigitalInputs")), host, 2);
+        input.RefreshBlockValues();
+        QVERIFY(input.dragData(-1));   // unset: the icon may be dragged
+        std::unique_ptr<QMimeData> data(qobject_cast<BlockWindow *>(aux.get())->dragData(0));
+        QVERIFY(data);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::LinkAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(input.Label1[0], &enter);
+        QDropEvent drop(QPointF(2, 2), Qt::LinkAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(input.Label1[0], &drop);
+        QCOMPARE(device->ParamValue(2), 115);
+        QVERIFY(EngineRig::waitFor([&] { return writtenRegisters(rig).contains(2); }));
+        QCOMPARE(writtenRegisters(rig), QList<int>{2});
+        input.RefreshBlockValues();
+        QCOMPARE(input.rowTag(4), 115);
+        QVERIFY(!input.dragData(-1));
+        QVERIFY(MessageService::records().isEmpty());
         QVERIFY(rig.goOffline());
     }
 };
