@@ -55,6 +55,8 @@ void BlockLayout::placeButtons(BlockWindow &w, BlockDiagram &diagram, int y, int
     w.CommandHelp->setGeometry(width - 10 - 80 - 6 - 80, y, 80, height);
     w.setFixedSize(width, y + height + 10);
     diagram.setGeometry(w.rect());
+    // Placed while the window is being shown: too late to be shown with it.
+    diagram.show();
     // An empty layout marks the controls as placed, so a later show keeps them.
     auto *placed = new QVBoxLayout(&w);
     placed->setSizeConstraint(QLayout::SetNoConstraint);
