@@ -4,6 +4,7 @@
 #include "blocks/BlockWindow.h"
 
 #include <QLabel>
+#include <QLineF>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,6 +45,40 @@ void BlockLayout::ground(BlockDiagram &diagram, const QPointF &top)
         const qreal y = top.y() + 8 + 3 * i;
         diagram.addLine(QLineF(top.x() - half, y, top.x() + half, y));
     }
+}
+
+void BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *scrollBar, int gainRow, int biasRow,
+                                 int signRow, int selectorRow, int destinationRow)
+{
+    constexpr int left = InputLeft;
+    constexpr int right = InputRight;
+    constexpr int chain = InputChain;
+    constexpr int mid = chain + 30;
+    placeRow(w, gainRow, left, 184);
+    placeRow(w, biasRow, left, 220);
+    placeRow(w, signRow, left, 256);
+    placeRow(w, selectorRow, right, 222);
+    placeRow(w, destinationRow, right, 258);
+    d.addLine(QLineF(mid, 170, mid, 180));
+    d.addBox(QRectF(chain, 180, 60, 28), QStringLiteral("X"));
+    d.addLine(QLineF(mid, 208, mid, 219));
+    d.addCircle(QPointF(mid, 231), 12);
+    d.addLabel(QRectF(mid - 12, 219, 24, 24), QStringLiteral("+"));
+    d.addLine(QLineF(mid, 243, mid, 252));
+    d.addBox(QRectF(chain, 252, 60, 28), QStringLiteral("+/-"));
+    for (int y : {184, 256})
+        d.addLine(QLineF(rowRight(left, y), QPointF(chain, y + RowHeight / 2)));
+    d.addLine(QLineF(rowRight(left, 220), QPointF(mid - 12, 231)));
+    ground(d, QPointF(372, 31));
+
+    // The output: the link icon and on to the destination.
+    d.addLine(QLineF(chain + 60, 266, 396, 266));
+    if (w.LinkLine)
+        w.LinkLine->setGeometry(396, 258, 24, 16);
+    d.addLine(QLineF(QPointF(420, 266), rowLeft(right, 258)), true);
+
+    scrollBar->setGeometry(410, 10, 17, 190);
+    d.addLabel(QRectF(430, 10, 80, 18), QStringLiteral("Simulate"), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void BlockLayout::placeButtons(BlockWindow &w, BlockDiagram &diagram, int y, int width)

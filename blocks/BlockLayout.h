@@ -36,6 +36,17 @@ struct BlockLayout
     // The ground symbol under a point.
     static void ground(BlockDiagram &diagram, const QPointF &top);
 
+    // The tail of an input's signal chain, shared by the analog and frequency
+    // inputs: the gain (row at y 184), bias (220) and sign or invert (256)
+    // blocks, the common terminal's ground, the link icon on to the
+    // destination rows (the selector at y 222, the destination at 258 in the
+    // right-hand column) and the simulation scroll bar.
+    static void inputChainTail(BlockWindow &w, BlockDiagram &diagram, QWidget *scrollBar, int gainRow, int biasRow,
+                               int signRow, int selectorRow, int destinationRow);
+    static constexpr int InputLeft = 10;
+    static constexpr int InputRight = 440;
+    static constexpr int InputChain = 300;
+
     // "I/O Tutorant..." at the left, "Help" and "Close" at the right, at y;
     // then the window takes its fixed size and the drawing covers it.
     static void placeButtons(BlockWindow &w, BlockDiagram &diagram, int y, int width);

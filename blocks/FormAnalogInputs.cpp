@@ -58,21 +58,15 @@ int FormAnalogInputs::statusTag() const
 void FormAnalogInputs::layoutControls()
 {
     BlockDiagram &d = *diagram();
-    constexpr int left = 10;
-    constexpr int right = 440;
-    constexpr int chain = 300;     // left edge of the signal chain
+    constexpr int left = BlockLayout::InputLeft;
+    constexpr int chain = BlockLayout::InputChain;
     constexpr int mid = chain + 30;
     BlockLayout::placeRow(*this, Polarity, left, 14);
     BlockLayout::placeRow(*this, Filtering, left, 50);
     BlockLayout::placeRow(*this, Type, left, 86);
     BlockLayout::placeRow(*this, Cal0, left, 122);
     BlockLayout::placeRow(*this, Cal100, left, 148);
-    BlockLayout::placeRow(*this, Gain, left, 184);
-    BlockLayout::placeRow(*this, Bias, left, 220);
-    BlockLayout::placeRow(*this, Invert, left, 256);
     BlockLayout::placeRow(*this, Status, left, 300);
-    BlockLayout::placeRow(*this, Destination, right, 222);
-    BlockLayout::placeRow(*this, DestinationParam, right, 258);
 
     // The chain, top to bottom, each block fed by its row.
     d.addLine(QLineF(mid, 31, mid, 46));
@@ -81,27 +75,10 @@ void FormAnalogInputs::layoutControls()
     d.addBox(QRectF(chain, 82, 60, 28), QStringLiteral("V / mA"));
     d.addLine(QLineF(mid, 110, mid, 118));
     d.addBox(QRectF(chain, 118, 60, 52), QStringLiteral("Cal"));
-    d.addLine(QLineF(mid, 170, mid, 180));
-    d.addBox(QRectF(chain, 180, 60, 28), QStringLiteral("X"));
-    d.addLine(QLineF(mid, 208, mid, 219));
-    d.addCircle(QPointF(mid, 231), 12);
-    d.addLabel(QRectF(mid - 12, 219, 24, 24), QStringLiteral("+"));
-    d.addLine(QLineF(mid, 243, mid, 252));
-    d.addBox(QRectF(chain, 252, 60, 28), QStringLiteral("+/-"));
-    for (int y : {50, 86, 122, 148, 184, 256})
+    for (int y : {50, 86, 122, 148})
         d.addLine(QLineF(BlockLayout::rowRight(left, y), QPointF(chain, y + BlockLayout::RowHeight / 2)));
-    d.addLine(QLineF(BlockLayout::rowRight(left, 220), QPointF(mid - 12, 231)));
-    BlockLayout::ground(d, QPointF(372, 31));
-
-    // The output: the link icon and on to the destination.
-    d.addLine(QLineF(chain + 60, 266, 396, 266));
-    if (LinkLine)
-        LinkLine->setGeometry(396, 258, 24, 16);
-    d.addLine(QLineF(QPointF(420, 266), BlockLayout::rowLeft(right, 258)), true);
-
-    VScrollSim->setGeometry(410, 10, 17, 190);
-    d.addLabel(QRectF(430, 10, 80, 18), QStringLiteral("Simulate"), Qt::AlignLeft | Qt::AlignVCenter);
-    BlockLayout::placeButtons(*this, d, 336, right + BlockLayout::RowWidth + 10);
+    BlockLayout::inputChainTail(*this, d, VScrollSim, Gain, Bias, Invert, Destination, DestinationParam);
+    BlockLayout::placeButtons(*this, d, 336, BlockLayout::InputRight + BlockLayout::RowWidth + 10);
 }
 
 void FormAnalogInputs::refreshOwn(ClassOrvanta &device)

@@ -50,46 +50,24 @@ FormFreqInput::FormFreqInput(const BlockSpec &spec, WindowHost &host, int instan
 void FormFreqInput::layoutControls()
 {
     BlockDiagram &d = *diagram();
-    constexpr int left = 10;
-    constexpr int right = 440;
-    constexpr int chain = 300;
+    constexpr int left = BlockLayout::InputLeft;
+    constexpr int chain = BlockLayout::InputChain;
     constexpr int mid = chain + 30;
     BlockLayout::placeRow(*this, Filtering, left, 50);
     BlockLayout::placeRow(*this, Mode, left, 90);
     BlockLayout::placeRow(*this, Cal0, left, 116);
     BlockLayout::placeRow(*this, Cal100, left, 142);
-    BlockLayout::placeRow(*this, Gain, left, 184);
-    BlockLayout::placeRow(*this, Bias, left, 220);
-    BlockLayout::placeRow(*this, Sign, left, 256);
     BlockLayout::placeRow(*this, Status, left, 300);
     BlockLayout::placeRow(*this, OutOfRange, left, 326);
-    BlockLayout::placeRow(*this, Destination, right, 222);
-    BlockLayout::placeRow(*this, DestinationParam, right, 258);
 
     d.addLine(QLineF(mid, 31, mid, 46));
     d.addBox(QRectF(chain, 46, 60, 28), QStringLiteral("Filter"));
     d.addLine(QLineF(mid, 74, mid, 86));
     d.addBox(QRectF(chain, 86, 60, 82), QStringLiteral("Cal"));
-    d.addLine(QLineF(mid, 168, mid, 180));
-    d.addBox(QRectF(chain, 180, 60, 28), QStringLiteral("X"));
-    d.addLine(QLineF(mid, 208, mid, 219));
-    d.addCircle(QPointF(mid, 231), 12);
-    d.addLabel(QRectF(mid - 12, 219, 24, 24), QStringLiteral("+"));
-    d.addLine(QLineF(mid, 243, mid, 252));
-    d.addBox(QRectF(chain, 252, 60, 28), QStringLiteral("+/-"));
-    for (int y : {50, 90, 116, 142, 184, 256})
+    for (int y : {50, 90, 116, 142})
         d.addLine(QLineF(BlockLayout::rowRight(left, y), QPointF(chain, y + BlockLayout::RowHeight / 2)));
-    d.addLine(QLineF(BlockLayout::rowRight(left, 220), QPointF(mid - 12, 231)));
-    BlockLayout::ground(d, QPointF(372, 31));
-
-    d.addLine(QLineF(chain + 60, 266, 396, 266));
-    if (LinkLine)
-        LinkLine->setGeometry(396, 258, 24, 16);
-    d.addLine(QLineF(QPointF(420, 266), BlockLayout::rowLeft(right, 258)), true);
-
-    VScrollSim->setGeometry(410, 10, 17, 190);
-    d.addLabel(QRectF(430, 10, 80, 18), QStringLiteral("Simulate"), Qt::AlignLeft | Qt::AlignVCenter);
-    BlockLayout::placeButtons(*this, d, 362, right + BlockLayout::RowWidth + 10);
+    BlockLayout::inputChainTail(*this, d, VScrollSim, Gain, Bias, Sign, Destination, DestinationParam);
+    BlockLayout::placeButtons(*this, d, 362, BlockLayout::InputRight + BlockLayout::RowWidth + 10);
 }
 
 void FormFreqInput::refreshOwn(ClassOrvanta &device)
