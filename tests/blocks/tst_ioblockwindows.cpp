@@ -13,7 +13,6 @@
 #include "model/Global.h"
 #include "model/ModelHost.h"
 #include "platform/MessageService.h"
-#include "ui/ParamDrag.h"
 
 #include "common/ClassOrvantaTestAccess.h"
 #include "common/FakeWindowHost.h"
