@@ -348,9 +348,9 @@ void MDIFormMain::buildBlockMenu()
         }
         return menu;
     };
-    for (const BlockSpec &spec : BlockCatalog::all()) {
-        QMenu *menu = menuOf(spec.menuPath);
-        const BlockSpec *s = &spec;
+    for (const BlockDescription &desc : BlockCatalog::all()) {
+        QMenu *menu = menuOf(desc.menuPath);
+        const BlockDescription *s = &desc;
         if (!s->numbered) {
             addFormItem(menu, s->menuName, s->menuCaption, s->formName, [this, s] { OpenSingleForm(s->formName, s->focusOnOpen); });
             continue;
@@ -677,7 +677,7 @@ void MDIFormMain::mnuHelpContents_Click()
 void MDIFormMain::mnuDebugShowall_Click()
 {
     for (const BlockCatalog::Instance &window : BlockCatalog::showAllOrder()) {
-        const BlockSpec &s = *window.spec;
+        const BlockDescription &s = *window.desc;
         if (!FormCatalog::has(s.formName))
             continue;
         if (s.numbered)

@@ -11,9 +11,9 @@ namespace {
 
 const QString InternalLinks = QStringLiteral("Internal Links");
 
-const BlockSpec *numberedSpec(const QString &prefix)
+const BlockDescription *numberedDescription(const QString &prefix)
 {
-    for (const BlockSpec &s : BlockCatalog::all())
+    for (const BlockDescription &s : BlockCatalog::all())
         if (s.numbered && s.caption == prefix)
             return &s;
     return nullptr;
@@ -23,14 +23,14 @@ const BlockSpec *numberedSpec(const QString &prefix)
 
 QString numberedCaption(const QString &prefix, int number)
 {
-    const BlockSpec *spec = numberedSpec(prefix);
-    return spec ? spec->captionOf(number) : prefix + QString::number(number);
+    const BlockDescription *desc = numberedDescription(prefix);
+    return desc ? desc->captionOf(number) : prefix + QString::number(number);
 }
 
 QString numberedPrefix(const QString &formName)
 {
-    const BlockSpec *spec = BlockCatalog::find(formName);
-    return spec && spec->numbered ? spec->caption : QString();
+    const BlockDescription *desc = BlockCatalog::find(formName);
+    return desc && desc->numbered ? desc->caption : QString();
 }
 
 ParentBlockTarget windowForBlockName(const QString &block)
@@ -39,14 +39,14 @@ ParentBlockTarget windowForBlockName(const QString &block)
     const BlockCatalog::Instance window = BlockCatalog::forBlockName(block);
     if (!window.isValid())
         return target;
-    target.formName = window.spec->formName;
-    if (!window.spec->numbered) {
+    target.formName = window.desc->formName;
+    if (!window.desc->numbered) {
         target.kind = ParentBlockTarget::Single;
         return target;
     }
     target.kind = ParentBlockTarget::Numbered;
-    target.prefix = window.spec->caption;
-    target.caption = window.spec->captionOf(window.number);
+    target.prefix = window.desc->caption;
+    target.caption = window.desc->captionOf(window.number);
     target.number = window.number;
     return target;
 }

@@ -80,8 +80,8 @@ void registerAll()
     addIfAbsent("FormFreqDigOutput", BlockWindow::entry<FormFreqDigOutput>("FormFreqDigOutput"));
     addIfAbsent("FormMinMax", BlockWindow::entry<FormMinMax>("FormMinMax"));
     // Every other window of the block catalog is the generic one.
-    for (const BlockSpec &spec : BlockCatalog::all())
-        addIfAbsent(spec.formName, BlockWindow::entry(spec.formName));
+    for (const BlockDescription &desc : BlockCatalog::all())
+        addIfAbsent(desc.formName, BlockWindow::entry(desc.formName));
 }
 
 } // namespace WindowRegistry

@@ -3,37 +3,37 @@
 #include <QHash>
 #include <algorithm>
 
-QString BlockSpec::instanceText(int n) const
+QString BlockDescription::instanceText(int n) const
 {
     if (letterInstances)
         return QString(QChar(QLatin1Char('A').unicode() + n));
     return QString::number(n);
 }
 
-QString BlockSpec::captionOf(int instance) const
+QString BlockDescription::captionOf(int instance) const
 {
     return numbered ? caption + instanceText(instance) : caption;
 }
 
-int BlockSpec::rowTag(int row, int instance) const
+int BlockDescription::rowTag(int row, int instance) const
 {
     if (row < 0 || row >= rows.size())
         return -1;
-    const BlockRowSpec &r = rows.at(row);
+    const BlockRowDescription &r = rows.at(row);
     switch (r.kind) {
-    case BlockRowSpec::Fixed:
+    case BlockRowDescription::Fixed:
         return r.value;
-    case BlockRowSpec::NPlus:
+    case BlockRowDescription::NPlus:
         return instance + r.value;
-    case BlockRowSpec::BasePlus:
+    case BlockRowDescription::BasePlus:
         return baseTags.value(instance - firstInstance) + r.value;
-    case BlockRowSpec::LinkLabel:
+    case BlockRowDescription::LinkLabel:
         break;
     }
     return -1;
 }
 
-int BlockSpec::lastTaggedRow() const
+int BlockDescription::lastTaggedRow() const
 {
     return int(rows.size()) - (hasLinkLabel() ? 2 : 1);
 }
@@ -65,14 +65,14 @@ namespace BlockCatalog {
 
 namespace {
 
-BlockRowSpec F(int tag, const char *caption) { return {BlockRowSpec::Fixed, tag, QString::fromUtf8(caption)}; }
-BlockRowSpec N(int offset, const char *caption) { return {BlockRowSpec::NPlus, offset, QString::fromUtf8(caption)}; }
-BlockRowSpec B(int offset, const char *caption) { return {BlockRowSpec::BasePlus, offset, QString::fromUtf8(caption)}; }
-BlockRowSpec L(const char *caption) { return {BlockRowSpec::LinkLabel, 0, QString::fromUtf8(caption)}; }
+BlockRowDescription F(int tag, const char *caption) { return {BlockRowDescription::Fixed, tag, QString::fromUtf8(caption)}; }
+BlockRowDescription N(int offset, const char *caption) { return {BlockRowDescription::NPlus, offset, QString::fromUtf8(caption)}; }
+BlockRowDescription B(int offset, const char *caption) { return {BlockRowDescription::BasePlus, offset, QString::fromUtf8(caption)}; }
+BlockRowDescription L(const char *caption) { return {BlockRowDescription::LinkLabel, 0, QString::fromUtf8(caption)}; }
 
-SwitchPictureSpec toggle(const char *name, int row, const char *onText, bool tooltip = true)
+SwitchPictureDescription toggle(const char *name, int row, const char *onText, bool tooltip = true)
 {
-    SwitchPictureSpec s;
+    SwitchPictureDescription s;
     s.name = QLatin1String(name);
     s.row = row;
     s.onText = QLatin1String(onText);
@@ -80,20 +80,20 @@ SwitchPictureSpec toggle(const char *name, int row, const char *onText, bool too
     return s;
 }
 
-SwitchPictureSpec own(const char *name, int row, bool singleClick = false)
+SwitchPictureDescription own(const char *name, int row, bool singleClick = false)
 {
-    SwitchPictureSpec s;
+    SwitchPictureDescription s;
     s.name = QLatin1String(name);
     s.row = row;
-    s.rule = SwitchPictureSpec::Own;
+    s.rule = SwitchPictureDescription::Own;
     s.singleClick = singleClick;
     return s;
 }
 
-BlockSpec single(const char *form, const char *caption, const char *blockName, const char *help,
-                 const QStringList &path, const char *menuCaption, const char *menuName, QVector<BlockRowSpec> rows)
+BlockDescription single(const char *form, const char *caption, const char *blockName, const char *help,
+                 const QStringList &path, const char *menuCaption, const char *menuName, QVector<BlockRowDescription> rows)
 {
-    BlockSpec s;
+    BlockDescription s;
     s.formName = QLatin1String(form);
     s.caption = QString::fromUtf8(caption);
     s.blockName = QString::fromUtf8(blockName);
@@ -105,10 +105,10 @@ BlockSpec single(const char *form, const char *caption, const char *blockName, c
     return s;
 }
 
-BlockSpec numbered(const char *form, const char *prefix, int first, int last, const char *help, const QStringList &path,
-                   const char *menuName, const char *allName, QVector<BlockRowSpec> rows)
+BlockDescription numbered(const char *form, const char *prefix, int first, int last, const char *help, const QStringList &path,
+                   const char *menuName, const char *allName, QVector<BlockRowDescription> rows)
 {
-    BlockSpec s = single(form, prefix, "", help, path, "", menuName, std::move(rows));
+    BlockDescription s = single(form, prefix, "", help, path, "", menuName, std::move(rows));
     s.numbered = true;
     s.firstInstance = first;
     s.lastInstance = last;
@@ -123,13 +123,13 @@ IOTutorantPreset io(int inputsOutputs, int type, IOTutorantPreset::NumberOption 
     return {true, inputsOutputs, type, number};
 }
 
-QVector<BlockSpec> build()
+QVector<BlockDescription> build()
 {
     const QString apps = QStringLiteral("Applicatio&ns");
     const QString inputs = QStringLiteral("&Inputs");
     const QString misc = QStringLiteral("&Miscellaneous");
     const QString outputs = QStringLiteral("&Outputs");
-    QVector<BlockSpec> c;
+    QVector<BlockDescription> c;
 
     c << single("FormAccelDecel", "Accel/Decel", "Accel/Decel", "AccelDecel.htm", {}, "&Accel/Decel",
                 "mnuBlockAccelDecel",
@@ -261,10 +261,10 @@ QVector<BlockSpec> build()
     c.last().showAll = false;
 
     {
-        QVector<BlockRowSpec> links;
+        QVector<BlockRowDescription> links;
         for (int k = 1; k <= 20; ++k) {
-            links << BlockRowSpec{BlockRowSpec::Fixed, 364 + 2 * k, QStringLiteral("Source %1").arg(k)};
-            links << BlockRowSpec{BlockRowSpec::Fixed, 365 + 2 * k, QStringLiteral("Destination %1").arg(k)};
+            links << BlockRowDescription{BlockRowDescription::Fixed, 364 + 2 * k, QStringLiteral("Source %1").arg(k)};
+            links << BlockRowDescription{BlockRowDescription::Fixed, 365 + 2 * k, QStringLiteral("Destination %1").arg(k)};
         }
         c << single("FormInternalLinks", "Internal Links", "", "Internal Links.htm", {misc}, "&Internal Links",
                     "mnuBlockInternalLinks", links);
@@ -358,15 +358,15 @@ QVector<BlockSpec> build()
 
 } // namespace
 
-const QVector<BlockSpec> &all()
+const QVector<BlockDescription> &all()
 {
-    static const QVector<BlockSpec> catalog = build();
+    static const QVector<BlockDescription> catalog = build();
     return catalog;
 }
 
-const BlockSpec *find(const QString &formName)
+const BlockDescription *find(const QString &formName)
 {
-    for (const BlockSpec &s : all())
+    for (const BlockDescription &s : all())
         if (s.formName == formName)
             return &s;
     return nullptr;
@@ -376,7 +376,7 @@ Instance forBlockName(const QString &blockName)
 {
     if (blockName.isEmpty())
         return {};
-    for (const BlockSpec &s : all()) {
+    for (const BlockDescription &s : all()) {
         if (!s.numbered) {
             if (s.blockName == blockName)
                 return {&s, 0};
@@ -408,12 +408,12 @@ QString subMenuName(const QStringList &path)
 QVector<Instance> showAllOrder()
 {
     QVector<Instance> order;
-    for (const BlockSpec &s : all())
+    for (const BlockDescription &s : all())
         if (s.showAll)
             order.push_back({&s, s.showAllInstance});
     // Show All walks the windows by their form names.
     std::sort(order.begin(), order.end(), [](const Instance &a, const Instance &b) {
-        return a.spec->formName.compare(b.spec->formName, Qt::CaseInsensitive) < 0;
+        return a.desc->formName.compare(b.desc->formName, Qt::CaseInsensitive) < 0;
     });
     return order;
 }

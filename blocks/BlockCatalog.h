@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blocks/BlockSpec.h"
+#include "blocks/BlockDescription.h"
 
 #include <QString>
 #include <QVector>
@@ -11,16 +11,16 @@
 // this table.
 namespace BlockCatalog {
 
-const QVector<BlockSpec> &all();
+const QVector<BlockDescription> &all();
 // The window of that form name, or nullptr.
-const BlockSpec *find(const QString &formName);
+const BlockDescription *find(const QString &formName);
 
 // A block window and one of its instances.
 struct Instance
 {
-    const BlockSpec *spec = nullptr;
+    const BlockDescription *desc = nullptr;
     int number = 0;
-    bool isValid() const { return spec != nullptr; }
+    bool isValid() const { return desc != nullptr; }
 };
 // The window that shows the tags of a block name as the factory table spells
 // it (compared exactly): a single window's block name, or a numbered

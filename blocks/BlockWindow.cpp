@@ -66,19 +66,19 @@ constexpr int RowsPerColumn = 20;
 
 } // namespace
 
-BlockWindow::BlockWindow(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent)
-    : QWidget(parent), m_spec(spec), m_host(host), m_instance(instance)
+BlockWindow::BlockWindow(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent)
+    : QWidget(parent), m_desc(desc), m_host(host), m_instance(instance)
 {
-    setObjectName(spec.formName);
-    setWindowTitle(spec.captionOf(instance));
+    setObjectName(desc.formName);
+    setWindowTitle(desc.captionOf(instance));
     setAttribute(Qt::WA_DeleteOnClose);
 
     const ClassOrvanta *d = device();
-    const int rows = int(spec.rows.size());
+    const int rows = int(desc.rows.size());
     m_tags.resize(rows);
     m_states.fill(0, rows);
     for (int i = 0; i < rows; ++i) {
-        const BlockRowSpec &r = spec.rows.at(i);
+        const BlockRowDescription &r = desc.rows.at(i);
         auto *label = new QLabel(this);
         label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -89,15 +89,15 @@ BlockWindow::BlockWindow(const BlockSpec &spec, WindowHost &host, int instance, 
         value->setMinimumWidth(90);
         value->setMaximumWidth(110);
         value->installEventFilter(this);
-        if (r.kind == BlockRowSpec::LinkLabel) {
+        if (r.kind == BlockRowDescription::LinkLabel) {
             m_tags[i] = 0;
             label->setText(r.caption);
         } else {
-            m_tags[i] = spec.rowTag(i, instance);
+            m_tags[i] = desc.rowTag(i, instance);
             label->setText(BlockRowView::labelCaption(m_tags[i], r.caption));
             label->setToolTip(d ? BlockRowView::labelTooltip(*d, m_tags[i]) : QStringLiteral("(%1) ").arg(m_tags[i]));
         }
-        if (spec.linkEvents) {
+        if (desc.linkEvents) {
             label->setAcceptDrops(true);
             label->installEventFilter(this);
         }
@@ -105,7 +105,7 @@ BlockWindow::BlockWindow(const BlockSpec &spec, WindowHost &host, int instance, 
         Text1 << value;
     }
 
-    if (spec.linkIcon) {
+    if (desc.linkIcon) {
         LinkLine = new QLabel(this);
         LinkLine->setObjectName(QStringLiteral("LinkLine(0)"));
         LinkLine->setPixmap(linkIconPicture());
@@ -115,7 +115,7 @@ BlockWindow::BlockWindow(const BlockSpec &spec, WindowHost &host, int instance, 
     }
 
     const QCursor hand = QCursor(host.dragImage(QStringLiteral("HandPointer")));
-    for (const SwitchPictureSpec &p : spec.switchPictures) {
+    for (const SwitchPictureDescription &p : desc.switchPictures) {
         auto *picture = new SwitchPicture(p.name, hand, p.singleClick, this);
         if (p.tooltip)
             picture->setTooltipText(SwitchPicture::DefaultTooltip());
@@ -134,7 +134,7 @@ BlockWindow::BlockWindow(const BlockSpec &spec, WindowHost &host, int instance, 
     CommandHelp = new QPushButton(QStringLiteral("Help"), this);
     CommandHelp->setObjectName(QStringLiteral("CommandHelp"));
     connect(CommandHelp, &QPushButton::clicked, this, &BlockWindow::showHelp);
-    if (spec.ioTutorant.present) {
+    if (desc.ioTutorant.present) {
         CommandIOTutorant = new QPushButton(QStringLiteral("I/O Tutorant..."), this);
         CommandIOTutorant->setObjectName(QStringLiteral("CommandIOTutorant"));
         CommandIOTutorant->setToolTip(QStringLiteral("Start I/O Tutorant"));
@@ -152,11 +152,11 @@ BlockWindow::BlockWindow(const BlockSpec &spec, WindowHost &host, int instance, 
     TimerUpdateScreen.start();
 }
 
-QWidget *BlockWindow::create(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent)
+QWidget *BlockWindow::create(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent)
 {
-    if (spec.numbered && !spec.hasInstance(instance))
+    if (desc.numbered && !desc.hasInstance(instance))
         return nullptr;
-    return new BlockWindow(spec, host, spec.numbered ? instance : 0, parent);
+    return new BlockWindow(desc, host, desc.numbered ? instance : 0, parent);
 }
 
 ClassOrvanta *BlockWindow::device() const
@@ -234,7 +234,7 @@ void BlockWindow::RefreshBlockValues()
     if (!d)
         return;
     const ClassOrvantas &texts = Devices::Orva();
-    const bool linkLabel = m_spec.hasLinkLabel();
+    const bool linkLabel = m_desc.hasLinkLabel();
     const int last = int(m_tags.size()) - 1;
     qint32 selectorValue = 0;
     if (linkLabel) {
@@ -288,13 +288,13 @@ void BlockWindow::editRow(int row)
 
 void BlockWindow::showHelp()
 {
-    m_host.showHelp(this, m_spec.helpTopic);
+    m_host.showHelp(this, m_desc.helpTopic);
 }
 
 QMimeData *BlockWindow::dragData(int row) const
 {
     const ClassOrvanta *d = device();
-    if (!d || !m_spec.linkEvents || row < -1 || row >= m_tags.size() || (row == -1 && !LinkLine))
+    if (!d || !m_desc.linkEvents || row < -1 || row >= m_tags.size() || (row == -1 && !LinkLine))
         return nullptr;
     const int tag = targetTag(row);
     // A row whose tag the device has no row for is not dragged.
@@ -420,17 +420,17 @@ bool BlockWindow::eventFilter(QObject *watched, QEvent *event)
         }
         return QWidget::eventFilter(watched, event);
     }
-    if (m_spec.linkEvents && linkEvent(row, event))
+    if (m_desc.linkEvents && linkEvent(row, event))
         return true;
     return QWidget::eventFilter(watched, event);
 }
 
-void BlockWindow::actuateSwitch(const SwitchPictureSpec &picture)
+void BlockWindow::actuateSwitch(const SwitchPictureDescription &picture)
 {
     ClassOrvanta *d = device();
     if (!d)
         return;
-    if (picture.rule == SwitchPictureSpec::Own) {
+    if (picture.rule == SwitchPictureDescription::Own) {
         actuateOwnSwitch(picture, *d);
         return;
     }
@@ -444,7 +444,7 @@ void BlockWindow::actuateSwitch(const SwitchPictureSpec &picture)
 void BlockWindow::CommandIOTutorant_Click()
 {
     const FormCatalog::Entry *entry = FormCatalog::find(QStringLiteral("FormWizardIO"));
-    if (!entry || !m_spec.ioTutorant.present)
+    if (!entry || !m_desc.ioTutorant.present)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QWidget *wizard = entry->create(window(), m_host, 0);
@@ -453,7 +453,7 @@ void BlockWindow::CommandIOTutorant_Click()
         return;
     const ClassOrvanta *d = device();
     const qint32 tag90 = d && d->ParamCountSoftware() > 90 ? d->ParamValue(90) : 0;
-    for (const QString &name : m_spec.ioTutorant.options(m_instance, tag90))
+    for (const QString &name : m_desc.ioTutorant.options(m_instance, tag90))
         if (auto *option = wizard->findChild<QAbstractButton *>(name))
             option->click();
     if (auto *dialog = qobject_cast<QDialog *>(wizard))

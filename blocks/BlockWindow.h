@@ -1,7 +1,7 @@
 #pragma once
 
 #include "blocks/BlockCatalog.h"
-#include "blocks/BlockSpec.h"
+#include "blocks/BlockDescription.h"
 #include "model/ParamLinks.h"
 #include "ui/FormCatalog.h"
 
@@ -18,7 +18,7 @@ class QPushButton;
 class SwitchPicture;
 class WindowHost;
 
-// A block window: the rows of its BlockSpec (a tagged name label and a
+// A block window: the rows of its BlockDescription (a tagged name label and a
 // locked value box each), refreshed from the current device every 500 ms;
 // a click or Enter on a value edits it through the value-entry dialog; Help
 // and F1 from any control show the window's topic; Close; drag-and-drop
@@ -30,29 +30,29 @@ class BlockWindow : public QWidget
 {
     Q_OBJECT
 public:
-    BlockWindow(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent = nullptr);
+    BlockWindow(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent = nullptr);
 
-    // A generic window of the spec; nullptr for a number a numbered window
+    // A generic window of the desc; nullptr for a number a numbered window
     // has not (a single window takes no number).
-    static QWidget *create(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent);
+    static QWidget *create(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent);
 
     // The catalog entry of a block window: the generic window, or a subclass
-    // with the constructor (spec, host, instance, parent).
+    // with the constructor (desc, host, instance, parent).
     template <class Window = BlockWindow>
     static FormCatalog::Entry entry(const QString &formName)
     {
-        const BlockSpec *spec = BlockCatalog::find(formName);
+        const BlockDescription *desc = BlockCatalog::find(formName);
         FormCatalog::Entry e;
-        e.create = [spec](QWidget *parent, WindowHost &host, int instance) -> QWidget * {
-            if (!spec || (spec->numbered && !spec->hasInstance(instance)))
+        e.create = [desc](QWidget *parent, WindowHost &host, int instance) -> QWidget * {
+            if (!desc || (desc->numbered && !desc->hasInstance(instance)))
                 return nullptr;
-            return new Window(*spec, host, spec->numbered ? instance : 0, parent);
+            return new Window(*desc, host, desc->numbered ? instance : 0, parent);
         };
-        e.helpTopic = spec ? spec->helpTopic : QString();
+        e.helpTopic = desc ? desc->helpTopic : QString();
         return e;
     }
 
-    const BlockSpec &spec() const { return m_spec; }
+    const BlockDescription &desc() const { return m_desc; }
     int instance() const { return m_instance; }
 
     // Controls, by the names other windows and tests know them by.
@@ -83,7 +83,7 @@ protected:
     // The window's own drawing and texts, after the rows (refresh step 4).
     virtual void refreshOwn(ClassOrvanta &device) { (void)device; }
     // A switch picture whose rule is the window's own.
-    virtual void actuateOwnSwitch(const SwitchPictureSpec &picture, ClassOrvanta &device)
+    virtual void actuateOwnSwitch(const SwitchPictureDescription &picture, ClassOrvanta &device)
     {
         (void)picture;
         (void)device;
@@ -103,10 +103,10 @@ private:
     int targetTag(int row) const;
     void editRow(int row);
     void showHelp();
-    void actuateSwitch(const SwitchPictureSpec &picture);
+    void actuateSwitch(const SwitchPictureDescription &picture);
     bool linkEvent(int row, QEvent *event);
 
-    const BlockSpec &m_spec;
+    const BlockDescription &m_desc;
     WindowHost &m_host;
     int m_instance = 0;
     QVector<int> m_tags;

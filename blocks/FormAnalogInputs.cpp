@@ -22,8 +22,8 @@ constexpr int TypeOffset = 32;
 
 } // namespace
 
-FormAnalogInputs::FormAnalogInputs(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent)
-    : BlockWindow(spec, host, instance, parent)
+FormAnalogInputs::FormAnalogInputs(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent)
+    : BlockWindow(desc, host, instance, parent)
 {
     const int n = instance;
     LabelInputTerm << BlockLayout::terminal(this, QStringLiteral("LabelInputTerm(0)"),

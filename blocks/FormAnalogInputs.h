@@ -12,7 +12,7 @@ class FormAnalogInputs : public BlockWindow
 {
     Q_OBJECT
 public:
-    FormAnalogInputs(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent = nullptr);
+    FormAnalogInputs(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent = nullptr);
 
     QVector<QLabel *> LabelInputTerm;
     QLabel *LabelInputStatus = nullptr;

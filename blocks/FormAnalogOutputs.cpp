@@ -13,8 +13,8 @@ enum Row { Source = 0, Gain = 1, Bias = 2, Absolute = 3, Status = 4, SourceParam
 
 } // namespace
 
-FormAnalogOutputs::FormAnalogOutputs(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent)
-    : BlockWindow(spec, host, instance, parent)
+FormAnalogOutputs::FormAnalogOutputs(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent)
+    : BlockWindow(desc, host, instance, parent)
 {
     LabelOutput = BlockLayout::terminal(this, QStringLiteral("LabelOutput"),
                                         QString::number(IOReadout::analogOutputTerminal(instance)),

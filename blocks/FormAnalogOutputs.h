@@ -10,7 +10,7 @@ class FormAnalogOutputs : public BlockWindow
 {
     Q_OBJECT
 public:
-    FormAnalogOutputs(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent = nullptr);
+    FormAnalogOutputs(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent = nullptr);
 
     QLabel *LabelOutput = nullptr;
     QLabel *LabelCom = nullptr;

@@ -24,8 +24,8 @@ const QPointF ActuatorOrigin(300, 160);
 
 } // namespace
 
-FormDigitalInputs::FormDigitalInputs(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent)
-    : BlockWindow(spec, host, instance, parent)
+FormDigitalInputs::FormDigitalInputs(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent)
+    : BlockWindow(desc, host, instance, parent)
 {
     const int n = instance;
     LabelInputTerm << BlockLayout::terminal(this, QStringLiteral("LabelInputTerm(0)"), QStringLiteral("1"),
@@ -103,7 +103,7 @@ void FormDigitalInputs::refreshOwn(ClassOrvanta &device)
         picture->setOffered(!host().isOnline());
 }
 
-void FormDigitalInputs::actuateOwnSwitch(const SwitchPictureSpec &picture, ClassOrvanta &device)
+void FormDigitalInputs::actuateOwnSwitch(const SwitchPictureDescription &picture, ClassOrvanta &device)
 {
     (void)picture;
     // The input is simulated only offline, whatever its editing state.

@@ -11,7 +11,7 @@ class FormDigitalInputs : public BlockWindow
 {
     Q_OBJECT
 public:
-    FormDigitalInputs(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent = nullptr);
+    FormDigitalInputs(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent = nullptr);
 
     enum SwitchPosition { OpenPosition = 0, ClosedPosition = 1 };
     // The contact the switch is drawn on, from the Status text.
@@ -23,7 +23,7 @@ public:
 protected:
     void layoutControls() override;
     void refreshOwn(ClassOrvanta &device) override;
-    void actuateOwnSwitch(const SwitchPictureSpec &picture, ClassOrvanta &device) override;
+    void actuateOwnSwitch(const SwitchPictureDescription &picture, ClassOrvanta &device) override;
 
 private:
     int m_switch = -1;

@@ -20,8 +20,8 @@ const QPointF ActuatorOrigin(540, 300);
 
 } // namespace
 
-FormFreqDigOutput::FormFreqDigOutput(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent)
-    : BlockWindow(spec, host, instance, parent)
+FormFreqDigOutput::FormFreqDigOutput(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent)
+    : BlockWindow(desc, host, instance, parent)
 {
     LabelPos = BlockLayout::terminal(this, QStringLiteral("LabelPos"), QStringLiteral("51"),
                                      QStringLiteral("Freq/Digital Output + Supply In"), QRect(820, 120, 32, 21));

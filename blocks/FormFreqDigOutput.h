@@ -11,7 +11,7 @@ class FormFreqDigOutput : public BlockWindow
 {
     Q_OBJECT
 public:
-    FormFreqDigOutput(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent = nullptr);
+    FormFreqDigOutput(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent = nullptr);
 
     enum ModePosition { DigitalContact = 0, FrequencyContact = 1 };
     int modePosition() const { return m_position; }

@@ -27,8 +27,8 @@ IOReadout::FreqScale scaleOf(const ClassOrvanta &device)
 
 } // namespace
 
-FormFreqInput::FormFreqInput(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent)
-    : BlockWindow(spec, host, instance, parent)
+FormFreqInput::FormFreqInput(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent)
+    : BlockWindow(desc, host, instance, parent)
 {
     LabelInputTerm << BlockLayout::terminal(this, QStringLiteral("LabelInputTerm(0)"), QStringLiteral("18"),
                                             QStringLiteral("Frequency Input Terminal"), QRect(314, 10, 32, 21));

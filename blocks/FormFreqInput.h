@@ -12,7 +12,7 @@ class FormFreqInput : public BlockWindow
 {
     Q_OBJECT
 public:
-    FormFreqInput(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent = nullptr);
+    FormFreqInput(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent = nullptr);
 
     QVector<QLabel *> LabelInputTerm;
     QScrollBar *VScrollSim = nullptr;

@@ -19,8 +19,8 @@ constexpr int Pitch = 24;
 
 } // namespace
 
-FormInternalLinks::FormInternalLinks(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent)
-    : BlockWindow(spec, host, instance, parent)
+FormInternalLinks::FormInternalLinks(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent)
+    : BlockWindow(desc, host, instance, parent)
 {
     for (int r = 0; r < Links; ++r) {
         auto *button = new QPushButton(QStringLiteral("Clear Link"), this);

@@ -10,7 +10,7 @@ class FormInternalLinks : public BlockWindow
 {
     Q_OBJECT
 public:
-    FormInternalLinks(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent = nullptr);
+    FormInternalLinks(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent = nullptr);
 
     QVector<QPushButton *> CommandClearLink;
     QPushButton *CommandClearAll = nullptr;

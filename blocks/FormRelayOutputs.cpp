@@ -20,8 +20,8 @@ const QPointF ActuatorOrigin(440, 216);
 
 } // namespace
 
-FormRelayOutputs::FormRelayOutputs(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent)
-    : BlockWindow(spec, host, instance, parent)
+FormRelayOutputs::FormRelayOutputs(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent)
+    : BlockWindow(desc, host, instance, parent)
 {
     const IOReadout::RelayTerminals t = IOReadout::relayTerminals(instance);
     LabelNO = BlockLayout::terminal(this, QStringLiteral("LabelNO"), QString::number(t.normallyOpen),

@@ -10,7 +10,7 @@ class FormRelayOutputs : public BlockWindow
 {
     Q_OBJECT
 public:
-    FormRelayOutputs(const BlockSpec &spec, WindowHost &host, int instance, QWidget *parent = nullptr);
+    FormRelayOutputs(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent = nullptr);
 
     enum WiperPosition { NormallyOpen = 0, NormallyClosed = 1 };
     int wiperPosition() const { return m_position; }

@@ -161,13 +161,13 @@ private slots:
             const QList<BlockWindow *> open = openBlocks(w);
             QVERIFY2(!open.isEmpty(), qPrintable(item->objectName()));
             for (BlockWindow *b : open) {
-                QCOMPARE(b->windowTitle(), b->spec().captionOf(b->instance()));
+                QCOMPARE(b->windowTitle(), b->desc().captionOf(b->instance()));
                 QTRY_VERIFY2(filled(b), qPrintable(b->windowTitle()));
                 ++opened;
             }
             const QString expected = item->text().remove(QLatin1Char('&'));
-            if (open.size() == 1 && !open.at(0)->spec().numbered)
-                QCOMPARE(expected, QString(open.at(0)->spec().menuCaption).remove(QLatin1Char('&')));
+            if (open.size() == 1 && !open.at(0)->desc().numbered)
+                QCOMPARE(expected, QString(open.at(0)->desc().menuCaption).remove(QLatin1Char('&')));
             else if (open.size() == 1)
                 QCOMPARE(open.at(0)->windowTitle(), expected);
         }
@@ -181,7 +181,7 @@ private slots:
         w.menuItems.value(QStringLiteral("mnuBlockGeneral"))->trigger();
         w.menuItems.value(QStringLiteral("mnuBlockAuxillary"))->trigger();
         QCOMPARE(openBlocks(w).size(), 2);
-        QCOMPARE(activeBlock(w)->spec().formName, QStringLiteral("FormAux"));
+        QCOMPARE(activeBlock(w)->desc().formName, QStringLiteral("FormAux"));
         w.menuItems.value(QStringLiteral("mnuBlockDigitalInput(3)"))->trigger();
         w.menuItems.value(QStringLiteral("mnuBlockDigitalInput(3)"))->trigger();
         QCOMPARE(openBlocks(w).size(), 3);

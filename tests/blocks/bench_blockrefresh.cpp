@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     FakeWindowHost host;
     std::vector<std::unique_ptr<QWidget>> windows;
     std::vector<BlockWindow *> blocks;
-    for (const BlockSpec &s : BlockCatalog::all()) {
+    for (const BlockDescription &s : BlockCatalog::all()) {
         for (int n = s.numbered ? s.firstInstance : 0; n <= (s.numbered ? s.lastInstance : 0); ++n) {
             QWidget *w = BlockWindow::create(s, host, n, nullptr);
             auto *b = qobject_cast<BlockWindow *>(w);

@@ -16,7 +16,7 @@ class TestBlockCatalog : public QObject
     QHash<int, QString> m_blockOfTag;
 
     // The block a window's tags belong to in the factory table.
-    static QString blockOf(const BlockSpec &s, int instance)
+    static QString blockOf(const BlockDescription &s, int instance)
     {
         if (s.numbered)
             return s.captionOf(instance);
@@ -62,7 +62,7 @@ private slots:
             "FormZeroSpeedLogic 101", "FormZeroSpeedLogic 129", "FormZeroSpeedLogic 193",
         };
         QStringList wrong;
-        for (const BlockSpec &s : BlockCatalog::all()) {
+        for (const BlockDescription &s : BlockCatalog::all()) {
             for (int n = s.numbered ? s.firstInstance : 0; n <= (s.numbered ? s.lastInstance : 0); ++n) {
                 for (int row = 0; row <= s.lastTaggedRow(); ++row) {
                     const int tag = s.rowTag(row, n);
@@ -82,7 +82,7 @@ private slots:
             const BlockCatalog::Instance i = BlockCatalog::forBlockName(block);
             QVERIFY2(i.isValid() != noWindow.contains(block), qPrintable(block));
             if (i.isValid())
-                QCOMPARE(blockOf(*i.spec, i.number), block);
+                QCOMPARE(blockOf(*i.desc, i.number), block);
         }
         QVERIFY(!BlockCatalog::forBlockName(QStringLiteral("aux params")).isValid());
         QVERIFY(!BlockCatalog::forBlockName(QStringLiteral("Digital Input 8")).isValid());
@@ -114,7 +114,7 @@ private slots:
         QFETCH(QString, form);
         QFETCH(int, instance);
         QFETCH(bool, exists);
-        const BlockSpec *s = BlockCatalog::find(form);
+        const BlockDescription *s = BlockCatalog::find(form);
         QVERIFY(s);
         QCOMPARE(s->hasInstance(instance), exists);
         if (!exists)
@@ -127,14 +127,14 @@ private slots:
     {
         QCOMPARE(BlockCatalog::all().size(), 31);
         QSet<QString> forms, topics, items;
-        for (const BlockSpec &s : BlockCatalog::all()) {
+        for (const BlockDescription &s : BlockCatalog::all()) {
             forms << s.formName;
             topics << s.helpTopic;
             items << s.menuName;
             QVERIFY2(s.helpTopic.endsWith(QLatin1String(".htm")), qPrintable(s.formName));
             QVERIFY2(!s.rows.isEmpty(), qPrintable(s.formName));
             QCOMPARE(s.hasLinkLabel(), s.linkIcon);
-            for (const SwitchPictureSpec &p : s.switchPictures)
+            for (const SwitchPictureDescription &p : s.switchPictures)
                 QVERIFY2(p.row <= s.lastTaggedRow(), qPrintable(s.formName + p.name));
             for (int k = 1; k <= s.menuPath.size(); ++k)
                 QVERIFY2(!BlockCatalog::subMenuName(s.menuPath.mid(0, k)).isEmpty(), qPrintable(s.formName));
@@ -148,7 +148,7 @@ private slots:
     {
         QStringList order;
         for (const BlockCatalog::Instance &i : BlockCatalog::showAllOrder())
-            order << i.spec->captionOf(i.number);
+            order << i.desc->captionOf(i.number);
         QCOMPARE(order, QStringList({"Accel/Decel", "Analog Input 1", "Analog Output 1", "Auxillary Parameters", "Aux PI",
                                      "Calibration", "Current Loop", "Date/Time", "Diagnostics", "Digital Input 1",
                                      "Fault Log", "Fault Logic", "Field Loop", "Frequency/Digital Output",

@@ -49,10 +49,10 @@ class TestBlockWindow : public QObject
 
     BlockWindow *open(const QString &form, int instance = 0)
     {
-        const BlockSpec *spec = BlockCatalog::find(form);
-        if (!spec)
+        const BlockDescription *desc = BlockCatalog::find(form);
+        if (!desc)
             return nullptr;
-        QWidget *w = BlockWindow::create(*spec, m_host, instance, nullptr);
+        QWidget *w = BlockWindow::create(*desc, m_host, instance, nullptr);
         if (!w)
             return nullptr;
         w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -128,7 +128,7 @@ private slots:
     // after one tick, F1 from a value box shows its topic.
     void every_catalog_window()
     {
-        for (const BlockSpec &s : BlockCatalog::all()) {
+        for (const BlockDescription &s : BlockCatalog::all()) {
             for (int n = s.numbered ? s.firstInstance : 0; n <= (s.numbered ? s.lastInstance : 0); ++n) {
                 const QString what = s.captionOf(n);
                 m_host.calls.clear();
@@ -171,8 +171,8 @@ private slots:
 
     void tagged_rows_before_the_first_tick()
     {
-        const BlockSpec *spec = BlockCatalog::find(QStringLiteral("FormGeneralParams"));
-        std::unique_ptr<QWidget> w(BlockWindow::create(*spec, m_host, 0, nullptr));
+        const BlockDescription *desc = BlockCatalog::find(QStringLiteral("FormGeneralParams"));
+        std::unique_ptr<QWidget> w(BlockWindow::create(*desc, m_host, 0, nullptr));
         auto *g = qobject_cast<BlockWindow *>(w.get());
         QCOMPARE(g->Label1[0]->text(), QStringLiteral("(472) General 1"));
         QCOMPARE(g->Label1[0]->toolTip(), QStringLiteral("(472) ") + d().ParamName(General1));

@@ -10,12 +10,12 @@
 // these; a window with a drawing or rules of its own adds a small hook on top.
 
 // How a row finds its tag.
-struct BlockRowSpec
+struct BlockRowDescription
 {
     enum Kind {
         Fixed,       // the tag given
         NPlus,       // the window's instance number plus the offset
-        BasePlus,    // the instance's base tag (BlockSpec::baseTags) plus the offset
+        BasePlus,    // the instance's base tag (BlockDescription::baseTags) plus the offset
         LinkLabel,   // the value of the selector in row 0, re-read at every refresh
     };
     Kind kind = Fixed;
@@ -24,7 +24,7 @@ struct BlockRowSpec
 };
 
 // A transparent picture over a drawn switch that the user actuates.
-struct SwitchPictureSpec
+struct SwitchPictureDescription
 {
     enum Rule {
         Toggle,      // writes 0 when the row shows onText, else 1, when writable
@@ -57,7 +57,7 @@ struct IOTutorantPreset
     QStringList options(int instance, qint32 tag90) const;
 };
 
-struct BlockSpec
+struct BlockDescription
 {
     QString formName;            // "FormAux"
     // A single window's caption; a numbered window's caption prefix
@@ -85,11 +85,11 @@ struct BlockSpec
     bool showAll = true;         // part of Debug > Show All
     int showAllInstance = 0;     // the instance Show All opens
 
-    QVector<BlockRowSpec> rows;
+    QVector<BlockRowDescription> rows;
     QVector<int> baseTags;       // BasePlus rows: the base tag of each instance
     bool linkIcon = false;       // a LinkLine on the selector of row 0
     bool linkEvents = true;      // name labels drag, take drops and pop up the link menu
-    QVector<SwitchPictureSpec> switchPictures;
+    QVector<SwitchPictureDescription> switchPictures;
     IOTutorantPreset ioTutorant;
 
     bool hasInstance(int n) const { return numbered ? (n >= firstInstance && n <= lastInstance) : n == 0; }
@@ -99,5 +99,5 @@ struct BlockSpec
     // The tag of a fixed row (every row but the link label); -1 for the link label.
     int rowTag(int row, int instance) const;
     int lastTaggedRow() const;   // the last row with a fixed tag
-    bool hasLinkLabel() const { return !rows.isEmpty() && rows.last().kind == BlockRowSpec::LinkLabel; }
+    bool hasLinkLabel() const { return !rows.isEmpty() && rows.last().kind == BlockRowDescription::LinkLabel; }
 };
