@@ -15,6 +15,7 @@
 #include "app/FormVersionConflict.h"
 #include "app/SingleInstance.h"
 #include "app/WindowRegistry.h"
+#include "ui/SettingsSchema.h"
 #include "ui/SingleForms.h"
 #include "ui/WindowHelpers.h"
 #include "comms/IntegerByte.h"
@@ -66,11 +67,7 @@ namespace {
 const QString SectionStartup = QStringLiteral("Startup");
 const QString SectionColors = QStringLiteral("Colors");
 const QString SectionOptions = QStringLiteral("Options");
-const QString SectionMRU = QStringLiteral("MRUList");
 const QString CRLF = QStringLiteral("\r\n");
-
-// The colour keys of StateColors 0 to 4.
-const char *const ColorKeys[5] = {"ReadWrite", "ICR-RW", "ICR-RO", "ReadOnly", "LinkedDestination"};
 
 // Window placement is stored in twips (1/1440 inch).
 double twipsPerPixel()
@@ -254,77 +251,70 @@ bool MDIFormMain::load(const QStringList &arguments)
         step([] { AppSettings::DeleteSetting(SectionOptions); });
     }
 
-    // 7. Stored settings.
+    // 7. Stored settings, read key by key in the order of the settings table.
     m_readSettings = true;
-    const double tpp = twipsPerPixel();
-    float top = 0, left = 0, height = 0, width = 0;
-    qint16 state = 0;
-    bool haveTop = false, haveLeft = false, haveHeight = false, haveWidth = false;
-    step([&] { top = AppSettings::GetSingle(SectionStartup, QStringLiteral("Top"), QStringLiteral("100")); haveTop = true; });
-    step([&] { left = AppSettings::GetSingle(SectionStartup, QStringLiteral("Left"), QStringLiteral("150")); haveLeft = true; });
-    step([&] { height = AppSettings::GetSingle(SectionStartup, QStringLiteral("Height"), QStringLiteral("7000")); haveHeight = true; });
-    step([&] { width = AppSettings::GetSingle(SectionStartup, QStringLiteral("Width"), QStringLiteral("11000")); haveWidth = true; });
-    step([&] { state = AppSettings::GetInteger(SectionStartup, QStringLiteral("WindowState"), QStringLiteral("0")); });
+    const auto guarded = [this](const std::function<void()> &statement) { step(statement); };
+    StoredSettings stored = storedSettings();
+    stored.Top = stored.Left = stored.Height = stored.Width = std::nullopt;
+    stored.WindowState = std::nullopt;
+    SettingsSchema::read(stored, SettingsGroup::Placement, guarded);
     {
         // Left and Top place the frame (its title bar included), Width and
         // Height size the window's inside.
+        const double tpp = twipsPerPixel();
         QPoint corner = pos();
         QSize size = this->size();
-        if (haveLeft) corner.setX(int(std::lround(left / tpp)));
-        if (haveTop) corner.setY(int(std::lround(top / tpp)));
-        if (haveWidth && width > 0) size.setWidth(int(std::lround(width / tpp)));
-        if (haveHeight && height > 0) size.setHeight(int(std::lround(height / tpp)));
+        if (stored.Left) corner.setX(int(std::lround(*stored.Left / tpp)));
+        if (stored.Top) corner.setY(int(std::lround(*stored.Top / tpp)));
+        if (stored.Width && *stored.Width > 0) size.setWidth(int(std::lround(*stored.Width / tpp)));
+        if (stored.Height && *stored.Height > 0) size.setHeight(int(std::lround(*stored.Height / tpp)));
         resize(size);
         move(placedOnScreen(QRect(corner, size)));
     }
+    const qint16 state = stored.WindowState.value_or(0);
     step([] { AppLog().Output(QStringLiteral("Registry-Window Settings Loaded"), 9); });
 
     if (StateColors.size() < 6 || DefaultStateColors.size() < 6)
         step([] { InitStateColors(); });
-    for (int i = 0; i < 5; ++i) {
-        step([i] {
-            const QString def = QString::number(qint64(DefaultStateColors.value(i)));
-            StateColors[i] = quint32(AppSettings::GetLong(SectionColors, QLatin1String(ColorKeys[i]), def));
-        });
-    }
+    for (int i = 0; i < 5; ++i)
+        stored.Colors[i] = StateColors.value(i);
+    SettingsSchema::read(stored, SettingsGroup::Colors, guarded);
+    step([&stored] {
+        for (int i = 0; i < 5; ++i)
+            StateColors[i] = stored.Colors[i];
+    });
     step([] { StateColors[5] = StateColors[3]; });
 
-    step([this] { mnuOptionsShowTipsonStartup->setChecked(AppSettings::GetBoolean(SectionOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("True"))); });
-    step([this] { mnuOptionsToolbarShow->setChecked(AppSettings::GetBoolean(SectionOptions, QStringLiteral("ToolbarVisible"), QStringLiteral("True"))); });
-    step([this] { mnuOptionsToolbarShowText->setChecked(AppSettings::GetBoolean(SectionOptions, QStringLiteral("ToolbarShowText"), QStringLiteral("True"))); });
+    SettingsSchema::read(stored, SettingsGroup::CheckMarks, guarded);
+    step([this, &stored] {
+        mnuOptionsShowTipsonStartup->setChecked(stored.ShowTipsAtStartup);
+        mnuOptionsToolbarShow->setChecked(stored.ToolbarVisible);
+        mnuOptionsToolbarShowText->setChecked(stored.ToolbarShowText);
+    });
     step([this] { ApplyToolbarVisibleOption(); });
     step([this] { ApplyToolbarTextOption(); });
 
-    step([this] { CommPort = AppSettings::GetSetting(SectionOptions, QStringLiteral("CommPort"), QStringLiteral("1")); });
-    step([this] { BaudRate = AppSettings::GetSetting(SectionOptions, QStringLiteral("BaudRate"), QStringLiteral("38400")); });
-    step([this] { Parity = AppSettings::GetSetting(SectionOptions, QStringLiteral("Parity"), QStringLiteral("N")); });
-    step([this] { StopBits = AppSettings::GetSetting(SectionOptions, QStringLiteral("StopBits"), QStringLiteral("2")); });
-    step([this] { CrcErrorLevel = AppSettings::GetByte(SectionOptions, QStringLiteral("CrcErrorLevel"), QStringLiteral("25")); });
-    step([this] { TimeoutErrorLevel = AppSettings::GetByte(SectionOptions, QStringLiteral("TimeoutErrorLevel"), QStringLiteral("25")); });
-    step([this] { FrameTimeout = AppSettings::GetInteger(SectionOptions, QStringLiteral("FrameTimeout"), QStringLiteral("60")); });
-    step([this] { TimeoutTime = AppSettings::GetInteger(SectionOptions, QStringLiteral("TimeoutTime"), QStringLiteral("220")); });
-    step([] {
-        // Brought into the range of the tips (0 to 8) so the tips window
-        // always has a tip to go on from.
-        const qint16 n = AppSettings::GetInteger(SectionOptions, QStringLiteral("TipNumber"), QStringLiteral("1"));
-        TipNumber = qint16(((n % 9) + 9) % 9);
-    });
-    // The time-outs are never handed to the master as 0 or less.
-    step([this] {
-        if (FrameTimeout <= 0)
-            FrameTimeout = 60;
-        if (TimeoutTime <= 0)
-            TimeoutTime = 220;
+    // The serial values and the tip are repaired before the master takes
+    // the time-outs: it is never handed 0 or less.
+    SettingsSchema::read(stored, SettingsGroup::Values, guarded);
+    step([this, &stored] {
+        SettingsSchema::repair(stored);
+        m_serial = stored.Serial;
+        TipNumber = stored.TipNumber;
+        if (engine) {
+            engine->setCrcErrorLevel(m_serial.CrcErrorLevel);
+            engine->setTimeoutErrorLevel(m_serial.TimeoutErrorLevel);
+        }
     });
     step([this] { UpdateModbusMasterTimings(); });
     step([this] { LoadMRUList(); });
-    step([this] { RepairSerialSettings(); });
     step([this] {
-        if (CommPort.trimmed().startsWith(QLatin1Char('/')) && !QFileInfo::exists(CommPort.trimmed()))
-            throw AppError(::CommPort::ErrInvalidPort, QStringLiteral("Invalid port \"%1\": no such device").arg(CommPort));
-        MSComm1->setCommPort(CommPort);
+        const QString port = m_serial.CommPort.trimmed();
+        if (port.startsWith(QLatin1Char('/')) && !QFileInfo::exists(port))
+            throw AppError(::CommPort::ErrInvalidPort, QStringLiteral("Invalid port \"%1\": no such device").arg(m_serial.CommPort));
+        MSComm1->setCommPort(m_serial.CommPort);
     });
-    step([this] { MSComm1->setSettings(lineSettingsText()); });
+    step([this] { MSComm1->setSettings(m_serial.lineSettingsText()); });
     step([] { AppLog().Output(QStringLiteral("Registry-Comm Settings"), 9); });
 
     // 8. Menus, toolbar and file type.
@@ -443,63 +433,20 @@ void MDIFormMain::ParseCommandLine(const QStringList &arguments)
         ::ShowMessage(QStringLiteral("Command Line Options Selected: ") + CRLF + CRLF + list, 64, ProgramTitle);
 }
 
-void MDIFormMain::RepairSerialSettings()
-{
-    // A port is a number or, on this system, a device path.
-    const QString port = CommPort.trimmed();
-    if (!AppSettings::IsNumeric(port) && !port.startsWith(QLatin1Char('/')))
-        CommPort = QStringLiteral("1");
-    if (!AppSettings::IsNumeric(BaudRate))
-        BaudRate = QStringLiteral("38400");
-    if (Parity != QLatin1String("N") && Parity != QLatin1String("E") && Parity != QLatin1String("O"))
-        Parity = QStringLiteral("N");
-    if (!AppSettings::IsNumeric(StopBits))
-        StopBits = QStringLiteral("2");
-    if (CrcErrorLevel == 0)
-        CrcErrorLevel = 25;
-    if (TimeoutErrorLevel == 0)
-        TimeoutErrorLevel = 25;
-    if (engine) {
-        engine->setCrcErrorLevel(CrcErrorLevel);
-        engine->setTimeoutErrorLevel(TimeoutErrorLevel);
-    }
-}
-
 SerialSettings MDIFormMain::serialSettings() const
 {
-    SerialSettings s;
-    s.CommPort = CommPort;
-    s.BaudRate = BaudRate;
-    s.Parity = Parity;
-    s.StopBits = StopBits;
-    s.CrcErrorLevel = CrcErrorLevel;
-    s.TimeoutErrorLevel = TimeoutErrorLevel;
-    s.FrameTimeout = FrameTimeout;
-    s.TimeoutTime = TimeoutTime;
-    return s;
+    return m_serial;
 }
 
 void MDIFormMain::setSerialSettings(const SerialSettings &settings)
 {
-    CommPort = settings.CommPort;
-    BaudRate = settings.BaudRate;
-    Parity = settings.Parity;
-    StopBits = settings.StopBits;
-    CrcErrorLevel = settings.CrcErrorLevel;
-    TimeoutErrorLevel = settings.TimeoutErrorLevel;
-    FrameTimeout = settings.FrameTimeout;
-    TimeoutTime = settings.TimeoutTime;
+    m_serial = settings;
 }
 
 void MDIFormMain::setPortLine(const QString &port, const QString &lineSettings)
 {
     MSComm1->setCommPort(port);
     MSComm1->setSettings(lineSettings);
-}
-
-QString MDIFormMain::lineSettingsText() const
-{
-    return BaudRate + QLatin1Char(',') + Parity + QStringLiteral(",8,") + StopBits;
 }
 
 bool MDIFormMain::CtrlKey()
@@ -509,43 +456,46 @@ bool MDIFormMain::CtrlKey()
 
 // ---------------------------------------------------------------- settings at exit
 
+StoredSettings MDIFormMain::storedSettings() const
+{
+    StoredSettings values;
+    const double tpp = twipsPerPixel();
+    const Qt::WindowStates ws = windowState();
+    const bool minimised = ws.testFlag(Qt::WindowMinimized);
+    const bool maximised = ws.testFlag(Qt::WindowMaximized) || ws.testFlag(Qt::WindowFullScreen);
+    // The placement is kept only in the normal state, the state unless
+    // minimised.
+    if (!minimised && !maximised) {
+        const QRect g = geometry();
+        values.Top = float(pos().y() * tpp);
+        values.Left = float(pos().x() * tpp);
+        values.Height = float(g.height() * tpp);
+        values.Width = float(g.width() * tpp);
+    }
+    if (!minimised)
+        values.WindowState = qint16(maximised ? 2 : 0);
+    for (int i = 0; i < 5; ++i)
+        values.Colors[i] = StateColors.value(i);
+    values.ShowTipsAtStartup = mnuOptionsShowTipsonStartup->isChecked();
+    values.ToolbarVisible = mnuOptionsToolbarShow->isChecked();
+    values.ToolbarShowText = mnuOptionsToolbarShowText->isChecked();
+    values.Serial = m_serial;
+    values.TipNumber = TipNumber;
+    return values;
+}
+
 void MDIFormMain::SaveAllSettings()
 {
-    auto quietly = [](const std::function<void()> &statement) {
+    // Failures pass silently here.
+    const auto quietly = [](const std::function<void()> &statement) {
         try {
             statement();
         } catch (...) {
         }
     };
-    using AppSettings::SaveSetting;
-    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("CommPort"), CommPort); });
-    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("BaudRate"), BaudRate); });
-    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("Parity"), Parity); });
-    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("StopBits"), StopBits); });
-    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("CrcErrorLevel"), QString::number(CrcErrorLevel)); });
-    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("TimeoutErrorLevel"), QString::number(TimeoutErrorLevel)); });
-    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("FrameTimeout"), QString::number(FrameTimeout)); });
-    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("TimeoutTime"), QString::number(TimeoutTime)); });
-    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("Show Tips at Startup"), AppSettings::FromBoolean(mnuOptionsShowTipsonStartup->isChecked())); });
-    quietly([] { SaveSetting(SectionOptions, QStringLiteral("TipNumber"), QString::number(TipNumber)); });
-    for (int i = 0; i < 5; ++i)
-        quietly([i] { SaveSetting(SectionColors, QLatin1String(ColorKeys[i]), QString::number(qint64(qint32(StateColors.at(i))))); });
-    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("ToolbarVisible"), AppSettings::FromBoolean(mnuOptionsToolbarShow->isChecked())); });
-    quietly([this] { SaveSetting(SectionOptions, QStringLiteral("ToolbarShowText"), AppSettings::FromBoolean(mnuOptionsToolbarShowText->isChecked())); });
-    const double tpp = twipsPerPixel();
-    const Qt::WindowStates ws = windowState();
-    const bool minimised = ws.testFlag(Qt::WindowMinimized);
-    const bool maximised = ws.testFlag(Qt::WindowMaximized) || ws.testFlag(Qt::WindowFullScreen);
-    if (!minimised && !maximised) {
-        const QRect g = geometry();
-        const QPoint corner = pos();
-        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Top"), QString::number(std::lround(corner.y() * tpp))); });
-        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Left"), QString::number(std::lround(corner.x() * tpp))); });
-        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Height"), QString::number(std::lround(g.height() * tpp))); });
-        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("Width"), QString::number(std::lround(g.width() * tpp))); });
-    }
-    if (!minimised)
-        quietly([&] { SaveSetting(SectionStartup, QStringLiteral("WindowState"), (maximised ? QStringLiteral("2") : QStringLiteral("0"))); });
+    StoredSettings values;
+    quietly([&] { values = storedSettings(); });
+    SettingsSchema::write(values, quietly);
     quietly([] { AppSettings::sync(); });
 }
 
@@ -637,8 +587,8 @@ void MDIFormMain::ToggleComStatus()
     if (!engine)
         return;
     if (!portOpen()) {
-        engine->setCrcErrorLevel(CrcErrorLevel ? CrcErrorLevel : 25);
-        engine->setTimeoutErrorLevel(TimeoutErrorLevel ? TimeoutErrorLevel : 25);
+        engine->setCrcErrorLevel(m_serial.CrcErrorLevel ? m_serial.CrcErrorLevel : 25);
+        engine->setTimeoutErrorLevel(m_serial.TimeoutErrorLevel ? m_serial.TimeoutErrorLevel : 25);
         engine->RunCommStateMachine(true);
         return;
     }
@@ -663,8 +613,8 @@ void MDIFormMain::UpdateModbusMasterTimings()
 {
     if (!mbMaster)
         return;
-    mbMaster->setMbGotFrameDuration(FrameTimeout);
-    mbMaster->setMbTimeoutDuration(TimeoutTime);
+    mbMaster->setMbGotFrameDuration(m_serial.FrameTimeout);
+    mbMaster->setMbTimeoutDuration(m_serial.TimeoutTime);
 }
 
 qint32 MDIFormMain::RetrieveData(quint8 msByte, quint8 lsByte, bool isUnsigned) const

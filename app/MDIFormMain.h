@@ -2,6 +2,7 @@
 
 #include "comms/OnlineEngineHost.h"
 #include "model/ModelHost.h"
+#include "ui/StoredSettings.h"
 #include "ui/WindowHost.h"
 
 #include <QHash>
@@ -64,14 +65,6 @@ public:
     // The number the next numbered window (or the parameter list) is
     // created with; it keeps the last number stored.
     quint8 FormArgument = 0;
-    QString CommPort;
-    QString BaudRate;
-    QString Parity;
-    QString StopBits;
-    quint8 CrcErrorLevel = 0;
-    quint8 TimeoutErrorLevel = 0;
-    qint16 FrameTimeout = 0;
-    qint16 TimeoutTime = 0;
     bool DisplayingCommError = false;
     bool InhibitDisplayOfVersionConflictsFlag = false;
 
@@ -100,8 +93,6 @@ public:
     void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) override;
     qint32 RetrieveData(quint8 msByte, quint8 lsByte, bool isUnsigned) const;
     static bool CtrlKey();
-    // The line-settings text of the serial values ("38400,N,8,2").
-    QString lineSettingsText() const;
 
     // The active child window's form, or nullptr.
     QWidget *ActiveForm() const;
@@ -276,7 +267,8 @@ private:
     // Runs one start-up statement; a failure is shown and logged as "Error".
     void step(const std::function<void()> &statement);
     void ParseCommandLine(const QStringList &arguments);
-    void RepairSerialSettings();
+    // Every stored value as the program holds it now.
+    StoredSettings storedSettings() const;
     void createMenus();
     void createToolbar();
     void createStatusBar();
@@ -316,4 +308,6 @@ private:
     bool m_shuttingDown = false;
     bool m_unloaded = false;
     bool m_readSettings = false;
+    // The serial line's values (port, line settings, retry levels, time-outs).
+    SerialSettings m_serial;
 };

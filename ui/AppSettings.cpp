@@ -139,18 +139,25 @@ QString FromBoolean(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+void Converting(const QString &section, const QString &key, const QString &text, const std::function<void()> &convert)
+{
+    try {
+        convert();
+    } catch (const AppError &e) {
+        throw AppError(e.number(), QStringLiteral("%1: \"%2\" in key \"%3\" of section \"%4\"")
+                                       .arg(e.description(), text, key, section));
+    }
+}
+
 namespace {
 
 template <typename T>
 T getConverted(const QString &section, const QString &key, const QString &defaultValue, T (*convert)(const QString &))
 {
     const QString text = GetSetting(section, key, defaultValue);
-    try {
-        return convert(text);
-    } catch (const AppError &e) {
-        throw AppError(e.number(), QStringLiteral("%1: \"%2\" in key \"%3\" of section \"%4\"")
-                                       .arg(e.description(), text, key, section));
-    }
+    T value{};
+    Converting(section, key, text, [&] { value = convert(text); });
+    return value;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 // The per-user settings store: texts kept under the program title, a section
 // and a key, in an INI file of the user's configuration folder
@@ -38,6 +39,9 @@ QString FromBoolean(bool value);
 // conversion. A text that does not convert raises the conversion's error,
 // its description followed by the text, the key and the section
 // (Type mismatch: "abc" in key "FrameTimeout" of section "Options").
+// Runs a conversion of the text stored under section and key; its failure is
+// raised again with the text, the key and the section in its description.
+void Converting(const QString &section, const QString &key, const QString &text, const std::function<void()> &convert);
 float GetSingle(const QString &section, const QString &key, const QString &defaultValue);
 qint16 GetInteger(const QString &section, const QString &key, const QString &defaultValue);
 qint32 GetLong(const QString &section, const QString &key, const QString &defaultValue);
