@@ -82,14 +82,6 @@ bool FileCommands::online() const
     return m_host.isOnline && m_host.isOnline();
 }
 
-void FileCommands::refreshCaption()
-{
-    if (m_host.updateCaption)
-        m_host.updateCaption();
-    else
-        UpdateCaption();
-}
-
 void FileCommands::UpdateCaption()
 {
     if (!m_host.window || Devices::Orva().Count() == 0)
@@ -147,7 +139,7 @@ void FileCommands::mnuFileNew_Click()
     }
     if (ClassOrvanta *d = CurrentOrva())
         d->setSoftwareModifiedFlag(false);
-    refreshCaption();
+    UpdateCaption();
 }
 
 void FileCommands::mnuFileOpen_Click()
@@ -223,7 +215,7 @@ bool FileCommands::LoadAndAssignSettingsFromFile(const QString &fileName)
     if (m_host.treeViewNetworkClick)
         m_host.treeViewNetworkClick();
     else
-        refreshCaption();
+        UpdateCaption();
     return loaded;
 }
 
@@ -249,7 +241,7 @@ bool FileCommands::PromptToSaveChanges(bool showCancel, ClassOrvanta *device)
         }
         if (answer == MessageService::IdNo) {
             d->setSoftwareModifiedFlag(false);
-            refreshCaption();
+            UpdateCaption();
             return false;
         }
         return true;
@@ -272,7 +264,7 @@ bool FileCommands::saveDevice(ClassOrvanta *device, bool saveAs)
         if (IsFactoryTable(path)) {
             ::ShowMessage(QStringLiteral("Cannot overwrite default file. Choose another name."), 48, QString());
             device->setFileName(Unnamed);
-            refreshCaption();
+            UpdateCaption();
             continue;
         }
         bool saved = false;
@@ -286,7 +278,7 @@ bool FileCommands::saveDevice(ClassOrvanta *device, bool saveAs)
             return false;
         }
         AddToMRUList(device->FileName(), GetFileName(device->FileName()));
-        refreshCaption();
+        UpdateCaption();
         return true;
     }
 }

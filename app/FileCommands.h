@@ -43,8 +43,6 @@ public:
         QWidget *window = nullptr;
         // Whether the main serial port is open (the program is online).
         std::function<bool()> isOnline;
-        // Refreshes the caption; when not given, UpdateCaption() below does it.
-        std::function<void()> updateCaption;
         // The network window's TreeViewNetwork_Click (loads the window hidden
         // when needed); called after every parameter-file load.
         std::function<void()> treeViewNetworkClick;
@@ -81,8 +79,9 @@ public:
     bool PromptToSaveChanges(bool showCancel, ClassOrvanta *device = nullptr);
     // Saves a device as Save (or Save As) does; true when it was saved.
     bool saveDevice(ClassOrvanta *device, bool saveAs);
-    // The caption: program title, " - [", the current device's file name and
-    // "*]" while it has unsaved changes, else "]".
+    // The main window's caption, kept here alone: program title, " - [", the
+    // current device's file name and "*]" while it has unsaved changes,
+    // else "]".
     void UpdateCaption();
 
     // The recent-file list, most recent first, paths and titles.
@@ -103,7 +102,6 @@ public:
 
 private:
     bool online() const;
-    void refreshCaption();
     bool continueOnline();
     FileDialogRequest parameterFileRequest(bool save) const;
 

@@ -140,7 +140,6 @@ MDIFormMain::MDIFormMain(QWidget *parent)
     FileCommands::Host fileHost;
     fileHost.window = this;
     fileHost.isOnline = [this] { return portOpen(); };
-    fileHost.updateCaption = [this] { UpdateCaption(); };
     fileHost.treeViewNetworkClick = [this] {
         if (QWidget *network = singleForm(QStringLiteral("FormNetwork"), true))
             QMetaObject::invokeMethod(network, "TreeViewNetwork_Click");

@@ -131,77 +131,7 @@ public:
     void setSerialSettings(const SerialSettings &settings) override;
     void setPortLine(const QString &port, const QString &lineSettings) override;
 
-    // --- menus (names as the commands know them)
-    QMenu *mnuFile = nullptr;
-    QAction *mnuFileNew = nullptr;
-    QAction *mnuFileOpen = nullptr;
-    QAction *mnuFileSave[2] = {};
-    QAction *mnuFileNotes = nullptr;
-    QAction *mnuFilePrint = nullptr;
-    QAction *mnuFileMRUSeparator = nullptr;
-    QAction *mnuFileMRUItem[6] = {};   // 1..5
-    QAction *mnuFileExit = nullptr;
-
-    QMenu *mnuBlock = nullptr;
-    QMenu *mnuTools = nullptr;
-    QAction *mnuToolsOnline = nullptr;
-    QAction *mnuToolsSelectModel = nullptr;
-    QAction *mnuListParameters[2] = {};
-    QMenu *mnuWatchWindow = nullptr;
-    QAction *mnuToolsWatchNew = nullptr;
-    QAction *mnuToolsWatchOpen = nullptr;
-    QAction *mnuToolsWatchSave[2] = {};
-    QAction *mnuNetwork = nullptr;
-    QAction *mnuToolsReInitDrive[3] = {};   // 1, 2
-    QAction *mnuToolsLoadDrive = nullptr;
-    QAction *mnuToolsSaveDrive = nullptr;
-    QAction *mnuToolsIOSimulator = nullptr;
-    QMenu *mnuToolsVirtualInputs = nullptr;
-    QAction *mnuToolsVirtualOperator = nullptr;
-    QAction *mnuToolsVirtualDigitalInput = nullptr;
-    QAction *mnuToolsVirtualSignalInput = nullptr;
-    QAction *mnuUpgradeFirmware = nullptr;
-
-    QMenu *mnuOptions = nullptr;
-    QAction *mnuOptionsCommunications = nullptr;
-    QAction *mnuOptionsColorSettings = nullptr;
-    QAction *mnuOptionsShowTipsonStartup = nullptr;
-    QMenu *mnuOptionsToolbar = nullptr;
-    QAction *mnuOptionsToolbarShow = nullptr;
-    QAction *mnuOptionsToolbarShowText = nullptr;
-
-    QMenu *mnuTutorants = nullptr;
-    QAction *mnuTutorantsBasic = nullptr;
-    QAction *mnuTutorantIO = nullptr;
-    QAction *mnuTutorantDriveTuning = nullptr;
-
-    QMenu *mnuDebug = nullptr;
-    QAction *mnuDebugDebug = nullptr;
-    QAction *mnuDebugShowall = nullptr;
-    QAction *mnuGraphicalBlock = nullptr;
-
-    QMenu *mnuCheckout = nullptr;
-    QAction *mnuCheckoutCheckout = nullptr;
-    QAction *mnuCheckoutSCRDiagnostic = nullptr;
-
-    QMenu *mnuWindow = nullptr;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuHelpContents = nullptr;
-    QAction *mnuMorvaneWeb = nullptr;
-    QAction *mnuHelpOrvantaManual = nullptr;
-    QAction *mnuHelpGettingStartedTips = nullptr;
-    QAction *mnuHelpAbout = nullptr;
-
-    // Pop-up menus, never in the menu bar.
-    QMenu *mnuLinkPopUp = nullptr;
-    QAction *mnuLinkDelete = nullptr;
-    QAction *mnuLinkOpenSource = nullptr;
-    QAction *mnuLinkOpenDestination = nullptr;
-    QAction *mnuLinkCancel = nullptr;
-    QMenu *mnuDriveModePopUp = nullptr;
-    QAction *mnuDriveMode[3] = {};
-
-    // Every item of the menu bar by its name (tests, the enabling rules).
+    // Every menu and item of the menu bar and the pop-up menus by its name.
     QHash<QString, QAction *> menuItems;
     // False for an item whose window or command is not in the program yet
     // (it stays disabled whatever the enabling rules say).
@@ -280,6 +210,7 @@ private:
     void buildBlockMenu();
     void markUnavailable(QAction *item);
     void showForm(QWidget *form, bool child, bool focus);
+    void showGettingStartedTips();
     void openNewInstance(const QString &formName);
     void mnuDebugShowall_Click();
     void mnuToolsWatchOpen_Click();
@@ -290,6 +221,77 @@ private:
     void operatorWrite(int tag, qint32 value);
     void showOperatorButtons(bool shown);
     void shutDown();
+
+    // The menus and their items, as the commands know them.
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileNew = nullptr;
+    QAction *mnuFileOpen = nullptr;
+    QAction *mnuFileSave[2] = {};
+    QAction *mnuFileNotes = nullptr;
+    QAction *mnuFilePrint = nullptr;
+    QAction *mnuFileMRUSeparator = nullptr;
+    QAction *mnuFileMRUItem[6] = {};   // 1..5
+    QAction *mnuFileExit = nullptr;
+
+    QMenu *mnuBlock = nullptr;
+    QMenu *mnuTools = nullptr;
+    QAction *mnuToolsOnline = nullptr;
+    QAction *mnuToolsSelectModel = nullptr;
+    QAction *mnuListParameters[2] = {};
+    QMenu *mnuWatchWindow = nullptr;
+    QAction *mnuToolsWatchNew = nullptr;
+    QAction *mnuToolsWatchOpen = nullptr;
+    QAction *mnuToolsWatchSave[2] = {};
+    QAction *mnuNetwork = nullptr;
+    QAction *mnuToolsReInitDrive[3] = {};   // 1, 2
+    QAction *mnuToolsLoadDrive = nullptr;
+    QAction *mnuToolsSaveDrive = nullptr;
+    QAction *mnuToolsIOSimulator = nullptr;
+    QMenu *mnuToolsVirtualInputs = nullptr;
+    QAction *mnuToolsVirtualOperator = nullptr;
+    QAction *mnuToolsVirtualDigitalInput = nullptr;
+    QAction *mnuToolsVirtualSignalInput = nullptr;
+    QAction *mnuUpgradeFirmware = nullptr;
+
+    QMenu *mnuOptions = nullptr;
+    QAction *mnuOptionsCommunications = nullptr;
+    QAction *mnuOptionsColorSettings = nullptr;
+    QAction *mnuOptionsShowTipsonStartup = nullptr;
+    QMenu *mnuOptionsToolbar = nullptr;
+    QAction *mnuOptionsToolbarShow = nullptr;
+    QAction *mnuOptionsToolbarShowText = nullptr;
+
+    QMenu *mnuTutorants = nullptr;
+    QAction *mnuTutorantsBasic = nullptr;
+    QAction *mnuTutorantIO = nullptr;
+    QAction *mnuTutorantDriveTuning = nullptr;
+
+    QMenu *mnuDebug = nullptr;
+    QAction *mnuDebugDebug = nullptr;
+    QAction *mnuDebugShowall = nullptr;
+    QAction *mnuGraphicalBlock = nullptr;
+
+    QMenu *mnuCheckout = nullptr;
+    QAction *mnuCheckoutCheckout = nullptr;
+    QAction *mnuCheckoutSCRDiagnostic = nullptr;
+
+    QMenu *mnuWindow = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpContents = nullptr;
+    QAction *mnuMorvaneWeb = nullptr;
+    QAction *mnuHelpOrvantaManual = nullptr;
+    QAction *mnuHelpGettingStartedTips = nullptr;
+    QAction *mnuHelpAbout = nullptr;
+
+    // Pop-up menus, never in the menu bar.
+    QMenu *mnuLinkPopUp = nullptr;
+    QAction *mnuLinkDelete = nullptr;
+    QAction *mnuLinkOpenSource = nullptr;
+    QAction *mnuLinkOpenDestination = nullptr;
+    QAction *mnuLinkCancel = nullptr;
+    QMenu *mnuDriveModePopUp = nullptr;
+    QAction *mnuDriveMode[3] = {};
+
 
     QHash<QString, QAction *> m_buttons;
     QStringList m_buttonKeys;

@@ -97,234 +97,284 @@ void MDIFormMain::markUnavailable(QAction *item)
 
 void MDIFormMain::createMenus()
 {
-    QMenuBar *bar = menuBar();
+    // The menu bar and the two pop-up menus, in their order. A menu row
+    // (Bar: in the menu bar, Sub: inside the menu named by `in`, PopUp: of
+    // its own) opens a menu; an item or separator row goes into the menu
+    // named by `in`. An item with a window (form) stays disabled while the
+    // catalog has no such window.
+    enum Kind { Bar, Sub, PopUp, Item, Separator };
+    struct Row {
+        Kind kind;
+        const char *in = nullptr;
+        const char *name = nullptr;
+        const char *caption = nullptr;
+        std::function<void()> command = {};
+        const char *form = nullptr;
+        QKeySequence shortcut = {};
+        bool checkable = false;
+        bool checked = false;
+        bool hidden = false;
+        QAction **item = nullptr;
+        QMenu **menu = nullptr;
+    };
+    const auto open = [this](const char *form) { return [this, form] { OpenSingleForm(QLatin1String(form)); }; };
+    const auto openAside = [this](const char *form) { return [this, form] { OpenSingleForm(QLatin1String(form), false); }; };
+    const auto arrange = [this](WindowMenu::ArrangeMode how) { return [this, how] { WindowMenu::Arrange(mdiArea, how); }; };
+    const Row rows[] = {
+        {.kind = Bar, .name = "mnuFile", .caption = "&File", .menu = &mnuFile},
+        {.kind = Item, .in = "mnuFile", .name = "mnuFileNew", .caption = "&New", .command = [this] { mnuFileNew_Click(); },
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_N), .item = &mnuFileNew},
+        {.kind = Item, .in = "mnuFile", .name = "mnuFileOpen", .caption = "&Open...", .command = [this] { mnuFileOpen_Click(); },
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_O), .item = &mnuFileOpen},
+        {.kind = Item, .in = "mnuFile", .name = "mnuFileSave(0)", .caption = "&Save", .command = [this] { mnuFileSave_Click(0); },
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_S), .item = &mnuFileSave[0]},
+        {.kind = Item, .in = "mnuFile", .name = "mnuFileSave(1)", .caption = "Save &As...", .command = [this] { mnuFileSave_Click(1); },
+         .item = &mnuFileSave[1]},
+        {.kind = Separator, .in = "mnuFile"},
+        {.kind = Item, .in = "mnuFile", .name = "mnuFileNotes", .caption = "No&tes", .command = [this] {
+             FormNotes notes(this);
+             notes.exec();
+         }, .item = &mnuFileNotes},
+        {.kind = Separator, .in = "mnuFile"},
+        {.kind = Item, .in = "mnuFile", .name = "mnuFilePrint", .caption = "&Print...", .command = [this] { mnuFilePrint_Click(); },
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_P), .item = &mnuFilePrint},
+        // The recent files, shown by the recent-file list.
+        {.kind = Separator, .in = "mnuFile", .name = "mnuFileMRUSeparator", .hidden = true, .item = &mnuFileMRUSeparator},
+        {.kind = Item, .in = "mnuFile", .name = "mnuFileMRUItem(1)", .caption = "&1", .command = [this] { mnuFileMRUItem_Click(1); },
+         .hidden = true, .item = &mnuFileMRUItem[1]},
+        {.kind = Item, .in = "mnuFile", .name = "mnuFileMRUItem(2)", .caption = "&2", .command = [this] { mnuFileMRUItem_Click(2); },
+         .hidden = true, .item = &mnuFileMRUItem[2]},
+        {.kind = Item, .in = "mnuFile", .name = "mnuFileMRUItem(3)", .caption = "&3", .command = [this] { mnuFileMRUItem_Click(3); },
+         .hidden = true, .item = &mnuFileMRUItem[3]},
+        {.kind = Item, .in = "mnuFile", .name = "mnuFileMRUItem(4)", .caption = "&4", .command = [this] { mnuFileMRUItem_Click(4); },
+         .hidden = true, .item = &mnuFileMRUItem[4]},
+        {.kind = Item, .in = "mnuFile", .name = "mnuFileMRUItem(5)", .caption = "&5", .command = [this] { mnuFileMRUItem_Click(5); },
+         .hidden = true, .item = &mnuFileMRUItem[5]},
+        {.kind = Separator, .in = "mnuFile"},
+        {.kind = Item, .in = "mnuFile", .name = "mnuFileExit", .caption = "E&xit", .command = [this] { mnuFileExit_Click(); },
+         .item = &mnuFileExit},
 
-    // File
-    mnuFile = bar->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileNew = addItem(mnuFile, QStringLiteral("mnuFileNew"), QStringLiteral("&New"), [this] { mnuFileNew_Click(); });
-    mnuFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFileOpen = addItem(mnuFile, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open..."), [this] { mnuFileOpen_Click(); });
-    mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFileSave[0] = addItem(mnuFile, QStringLiteral("mnuFileSave(0)"), QStringLiteral("&Save"), [this] { mnuFileSave_Click(0); });
-    mnuFileSave[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFileSave[1] = addItem(mnuFile, QStringLiteral("mnuFileSave(1)"), QStringLiteral("Save &As..."), [this] { mnuFileSave_Click(1); });
-    mnuFile->addSeparator();
-    mnuFileNotes = addItem(mnuFile, QStringLiteral("mnuFileNotes"), QStringLiteral("No&tes"), [this] {
-        FormNotes notes(this);
-        notes.exec();
-    });
-    mnuFile->addSeparator();
-    mnuFilePrint = addItem(mnuFile, QStringLiteral("mnuFilePrint"), QStringLiteral("&Print..."), [this] { mnuFilePrint_Click(); });
-    mnuFilePrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuFileMRUSeparator = mnuFile->addSeparator();
-    mnuFileMRUSeparator->setObjectName(QStringLiteral("mnuFileMRUSeparator"));
-    for (int i = 1; i <= 5; ++i) {
-        mnuFileMRUItem[i] = addItem(mnuFile, QStringLiteral("mnuFileMRUItem(%1)").arg(i), QStringLiteral("&%1").arg(i),
-                                    [this, i] { mnuFileMRUItem_Click(i); });
-        mnuFileMRUItem[i]->setVisible(false);
-    }
-    mnuFileMRUSeparator->setVisible(false);
-    mnuFile->addSeparator();
-    mnuFileExit = addItem(mnuFile, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), [this] { mnuFileExit_Click(); });
+        // Its items come from the block catalog.
+        {.kind = Bar, .name = "mnuBlock", .caption = "&Blocks", .menu = &mnuBlock},
 
-    // Blocks
-    mnuBlock = bar->addMenu(QStringLiteral("&Blocks"));
-    mnuBlock->setObjectName(QStringLiteral("mnuBlock"));
-    buildBlockMenu();
+        {.kind = Bar, .name = "mnuTools", .caption = "&Tools", .menu = &mnuTools},
+        {.kind = Item, .in = "mnuTools", .name = "mnuToolsOnline", .caption = "&Online", .command = [this] {
+             mnuToolsOnline->setChecked(portOpen());   // the check follows the connection, not the click
+             ToggleComStatus();
+         }, .checkable = true, .item = &mnuToolsOnline},
+        {.kind = Item, .in = "mnuTools", .name = "mnuToolsSelectModel", .caption = "&Select Drive Model...",
+         .command = [this] { mnuToolsSelectModel_Click(); }, .item = &mnuToolsSelectModel},
+        {.kind = Item, .in = "mnuTools", .name = "mnuListParameters(0)", .caption = "List &All Parameters...", .command = [this] {
+             FormArgument = 0;
+             OpenSingleForm(QStringLiteral("FormViewParameters"));
+         }, .form = "FormViewParameters", .item = &mnuListParameters[0]},
+        {.kind = Item, .in = "mnuTools", .name = "mnuListParameters(1)", .caption = "List Parameters &Changed from Defaults...",
+         .command = [this] {
+             FormArgument = 1;
+             OpenSingleForm(QStringLiteral("FormViewParameters"));
+         }, .form = "FormViewParameters", .item = &mnuListParameters[1]},
+        {.kind = Sub, .in = "mnuTools", .name = "mnuWatchWindow", .caption = "&Watch Window", .menu = &mnuWatchWindow},
+        {.kind = Item, .in = "mnuWatchWindow", .name = "mnuToolsWatchNew", .caption = "&New", .command = [this] {
+             const FormCatalog::Entry *entry = FormCatalog::find(QStringLiteral("FormWatch"));
+             if (!entry)
+                 return;
+             ++WatchWindowCount;
+             QWidget *w = entry->create(this, *this, WatchWindowCount);
+             w->setWindowTitle(QStringLiteral("Watch ") + QString::number(WatchWindowCount));
+             showForm(w, entry->child, true);
+         }, .form = "FormWatch", .item = &mnuToolsWatchNew},
+        {.kind = Item, .in = "mnuWatchWindow", .name = "mnuToolsWatchOpen", .caption = "&Open...",
+         .command = [this] { mnuToolsWatchOpen_Click(); }, .form = "FormWatch", .item = &mnuToolsWatchOpen},
+        {.kind = Item, .in = "mnuWatchWindow", .name = "mnuToolsWatchSave(0)", .caption = "&Save",
+         .command = [this] { mnuToolsWatchSave_Click(0); }, .form = "FormWatch", .item = &mnuToolsWatchSave[0]},
+        {.kind = Item, .in = "mnuWatchWindow", .name = "mnuToolsWatchSave(1)", .caption = "Save &As...",
+         .command = [this] { mnuToolsWatchSave_Click(1); }, .form = "FormWatch", .item = &mnuToolsWatchSave[1]},
+        {.kind = Item, .in = "mnuTools", .name = "mnuNetwork", .caption = "&Network...", .command = [this] { mnuNetwork_Click(); },
+         .form = "FormNetwork", .item = &mnuNetwork},
+        {.kind = Separator, .in = "mnuTools", .name = "mnuToolsSeparator"},
+        {.kind = Item, .in = "mnuTools", .name = "mnuToolsReInitDrive(1)", .caption = "Re-&Initialize Drive",
+         .command = [this] { mnuToolsReInitDrive_Click(1); }, .item = &mnuToolsReInitDrive[1]},
+        {.kind = Item, .in = "mnuTools", .name = "mnuToolsReInitDrive(2)", .caption = "&Reset Drive",
+         .command = [this] { mnuToolsReInitDrive_Click(2); }, .item = &mnuToolsReInitDrive[2]},
+        {.kind = Item, .in = "mnuTools", .name = "mnuToolsLoadDrive", .caption = "&Load Permanent Parameters",
+         .command = [this] { mnuToolsLoadDrive_Click(); }, .item = &mnuToolsLoadDrive},
+        {.kind = Item, .in = "mnuTools", .name = "mnuToolsSaveDrive", .caption = "&Make Drive Parameters Permanent",
+         .command = [this] { mnuToolsSaveDrive_Click(); }, .item = &mnuToolsSaveDrive},
+        {.kind = Separator, .in = "mnuTools", .name = "mnuToolsSeparator2"},
+        {.kind = Item, .in = "mnuTools", .name = "mnuToolsIOSimulator", .caption = "I/O Sim&ulator", .command = open("FormIOSimulator"),
+         .form = "FormIOSimulator", .item = &mnuToolsIOSimulator},
+        {.kind = Sub, .in = "mnuTools", .name = "mnuToolsVirtualInputs", .caption = "&Virtual Inputs", .menu = &mnuToolsVirtualInputs},
+        {.kind = Item, .in = "mnuToolsVirtualInputs", .name = "mnuToolsVirtualOperator", .caption = "Virtual Start/Stop &Operator",
+         .command = [this] {
+             mnuToolsVirtualOperator->setChecked(m_operatorOn);
+             mnuToolsVirtualOperator_Click();
+         }, .checkable = true, .item = &mnuToolsVirtualOperator},
+        {.kind = Item, .in = "mnuToolsVirtualInputs", .name = "mnuToolsVirtualDigitalInput", .caption = "Virtual &Digital Input",
+         .command = [this] { openNewInstance(QStringLiteral("FormVirtualDigitalInput")); }, .form = "FormVirtualDigitalInput",
+         .item = &mnuToolsVirtualDigitalInput},
+        {.kind = Item, .in = "mnuToolsVirtualInputs", .name = "mnuToolsVirtualSignalInput", .caption = "Virtual &Signal Input",
+         .command = [this] { openNewInstance(QStringLiteral("FormVirtualSignalInput")); }, .form = "FormVirtualSignalInput",
+         .item = &mnuToolsVirtualSignalInput},
+        {.kind = Separator, .in = "mnuTools", .name = "mnuToolsFirmwareSep"},
+        {.kind = Item, .in = "mnuTools", .name = "mnuUpgradeFirmware", .caption = "&Upgrade Firmware", .command = open("FormFirmware"),
+         .form = "FormFirmware", .item = &mnuUpgradeFirmware},
 
-    // Tools
-    mnuTools = bar->addMenu(QStringLiteral("&Tools"));
-    mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    connect(mnuTools, &QMenu::aboutToShow, this, &MDIFormMain::mnuTools_Click);
-    mnuToolsOnline = addItem(mnuTools, QStringLiteral("mnuToolsOnline"), QStringLiteral("&Online"), [this] {
-        mnuToolsOnline->setChecked(portOpen());   // the check follows the connection, not the click
-        ToggleComStatus();
-    });
-    mnuToolsOnline->setCheckable(true);
-    mnuToolsSelectModel = addItem(mnuTools, QStringLiteral("mnuToolsSelectModel"), QStringLiteral("&Select Drive Model..."),
-                                  [this] { mnuToolsSelectModel_Click(); });
-    mnuListParameters[0] = addFormItem(mnuTools, QStringLiteral("mnuListParameters(0)"), QStringLiteral("List &All Parameters..."),
-                                       QStringLiteral("FormViewParameters"), [this] {
-                                           FormArgument = 0;
-                                           OpenSingleForm(QStringLiteral("FormViewParameters"));
-                                       });
-    mnuListParameters[1] = addFormItem(mnuTools, QStringLiteral("mnuListParameters(1)"),
-                                       QStringLiteral("List Parameters &Changed from Defaults..."), QStringLiteral("FormViewParameters"), [this] {
-                                           FormArgument = 1;
-                                           OpenSingleForm(QStringLiteral("FormViewParameters"));
-                                       });
-    mnuWatchWindow = mnuTools->addMenu(QStringLiteral("&Watch Window"));
-    mnuWatchWindow->setObjectName(QStringLiteral("mnuWatchWindow"));
-    mnuToolsWatchNew = addFormItem(mnuWatchWindow, QStringLiteral("mnuToolsWatchNew"), QStringLiteral("&New"), QStringLiteral("FormWatch"), [this] {
-        const FormCatalog::Entry *entry = FormCatalog::find(QStringLiteral("FormWatch"));
-        if (!entry)
-            return;
-        ++WatchWindowCount;
-        QWidget *w = entry->create(this, *this, WatchWindowCount);
-        w->setWindowTitle(QStringLiteral("Watch ") + QString::number(WatchWindowCount));
-        showForm(w, entry->child, true);
-    });
-    mnuToolsWatchOpen = addFormItem(mnuWatchWindow, QStringLiteral("mnuToolsWatchOpen"), QStringLiteral("&Open..."), QStringLiteral("FormWatch"),
-                                    [this] { mnuToolsWatchOpen_Click(); });
-    mnuToolsWatchSave[0] = addFormItem(mnuWatchWindow, QStringLiteral("mnuToolsWatchSave(0)"), QStringLiteral("&Save"), QStringLiteral("FormWatch"),
-                                       [this] { mnuToolsWatchSave_Click(0); });
-    mnuToolsWatchSave[1] = addFormItem(mnuWatchWindow, QStringLiteral("mnuToolsWatchSave(1)"), QStringLiteral("Save &As..."),
-                                       QStringLiteral("FormWatch"), [this] { mnuToolsWatchSave_Click(1); });
-    mnuNetwork = addFormItem(mnuTools, QStringLiteral("mnuNetwork"), QStringLiteral("&Network..."), QStringLiteral("FormNetwork"),
-                             [this] { mnuNetwork_Click(); });
-    mnuTools->addSeparator()->setObjectName(QStringLiteral("mnuToolsSeparator"));
-    mnuToolsReInitDrive[1] = addItem(mnuTools, QStringLiteral("mnuToolsReInitDrive(1)"), QStringLiteral("Re-&Initialize Drive"),
-                                     [this] { mnuToolsReInitDrive_Click(1); });
-    mnuToolsReInitDrive[2] = addItem(mnuTools, QStringLiteral("mnuToolsReInitDrive(2)"), QStringLiteral("&Reset Drive"),
-                                     [this] { mnuToolsReInitDrive_Click(2); });
-    mnuToolsLoadDrive = addItem(mnuTools, QStringLiteral("mnuToolsLoadDrive"), QStringLiteral("&Load Permanent Parameters"),
-                                [this] { mnuToolsLoadDrive_Click(); });
-    mnuToolsSaveDrive = addItem(mnuTools, QStringLiteral("mnuToolsSaveDrive"), QStringLiteral("&Make Drive Parameters Permanent"),
-                                [this] { mnuToolsSaveDrive_Click(); });
-    mnuTools->addSeparator()->setObjectName(QStringLiteral("mnuToolsSeparator2"));
-    mnuToolsIOSimulator = addFormItem(mnuTools, QStringLiteral("mnuToolsIOSimulator"), QStringLiteral("I/O Sim&ulator"),
-                                      QStringLiteral("FormIOSimulator"), [this] { OpenSingleForm(QStringLiteral("FormIOSimulator")); });
-    mnuToolsVirtualInputs = mnuTools->addMenu(QStringLiteral("&Virtual Inputs"));
-    mnuToolsVirtualInputs->setObjectName(QStringLiteral("mnuToolsVirtualInputs"));
-    mnuToolsVirtualOperator = addItem(mnuToolsVirtualInputs, QStringLiteral("mnuToolsVirtualOperator"),
-                                      QStringLiteral("Virtual Start/Stop &Operator"), [this] {
-                                          mnuToolsVirtualOperator->setChecked(m_operatorOn);
-                                          mnuToolsVirtualOperator_Click();
-                                      });
-    mnuToolsVirtualOperator->setCheckable(true);
-    mnuToolsVirtualDigitalInput = addFormItem(mnuToolsVirtualInputs, QStringLiteral("mnuToolsVirtualDigitalInput"),
-                                              QStringLiteral("Virtual &Digital Input"), QStringLiteral("FormVirtualDigitalInput"),
-                                              [this] { openNewInstance(QStringLiteral("FormVirtualDigitalInput")); });
-    mnuToolsVirtualSignalInput = addFormItem(mnuToolsVirtualInputs, QStringLiteral("mnuToolsVirtualSignalInput"),
-                                             QStringLiteral("Virtual &Signal Input"), QStringLiteral("FormVirtualSignalInput"),
-                                             [this] { openNewInstance(QStringLiteral("FormVirtualSignalInput")); });
-    mnuTools->addSeparator()->setObjectName(QStringLiteral("mnuToolsFirmwareSep"));
-    mnuUpgradeFirmware = addFormItem(mnuTools, QStringLiteral("mnuUpgradeFirmware"), QStringLiteral("&Upgrade Firmware"),
-                                     QStringLiteral("FormFirmware"), [this] { OpenSingleForm(QStringLiteral("FormFirmware")); });
+        {.kind = Bar, .name = "mnuOptions", .caption = "&Options", .menu = &mnuOptions},
+        {.kind = Item, .in = "mnuOptions", .name = "mnuOptionsCommunications", .caption = "&Communications",
+         .command = open("FormCommunications"), .form = "FormCommunications", .item = &mnuOptionsCommunications},
+        {.kind = Item, .in = "mnuOptions", .name = "mnuOptionsColorSettings", .caption = "Color &Settings", .command = [this] {
+             FormColorSettings colors(this);
+             colors.exec();
+         }, .item = &mnuOptionsColorSettings},
+        {.kind = Item, .in = "mnuOptions", .name = "mnuOptionsShowTipsonStartup", .caption = "Show &Tips on Startup",
+         .checkable = true, .checked = true, .item = &mnuOptionsShowTipsonStartup},
+        {.kind = Sub, .in = "mnuOptions", .name = "mnuOptionsToolbar", .caption = "Toolbar", .menu = &mnuOptionsToolbar},
+        {.kind = Item, .in = "mnuOptionsToolbar", .name = "mnuOptionsToolbarShow", .caption = "Show Toolbar",
+         .command = [this] { ApplyToolbarVisibleOption(); }, .checkable = true, .checked = true, .item = &mnuOptionsToolbarShow},
+        {.kind = Item, .in = "mnuOptionsToolbar", .name = "mnuOptionsToolbarShowText", .caption = "Show Text",
+         .command = [this] { ApplyToolbarTextOption(); }, .checkable = true, .checked = true, .item = &mnuOptionsToolbarShowText},
 
-    // Options
-    mnuOptions = bar->addMenu(QStringLiteral("&Options"));
-    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-    mnuOptionsCommunications = addFormItem(mnuOptions, QStringLiteral("mnuOptionsCommunications"), QStringLiteral("&Communications"),
-                                           QStringLiteral("FormCommunications"),
-                                           [this] { OpenSingleForm(QStringLiteral("FormCommunications")); });
-    mnuOptionsColorSettings = addItem(mnuOptions, QStringLiteral("mnuOptionsColorSettings"), QStringLiteral("Color &Settings"), [this] {
-        FormColorSettings colors(this);
-        colors.exec();
-    });
-    mnuOptionsShowTipsonStartup = addItem(mnuOptions, QStringLiteral("mnuOptionsShowTipsonStartup"), QStringLiteral("Show &Tips on Startup"));
-    mnuOptionsShowTipsonStartup->setCheckable(true);
-    mnuOptionsShowTipsonStartup->setChecked(true);
-    mnuOptionsToolbar = mnuOptions->addMenu(QStringLiteral("Toolbar"));
-    mnuOptionsToolbar->setObjectName(QStringLiteral("mnuOptionsToolbar"));
-    mnuOptionsToolbarShow = addItem(mnuOptionsToolbar, QStringLiteral("mnuOptionsToolbarShow"), QStringLiteral("Show Toolbar"),
-                                    [this] { ApplyToolbarVisibleOption(); });
-    mnuOptionsToolbarShow->setCheckable(true);
-    mnuOptionsToolbarShow->setChecked(true);
-    mnuOptionsToolbarShowText = addItem(mnuOptionsToolbar, QStringLiteral("mnuOptionsToolbarShowText"), QStringLiteral("Show Text"),
-                                        [this] { ApplyToolbarTextOption(); });
-    mnuOptionsToolbarShowText->setCheckable(true);
-    mnuOptionsToolbarShowText->setChecked(true);
+        {.kind = Bar, .name = "mnuTutorants", .caption = "&Tutorants", .menu = &mnuTutorants},
+        {.kind = Item, .in = "mnuTutorants", .name = "mnuTutorantsBasic", .caption = "&Basic Setup...",
+         .command = [this] { mnuTutorantsBasic_Click(); }, .form = "FormWizardBasic", .item = &mnuTutorantsBasic},
+        {.kind = Item, .in = "mnuTutorants", .name = "mnuTutorantIO", .caption = "&Inputs/Outputs...", .command = [this] {
+             QApplication::setOverrideCursor(Qt::WaitCursor);
+             showModal(QStringLiteral("FormWizardIO"));
+         }, .form = "FormWizardIO", .item = &mnuTutorantIO},
+        {.kind = Item, .in = "mnuTutorants", .name = "mnuTutorantDriveTuning", .caption = "&Loop Tuning...",
+         .command = [this] { showModal(QStringLiteral("FormWizardDriveTuning")); }, .form = "FormWizardDriveTuning",
+         .item = &mnuTutorantDriveTuning},
 
-    // Tutorants
-    mnuTutorants = bar->addMenu(QStringLiteral("&Tutorants"));
-    mnuTutorants->setObjectName(QStringLiteral("mnuTutorants"));
-    mnuTutorantsBasic = addFormItem(mnuTutorants, QStringLiteral("mnuTutorantsBasic"), QStringLiteral("&Basic Setup..."),
-                                    QStringLiteral("FormWizardBasic"), [this] { mnuTutorantsBasic_Click(); });
-    mnuTutorantIO = addFormItem(mnuTutorants, QStringLiteral("mnuTutorantIO"), QStringLiteral("&Inputs/Outputs..."), QStringLiteral("FormWizardIO"),
-                                [this] {
-                                    QApplication::setOverrideCursor(Qt::WaitCursor);
-                                    showModal(QStringLiteral("FormWizardIO"));
-                                });
-    mnuTutorantDriveTuning = addFormItem(mnuTutorants, QStringLiteral("mnuTutorantDriveTuning"), QStringLiteral("&Loop Tuning..."),
-                                         QStringLiteral("FormWizardDriveTuning"), [this] { showModal(QStringLiteral("FormWizardDriveTuning")); });
+        {.kind = Bar, .name = "mnuDebug", .caption = "Debug", .menu = &mnuDebug},
+        {.kind = Item, .in = "mnuDebug", .name = "mnuDebugDebug", .caption = "&Debug",
+         .command = [this] { openNewInstance(QStringLiteral("FormDebug")); }, .form = "FormDebug", .item = &mnuDebugDebug},
+        {.kind = Item, .in = "mnuDebug", .name = "mnuDebugShowall", .caption = "&Show All", .command = [this] { mnuDebugShowall_Click(); },
+         .item = &mnuDebugShowall},
+        {.kind = Item, .in = "mnuDebug", .name = "mnuGraphicalBlock", .caption = "&Graphical Block Diagram",
+         .command = openAside("FormGraphicalBlock"), .form = "FormGraphicalBlock", .item = &mnuGraphicalBlock},
 
-    // Debug
-    mnuDebug = bar->addMenu(QStringLiteral("Debug"));
-    mnuDebug->setObjectName(QStringLiteral("mnuDebug"));
-    mnuDebugDebug = addFormItem(mnuDebug, QStringLiteral("mnuDebugDebug"), QStringLiteral("&Debug"), QStringLiteral("FormDebug"),
-                                [this] { openNewInstance(QStringLiteral("FormDebug")); });
-    mnuDebugShowall = addItem(mnuDebug, QStringLiteral("mnuDebugShowall"), QStringLiteral("&Show All"), [this] { mnuDebugShowall_Click(); });
-    mnuGraphicalBlock = addFormItem(mnuDebug, QStringLiteral("mnuGraphicalBlock"), QStringLiteral("&Graphical Block Diagram"),
-                                    QStringLiteral("FormGraphicalBlock"), [this] { OpenSingleForm(QStringLiteral("FormGraphicalBlock"), false); });
+        {.kind = Bar, .name = "mnuCheckout", .caption = "&Checkout", .menu = &mnuCheckout},
+        {.kind = Item, .in = "mnuCheckout", .name = "mnuCheckoutCheckout", .caption = "&Checkout", .command = openAside("FormCheckOutMain"),
+         .form = "FormCheckOutMain", .item = &mnuCheckoutCheckout},
+        {.kind = Item, .in = "mnuCheckout", .name = "mnuCheckoutSCRDiagnostic", .caption = "&SCR Diagnostic",
+         .command = openAside("FormSCRDiagnostic"), .form = "FormSCRDiagnostic", .item = &mnuCheckoutSCRDiagnostic},
 
-    // Checkout
-    mnuCheckout = bar->addMenu(QStringLiteral("&Checkout"));
-    mnuCheckout->setObjectName(QStringLiteral("mnuCheckout"));
-    mnuCheckoutCheckout = addFormItem(mnuCheckout, QStringLiteral("mnuCheckoutCheckout"), QStringLiteral("&Checkout"),
-                                      QStringLiteral("FormCheckOutMain"), [this] { OpenSingleForm(QStringLiteral("FormCheckOutMain"), false); });
-    mnuCheckoutSCRDiagnostic = addFormItem(mnuCheckout, QStringLiteral("mnuCheckoutSCRDiagnostic"), QStringLiteral("&SCR Diagnostic"),
-                                           QStringLiteral("FormSCRDiagnostic"),
-                                           [this] { OpenSingleForm(QStringLiteral("FormSCRDiagnostic"), false); });
+        // The open windows are listed below the arranging items.
+        {.kind = Bar, .name = "mnuWindow", .caption = "&Window", .menu = &mnuWindow},
+        {.kind = Item, .in = "mnuWindow", .name = "mnuWindowCascade", .caption = "&Cascade", .command = arrange(WindowMenu::Cascade)},
+        {.kind = Item, .in = "mnuWindow", .name = "mnuWindowTileHorizontal", .caption = "Tile &Horizontal",
+         .command = arrange(WindowMenu::TileHorizontal)},
+        {.kind = Item, .in = "mnuWindow", .name = "mnuWindowTileVertical", .caption = "Tile &Vertical",
+         .command = arrange(WindowMenu::TileVertical)},
+        {.kind = Item, .in = "mnuWindow", .name = "mnuWindowArrangeIcons", .caption = "&Arrange Icons",
+         .command = arrange(WindowMenu::ArrangeIcons)},
+        {.kind = Separator, .in = "mnuWindow", .name = "mnuWindowSeparator"},
+        {.kind = Item, .in = "mnuWindow", .name = "mnuWindowMinimizeAll", .caption = "&Minimize All", .command = [] { WindowMenu::MinimizeAll(); }},
+        {.kind = Item, .in = "mnuWindow", .name = "mnuWindowRestoreAll", .caption = "&Restore All", .command = [] { WindowMenu::RestoreAll(); }},
+        {.kind = Item, .in = "mnuWindow", .name = "mnuWindowCloseAll", .caption = "C&lose All", .command = [] { WindowMenu::CloseAll(); }},
 
-    // Window
-    mnuWindow = bar->addMenu(QStringLiteral("&Window"));
-    mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
-    addItem(mnuWindow, QStringLiteral("mnuWindowCascade"), QStringLiteral("&Cascade"), [this] { WindowMenu::Arrange(mdiArea, WindowMenu::Cascade); });
-    addItem(mnuWindow, QStringLiteral("mnuWindowTileHorizontal"), QStringLiteral("Tile &Horizontal"), [this] { WindowMenu::Arrange(mdiArea, WindowMenu::TileHorizontal); });
-    addItem(mnuWindow, QStringLiteral("mnuWindowTileVertical"), QStringLiteral("Tile &Vertical"), [this] { WindowMenu::Arrange(mdiArea, WindowMenu::TileVertical); });
-    addItem(mnuWindow, QStringLiteral("mnuWindowArrangeIcons"), QStringLiteral("&Arrange Icons"), [this] { WindowMenu::Arrange(mdiArea, WindowMenu::ArrangeIcons); });
-    mnuWindow->addSeparator()->setObjectName(QStringLiteral("mnuWindowSeparator"));
-    addItem(mnuWindow, QStringLiteral("mnuWindowMinimizeAll"), QStringLiteral("&Minimize All"), [this] { WindowMenu::MinimizeAll(); });
-    addItem(mnuWindow, QStringLiteral("mnuWindowRestoreAll"), QStringLiteral("&Restore All"), [this] { WindowMenu::RestoreAll(); });
-    addItem(mnuWindow, QStringLiteral("mnuWindowCloseAll"), QStringLiteral("C&lose All"), [this] { WindowMenu::CloseAll(); });
-    WindowMenu::AttachWindowList(mnuWindow, mdiArea);
+        {.kind = Bar, .name = "mnuHelp", .caption = "&Help", .menu = &mnuHelp},
+        {.kind = Item, .in = "mnuHelp", .name = "mnuHelpContents", .caption = "&Contents                      F1",
+         .command = [this] { mnuHelpContents_Click(); }, .item = &mnuHelpContents},
+        {.kind = Item, .in = "mnuHelp", .name = "mnuMorvaneWeb", .caption = "&Morvane on the Web",
+         .command = [] { FormAbout::OpenMakerWebSite(); }, .item = &mnuMorvaneWeb},
+        {.kind = Item, .in = "mnuHelp", .name = "mnuHelpOrvantaManual", .caption = "&Orvanta Manual", .command = [this] {
+             if (!hHelp)
+                 hHelp = new ClassMyHtmlHelp(this);
+             hHelp->HHDisplayTopicURL(this, QStringLiteral("Orvanta Manual.htm"));
+         }, .item = &mnuHelpOrvantaManual},
+        {.kind = Item, .in = "mnuHelp", .name = "mnuHelpGettingStartedTips", .caption = "&Getting Started Tips...",
+         .command = [this] { showGettingStartedTips(); }, .item = &mnuHelpGettingStartedTips},
+        {.kind = Item, .in = "mnuHelp", .name = "mnuHelpAbout", .caption = "&About...", .command = [this] {
+             FormAbout about(this, portOpen(), [this] { mnuCheckout->menuAction()->setVisible(true); });
+             about.exec();
+         }, .item = &mnuHelpAbout},
 
-    // Help
-    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpContents = addItem(mnuHelp, QStringLiteral("mnuHelpContents"), QStringLiteral("&Contents                      F1"),
-                              [this] { mnuHelpContents_Click(); });
-    mnuMorvaneWeb = addItem(mnuHelp, QStringLiteral("mnuMorvaneWeb"), QStringLiteral("&Morvane on the Web"), [] { FormAbout::OpenMakerWebSite(); });
-    mnuHelpOrvantaManual = addItem(mnuHelp, QStringLiteral("mnuHelpOrvantaManual"), QStringLiteral("&Orvanta Manual"), [this] {
-        if (!hHelp)
-            hHelp = new ClassMyHtmlHelp(this);
-        hHelp->HHDisplayTopicURL(this, QStringLiteral("Orvanta Manual.htm"));
-    });
-    mnuHelpGettingStartedTips = addItem(mnuHelp, QStringLiteral("mnuHelpGettingStartedTips"), QStringLiteral("&Getting Started Tips..."), [this] {
-        for (QWidget *w : Forms::list())
-            if (qobject_cast<FormGettingStarted *>(w)) {
-                showForm(w, true, true);
-                return;
-            }
-        auto *tips = new FormGettingStarted(mnuOptionsShowTipsonStartup, this);
-        showForm(tips, true, true);
-        // The tips open in the middle of the workspace, in a fixed frame
-        // without minimise or maximise box.
-        if (QMdiSubWindow *sub = subWindowOf(tips)) {
-            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                | Qt::WindowCloseButtonHint);
-            sub->adjustSize();
-            sub->setFixedSize(sub->size());
-            const QRect area = mdiArea->viewport()->rect();
-            sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
-            sub->show();
-            mdiArea->setActiveSubWindow(sub);
+        // Pop-up menus (never in the menu bar).
+        {.kind = PopUp, .name = "mnuLinkPopUp", .caption = "mnuLinkPopUp", .menu = &mnuLinkPopUp},
+        {.kind = Item, .in = "mnuLinkPopUp", .name = "mnuLinkDelete", .caption = "&Remove Link", .command = [this] { mnuLinkDelete_Click(); },
+         .item = &mnuLinkDelete},
+        {.kind = Item, .in = "mnuLinkPopUp", .name = "mnuLinkOpenSource", .caption = "Open Link &Source Block",
+         .command = [this] { OpenParentBlock(qint16(mnuLinkOpenSource->data().toInt())); }, .item = &mnuLinkOpenSource},
+        {.kind = Item, .in = "mnuLinkPopUp", .name = "mnuLinkOpenDestination", .caption = "Open Link &Destination Block",
+         .command = [this] { OpenParentBlock(qint16(mnuLinkOpenDestination->data().toInt())); }, .item = &mnuLinkOpenDestination},
+        {.kind = Item, .in = "mnuLinkPopUp", .name = "mnuLinkCancel", .caption = "&Cancel", .command = [this] { mnuLinkCancel_Click(); },
+         .item = &mnuLinkCancel},
+        {.kind = PopUp, .name = "mnuDriveModePopUp", .caption = "mnuDriveModePopUp", .menu = &mnuDriveModePopUp},
+        {.kind = Item, .in = "mnuDriveModePopUp", .name = "mnuDriveMode(0)", .caption = "Velocity", .command = [this] { mnuDriveMode_Click(0); },
+         .checkable = true, .checked = true, .item = &mnuDriveMode[0]},
+        {.kind = Item, .in = "mnuDriveModePopUp", .name = "mnuDriveMode(1)", .caption = "Torque", .command = [this] { mnuDriveMode_Click(1); },
+         .checkable = true, .checked = true, .item = &mnuDriveMode[1]},
+        {.kind = Item, .in = "mnuDriveModePopUp", .name = "mnuDriveMode(2)", .caption = "Undefined", .command = [this] { mnuDriveMode_Click(2); },
+         .checkable = true, .checked = true, .item = &mnuDriveMode[2]},
+    };
+
+    QHash<QString, QMenu *> menus;
+    for (const Row &row : rows) {
+        const QString name = QLatin1String(row.name);
+        const QString caption = QLatin1String(row.caption);
+        QMenu *in = row.in ? menus.value(QLatin1String(row.in)) : nullptr;
+        switch (row.kind) {
+        case Bar:
+        case Sub:
+        case PopUp: {
+            QMenu *menu = row.kind == Bar ? menuBar()->addMenu(caption)
+                        : row.kind == Sub ? in->addMenu(caption)
+                                          : new QMenu(caption, this);
+            menu->setObjectName(name);
+            menus.insert(name, menu);
+            menuItems.insert(name, menu->menuAction());
+            *row.menu = menu;
+            break;
         }
-    });
-    mnuHelpAbout = addItem(mnuHelp, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About..."), [this] {
-        FormAbout about(this, portOpen(), [this] { mnuCheckout->menuAction()->setVisible(true); });
-        about.exec();
-    });
+        case Separator: {
+            QAction *separator = in->addSeparator();
+            if (row.name)
+                separator->setObjectName(name);
+            separator->setVisible(!row.hidden);
+            if (row.item)
+                *row.item = separator;
+            break;
+        }
+        case Item: {
+            QAction *item = row.form ? addFormItem(in, name, caption, QLatin1String(row.form), row.command)
+                                     : addItem(in, name, caption, row.command);
+            if (!row.shortcut.isEmpty())
+                item->setShortcut(row.shortcut);
+            item->setCheckable(row.checkable);
+            item->setChecked(row.checked);
+            item->setVisible(!row.hidden);
+            if (row.item)
+                *row.item = item;
+            break;
+        }
+        }
+    }
+    buildBlockMenu();
+    connect(mnuTools, &QMenu::aboutToShow, this, &MDIFormMain::mnuTools_Click);
+    WindowMenu::AttachWindowList(mnuWindow, mdiArea);
+}
 
-    // Pop-up menus (never in the menu bar).
-    mnuLinkPopUp = new QMenu(QStringLiteral("mnuLinkPopUp"), this);
-    mnuLinkPopUp->setObjectName(QStringLiteral("mnuLinkPopUp"));
-    mnuLinkDelete = addItem(mnuLinkPopUp, QStringLiteral("mnuLinkDelete"), QStringLiteral("&Remove Link"), [this] { mnuLinkDelete_Click(); });
-    mnuLinkOpenSource = addItem(mnuLinkPopUp, QStringLiteral("mnuLinkOpenSource"), QStringLiteral("Open Link &Source Block"),
-                                [this] { OpenParentBlock(qint16(mnuLinkOpenSource->data().toInt())); });
-    mnuLinkOpenDestination = addItem(mnuLinkPopUp, QStringLiteral("mnuLinkOpenDestination"), QStringLiteral("Open Link &Destination Block"),
-                                     [this] { OpenParentBlock(qint16(mnuLinkOpenDestination->data().toInt())); });
-    mnuLinkCancel = addItem(mnuLinkPopUp, QStringLiteral("mnuLinkCancel"), QStringLiteral("&Cancel"), [this] { mnuLinkCancel_Click(); });
-    mnuDriveModePopUp = new QMenu(QStringLiteral("mnuDriveModePopUp"), this);
-    mnuDriveModePopUp->setObjectName(QStringLiteral("mnuDriveModePopUp"));
-    const char *modes[3] = {"Velocity", "Torque", "Undefined"};
-    for (int i = 0; i < 3; ++i) {
-        mnuDriveMode[i] = addItem(mnuDriveModePopUp, QStringLiteral("mnuDriveMode(%1)").arg(i), QLatin1String(modes[i]),
-                                  [this, i] { mnuDriveMode_Click(i); });
-        mnuDriveMode[i]->setCheckable(true);
-        mnuDriveMode[i]->setChecked(true);
+void MDIFormMain::showGettingStartedTips()
+{
+    for (QWidget *w : Forms::list())
+        if (qobject_cast<FormGettingStarted *>(w)) {
+            showForm(w, true, true);
+            return;
+        }
+    auto *tips = new FormGettingStarted(mnuOptionsShowTipsonStartup, this);
+    showForm(tips, true, true);
+    // The tips open in the middle of the workspace, in a fixed frame
+    // without minimise or maximise box.
+    if (QMdiSubWindow *sub = subWindowOf(tips)) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint);
+        sub->adjustSize();
+        sub->setFixedSize(sub->size());
+        const QRect area = mdiArea->viewport()->rect();
+        sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
+        sub->show();
+        mdiArea->setActiveSubWindow(sub);
     }
 }
 

@@ -153,7 +153,7 @@ private slots:
     {
         MDIFormMain &w = *m_window;
         int opened = 0;
-        for (QAction *item : items(w.mnuBlock)) {
+        for (QAction *item : items(w.menuItems.value("mnuBlock")->menu())) {
             if (!item->isEnabled())
                 continue;
             closeAll(w);
@@ -205,11 +205,11 @@ private slots:
         QCOMPARE(d.ParamValue(371), 472);
         QTRY_COMPARE(general->rowState(0), qint32(StateDestinationReadOnly));
 
-        chooseFromLinkMenu(w, w.mnuLinkOpenSource);
+        chooseFromLinkMenu(w, w.menuItems.value("mnuLinkOpenSource"));
         QTest::mouseClick(general->Label1[0], Qt::RightButton);
         QCOMPARE(activeBlock(w), aux);
 
-        chooseFromLinkMenu(w, w.mnuLinkDelete);
+        chooseFromLinkMenu(w, w.menuItems.value("mnuLinkDelete"));
         QTest::mouseClick(general->Label1[0], Qt::RightButton);
         QCOMPARE(d.ParamValue(371), 0);
         QCOMPARE(d.ParamValue(370), 0);

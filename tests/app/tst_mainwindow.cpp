@@ -173,18 +173,18 @@ private slots:
 
         struct Rule { QAction *item; bool online; bool offline; };
         const QList<Rule> rules = {
-            {w.mnuFileNew, false, true},
-            {w.mnuToolsReInitDrive[1], true, false},
-            {w.mnuToolsReInitDrive[2], true, false},
-            {w.mnuToolsSaveDrive, true, false},
-            {w.mnuToolsLoadDrive, true, false},
-            {w.mnuToolsSelectModel, false, true},
-            {w.mnuToolsIOSimulator, false, true},
-            {w.mnuTutorantDriveTuning, true, debug},
+            {w.menuItems.value("mnuFileNew"), false, true},
+            {w.menuItems.value("mnuToolsReInitDrive(1)"), true, false},
+            {w.menuItems.value("mnuToolsReInitDrive(2)"), true, false},
+            {w.menuItems.value("mnuToolsSaveDrive"), true, false},
+            {w.menuItems.value("mnuToolsLoadDrive"), true, false},
+            {w.menuItems.value("mnuToolsSelectModel"), false, true},
+            {w.menuItems.value("mnuToolsIOSimulator"), false, true},
+            {w.menuItems.value("mnuTutorantDriveTuning"), true, debug},
             {w.toolbarButton("Online"), false, true},
             {w.toolbarButton("Offline"), true, false},
             {w.toolbarButton("Orva Save"), true, false},
-            {w.mnuUpgradeFirmware, false, true},
+            {w.menuItems.value("mnuUpgradeFirmware"), false, true},
         };
         for (bool online : {true, false, true}) {
             w.SetOnlineControls(online);
@@ -192,7 +192,7 @@ private slots:
                 const bool expected = (online ? r.online : r.offline) && w.itemAvailable(r.item);
                 QVERIFY2(r.item->isEnabled() == expected, qPrintable(r.item->objectName() + (online ? " online" : " offline")));
             }
-            QCOMPARE(w.mnuToolsOnline->isChecked(), online);
+            QCOMPARE(w.menuItems.value("mnuToolsOnline")->isChecked(), online);
             QCOMPARE(w.statusPanel("ComStatus")->text(), QString(online ? "OnLine" : "OffLine"));
             QCOMPARE(w.TimerEmulateOrva.isActive(), !online);
             QCOMPARE(network->button("CommandFindDevices")->isEnabled(), !online);
@@ -202,15 +202,15 @@ private slots:
         }
         // Items that exist are really switched (not merely kept disabled).
         w.SetOnlineControls(false);
-        QVERIFY(w.mnuToolsSelectModel->isEnabled());
+        QVERIFY(w.menuItems.value("mnuToolsSelectModel")->isEnabled());
         QVERIFY(w.toolbarButton("Online")->isEnabled());
         // Start-up's own rules: watch save items and drive commands off,
         // pop-ups and Run/Stop/Jog hidden, Debug menu only with its switch.
-        QVERIFY(!w.mnuToolsWatchSave[0]->isEnabled());
-        QVERIFY(!w.mnuLinkPopUp->menuAction()->isVisible());
+        QVERIFY(!w.menuItems.value("mnuToolsWatchSave(0)")->isEnabled());
+        QVERIFY(!w.menuItems.value("mnuLinkPopUp")->isVisible());
         QVERIFY(!w.toolbarButton("Run")->isVisible());
-        QCOMPARE(w.mnuDebug->menuAction()->isVisible(), debug);
-        QVERIFY(!w.mnuCheckout->menuAction()->isVisible());
+        QCOMPARE(w.menuItems.value("mnuDebug")->isVisible(), debug);
+        QVERIFY(!w.menuItems.value("mnuCheckout")->isVisible());
     }
 
     // Offline from the start-up question with a chosen model: the model's
@@ -307,7 +307,7 @@ private slots:
         for (const auto &r : MessageService::records())
             mismatches += r.style == 0 && r.text == QStringLiteral("Type mismatch: \"%1\" in key \"Show Tips at Startup\" of section \"Options\"").arg(stored);
         QCOMPARE(mismatches, reported ? 2 : 0);   // the check mark's reading, then the tips' reading
-        QCOMPARE(w.mnuOptionsShowTipsonStartup->isChecked(), stored != "False" && stored != "0");
+        QCOMPARE(w.menuItems.value("mnuOptionsShowTipsonStartup")->isChecked(), stored != "False" && stored != "0");
     }
 
     // A placement stored for another screen set-up (here far off the only
@@ -353,7 +353,7 @@ private slots:
     void debugWindowShowsItsCaption()
     {
         MDIFormMain &w = start({makeParameterFile("a.Orva"), "/DEBUG"});
-        w.mnuDebugDebug->trigger();
+        w.menuItems.value("mnuDebugDebug")->trigger();
         QMdiSubWindow *sub = nullptr;
         for (QMdiSubWindow *s : w.findChildren<QMdiSubWindow *>())
             if (s->widget() && s->widget()->inherits("FormDebug"))
@@ -383,15 +383,15 @@ private slots:
         MDIFormMain &w = start({makeParameterFile("a.Orva")});
         QCOMPARE(w.toolbarButton("Help")->text(), QString("Help"));
         QCOMPARE(w.toolbarButton("Help")->toolTip(), QString("Display Help"));
-        w.mnuOptionsToolbarShowText->trigger();
+        w.menuItems.value("mnuOptionsToolbarShowText")->trigger();
         QVERIFY(w.toolbarButton("Help")->text().isEmpty());
         QCOMPARE(w.Toolbar1->toolButtonStyle(), Qt::ToolButtonIconOnly);
-        w.mnuOptionsToolbarShow->trigger();
+        w.menuItems.value("mnuOptionsToolbarShow")->trigger();
         QVERIFY(w.Toolbar1->isHidden());
-        QVERIFY(!w.mnuOptionsToolbarShowText->isEnabled());
-        w.mnuOptionsToolbarShow->trigger();
+        QVERIFY(!w.menuItems.value("mnuOptionsToolbarShowText")->isEnabled());
+        w.menuItems.value("mnuOptionsToolbarShow")->trigger();
         QVERIFY(!w.Toolbar1->isHidden());
-        QVERIFY(w.mnuOptionsToolbarShowText->isEnabled());
+        QVERIFY(w.menuItems.value("mnuOptionsToolbarShowText")->isEnabled());
     }
 
     // The virtual operator: Run/Stop/Jog write their tags on the operator's
@@ -399,13 +399,13 @@ private slots:
     void virtualOperator()
     {
         MDIFormMain &w = start({makeParameterFile("a.Orva")});
-        w.mnuOptionsToolbarShow->trigger();   // hidden toolbar comes back with the operator
+        w.menuItems.value("mnuOptionsToolbarShow")->trigger();   // hidden toolbar comes back with the operator
         QVERIFY(w.Toolbar1->isHidden());
-        w.mnuToolsVirtualOperator->trigger();
-        QVERIFY(w.mnuToolsVirtualOperator->isChecked());
+        w.menuItems.value("mnuToolsVirtualOperator")->trigger();
+        QVERIFY(w.menuItems.value("mnuToolsVirtualOperator")->isChecked());
         QVERIFY(!w.Toolbar1->isHidden());
-        QVERIFY(w.mnuOptionsToolbarShow->isChecked());
-        QVERIFY(!w.mnuOptionsToolbarShow->isEnabled());
+        QVERIFY(w.menuItems.value("mnuOptionsToolbarShow")->isChecked());
+        QVERIFY(!w.menuItems.value("mnuOptionsToolbarShow")->isEnabled());
         QVERIFY(w.toolbarButton("Run")->isVisible());
         ClassOrvanta *device = CurrentOrva();
         QCOMPARE(device->ParamValue(TagLogicSelect), 1);
@@ -431,12 +431,12 @@ private slots:
         for (const QString &key : w.toolbarKeys())
             QCOMPARE(w.toolbarButton(key)->text(), QString("Unknown Device!"));
         w.mnuTools_Click();   // the opening rule copes, and lets the operator be switched off
-        QVERIFY(w.mnuToolsVirtualOperator->isEnabled());
-        w.mnuToolsVirtualOperator->trigger();
-        QVERIFY(!w.mnuToolsVirtualOperator->isChecked());
+        QVERIFY(w.menuItems.value("mnuToolsVirtualOperator")->isEnabled());
+        w.menuItems.value("mnuToolsVirtualOperator")->trigger();
+        QVERIFY(!w.menuItems.value("mnuToolsVirtualOperator")->isChecked());
         QVERIFY(!w.toolbarButton("Run")->isVisible());
-        w.mnuOptionsToolbarShowText->trigger();
-        w.mnuOptionsToolbarShowText->trigger();
+        w.menuItems.value("mnuOptionsToolbarShowText")->trigger();
+        w.menuItems.value("mnuOptionsToolbarShowText")->trigger();
         QCOMPARE(w.toolbarButton("Stop")->text(), QString("Stop"));
         CurrentDevice = 1;
     }
@@ -554,7 +554,7 @@ private slots:
         MessageService::setScriptedAnswers({6});
         MDIFormMain &w = start(fromDialog ? QStringList{} : QStringList{"/online"});
         QVERIFY(waitFor([&] { return w.engine->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }));
-        QVERIFY(w.mnuToolsOnline->isChecked());
+        QVERIFY(w.menuItems.value("mnuToolsOnline")->isChecked());
         QCOMPARE(w.statusPanel("ComStatus")->text(), QString("OnLine"));
         QVERIFY(!w.TimerEmulateOrva.isActive());
         bool asked = false;
@@ -565,7 +565,7 @@ private slots:
         const qint16 scan = w.engine->ScanIndex();
         QVERIFY(waitFor([&] { return w.engine->ScanIndex() != scan; }));
 
-        w.mnuFileExit->trigger();
+        w.menuItems.value("mnuFileExit")->trigger();
         QVERIFY(w.unloaded());
         QVERIFY(!w.portOpen());
         QCOMPARE(Devices::Orva().Count(), 0);
@@ -602,7 +602,7 @@ private slots:
 
         bool stillOnline = false;
         QTimer::singleShot(1500, &w, [&] {
-            stillOnline = w.portOpen() && !w.unloaded() && w.mnuToolsOnline->isEnabled();
+            stillOnline = w.portOpen() && !w.unloaded() && w.menuItems.value("mnuToolsOnline")->isEnabled();
             w.StatusBarMain_PanelDblClick("ComStatus");   // the user goes offline after all
         });
         QTimer::singleShot(0, &w, [&] { w.close(); });

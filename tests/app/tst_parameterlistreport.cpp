@@ -100,13 +100,13 @@ private slots:
     void toolsItemsShareOneWindow()
     {
         MDIFormMain &w = start();
-        QVERIFY(w.mnuListParameters[0]->isEnabled() && w.mnuListParameters[1]->isEnabled());
-        w.mnuListParameters[0]->trigger();
+        QVERIFY(w.menuItems.value("mnuListParameters(0)")->isEnabled() && w.menuItems.value("mnuListParameters(1)")->isEnabled());
+        w.menuItems.value("mnuListParameters(0)")->trigger();
         FormViewParameters *list = activeList();
         QVERIFY(list);
         QCOMPARE(list->windowTitle(), QString("View Parameters"));
         QCOMPARE(list->currentMode(), 0);
-        w.mnuListParameters[1]->trigger();
+        w.menuItems.value("mnuListParameters(1)")->trigger();
         QCOMPARE(activeList(), list);
         QCOMPARE(list->currentMode(), 0);
         QCOMPARE(list->ListView1->topLevelItemCount(), int(CurrentOrva()->ParamCountSoftware()));
@@ -115,7 +115,7 @@ private slots:
         QPointer<FormViewParameters> gone = list;
         list->CommandClose->click();
         QTRY_VERIFY(!gone);
-        w.mnuListParameters[1]->trigger();
+        w.menuItems.value("mnuListParameters(1)")->trigger();
         QVERIFY(activeList());
         QCOMPARE(activeList()->currentMode(), 1);
     }
@@ -129,7 +129,7 @@ private slots:
             asked = r;
             return QString();
         });
-        w.mnuListParameters[0]->trigger();
+        w.menuItems.value("mnuListParameters(0)")->trigger();
         activeList()->OptionView[2]->click();
         activeList()->CommandFile->click();
         QCOMPARE(asked.title, QString("Open Orva File For Comparison"));
@@ -166,7 +166,7 @@ private slots:
             QVERIFY(other.SaveSettingsToFile(file));
         }
         w.fileCommands->setFileChooser([&](QWidget *, const FileCommands::FileDialogRequest &) { return file; });
-        w.mnuListParameters[mode == 1 ? 1 : 0]->trigger();
+        w.menuItems.value(mode == 1 ? "mnuListParameters(1)" : "mnuListParameters(0)")->trigger();
         FormViewParameters *list = activeList();
         QVERIFY(list);
         if (mode == 2) {
@@ -185,7 +185,7 @@ private slots:
 
         const QString text = print([&] {
             if (otherActive)
-                w.mnuFilePrint->trigger();
+                w.menuItems.value("mnuFilePrint")->trigger();
             else
                 list->CommandPrint->click();
         });
