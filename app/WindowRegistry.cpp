@@ -4,14 +4,20 @@
 #include "app/MDIFormMain.h"
 
 #include "blocks/BlockWindow.h"
+#include "blocks/FormAccelDecel.h"
 #include "blocks/FormAnalogInputs.h"
 #include "blocks/FormAnalogOutputs.h"
+#include "blocks/FormCalibration.h"
 #include "blocks/FormDigitalInputs.h"
 #include "blocks/FormFreqDigOutput.h"
 #include "blocks/FormFreqInput.h"
 #include "blocks/FormInternalLinks.h"
 #include "blocks/FormMinMax.h"
 #include "blocks/FormRelayOutputs.h"
+#include "blocks/FormSetpointSum.h"
+#include "blocks/FormSetpoints.h"
+#include "blocks/FormThresholds.h"
+#include "blocks/FormTimer.h"
 #include "tools/FormCommunications.h"
 #include "tools/FormDebug.h"
 #include "tools/FormFindNetworkDevices.h"
@@ -79,6 +85,12 @@ void registerAll()
     addIfAbsent("FormFreqInput", BlockWindow::entry<FormFreqInput>("FormFreqInput"));
     addIfAbsent("FormFreqDigOutput", BlockWindow::entry<FormFreqDigOutput>("FormFreqDigOutput"));
     addIfAbsent("FormMinMax", BlockWindow::entry<FormMinMax>("FormMinMax"));
+    addIfAbsent("FormCalibration", BlockWindow::entry<FormCalibration>("FormCalibration"));
+    addIfAbsent("FormAccelDecel", BlockWindow::entry<FormAccelDecel>("FormAccelDecel"));
+    addIfAbsent("FormSetpoints", BlockWindow::entry<FormSetpoints>("FormSetpoints"));
+    addIfAbsent("FormSetpointSum", BlockWindow::entry<FormSetpointSum>("FormSetpointSum"));
+    addIfAbsent("FormTimer", BlockWindow::entry<FormTimer>("FormTimer"));
+    addIfAbsent("FormThresholds", BlockWindow::entry<FormThresholds>("FormThresholds"));
     // Every other window of the block catalog is the generic one.
     for (const BlockDescription &desc : BlockCatalog::all())
         addIfAbsent(desc.formName, BlockWindow::entry(desc.formName));

@@ -25,7 +25,7 @@ int BlockDiagram::addBox(const QRectF &box, const QString &text)
 
 int BlockDiagram::addCircle(const QPointF &centre, qreal radius, bool filled)
 {
-    m_circles.push_back({centre, radius, filled});
+    m_circles.push_back({centre, radius, filled, true});
     update();
     return int(m_circles.size()) - 1;
 }
@@ -98,6 +98,19 @@ QString BlockDiagram::labelText(int label) const
     return label >= 0 && label < m_labels.size() ? m_labels.at(label).text : QString();
 }
 
+void BlockDiagram::setCircleVisible(int circle, bool visible)
+{
+    if (circle < 0 || circle >= m_circles.size() || m_circles[circle].visible == visible)
+        return;
+    m_circles[circle].visible = visible;
+    update();
+}
+
+bool BlockDiagram::circleVisible(int circle) const
+{
+    return circle >= 0 && circle < m_circles.size() && m_circles.at(circle).visible;
+}
+
 void BlockDiagram::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -114,6 +127,8 @@ void BlockDiagram::paintEvent(QPaintEvent *)
             p.drawText(b.box, Qt::AlignCenter, b.text);
     }
     for (const Circle &c : m_circles) {
+        if (!c.visible)
+            continue;
         p.setBrush(c.filled ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
         p.drawEllipse(c.centre, c.radius, c.radius);
     }

@@ -34,6 +34,9 @@ public:
     const DiagramSwitch &diagramSwitch(int index) const;
     void setLabelText(int label, const QString &text);
     QString labelText(int label) const;
+    // A circle shown only while its element is (an inversion bubble).
+    void setCircleVisible(int circle, bool visible);
+    bool circleVisible(int circle) const;
 
     static constexpr int ActiveWidth = 5;
     static constexpr int InactiveWidth = 1;
@@ -44,7 +47,7 @@ protected:
 private:
     struct Line { QLineF line; bool dashed = false; };
     struct Box { QRectF box; QString text; };
-    struct Circle { QPointF centre; qreal radius = 0; bool filled = false; };
+    struct Circle { QPointF centre; qreal radius = 0; bool filled = false; bool visible = true; };
     struct Label { QRectF box; QString text; Qt::Alignment alignment; };
     struct Segment { QLineF line; bool active = false; };
     QVector<Line> m_lines;

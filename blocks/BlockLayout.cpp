@@ -96,3 +96,37 @@ void BlockLayout::placeButtons(BlockWindow &w, BlockDiagram &diagram, int y, int
     auto *placed = new QVBoxLayout(&w);
     placed->setSizeConstraint(QLayout::SetNoConstraint);
 }
+
+void BlockLayout::tabOrder(BlockWindow &w, std::initializer_list<int> rows)
+{
+    QWidget *previous = nullptr;
+    for (int row : rows) {
+        if (previous)
+            QWidget::setTabOrder(previous, w.Text1[row]);
+        previous = w.Text1[row];
+    }
+    if (previous)
+        QWidget::setTabOrder(previous, w.CommandHelp);
+    QWidget::setTabOrder(w.CommandHelp, w.CommandClose);
+}
+
+int BlockLayout::comparatorSwitch(BlockDiagram &d, const Comparator &c, qreal switchLeft, int upperY, int lowerY,
+                                  const QPoint &output)
+{
+    d.addLine(QLineF(c.top, c.bottom));
+    d.addLine(QLineF(c.top, c.out));
+    d.addLine(QLineF(c.bottom, c.out));
+    const QRectF frame(switchLeft, upperY - 4, 84, lowerY - upperY + 36);
+    const QPointF upper(switchLeft + 16, upperY + RowHeight / 2.0);
+    const QPointF lower(switchLeft + 16, lowerY + RowHeight / 2.0);
+    const QPointF pivot(switchLeft + 70, (upper.y() + lower.y()) / 2);
+    const QPointF actuator(switchLeft + 44, frame.bottom() + 24);
+    d.addLine(QLineF(c.out, QPointF(actuator.x(), c.out.y())), true);
+    d.addLine(QLineF(QPointF(actuator.x(), c.out.y()), actuator), true);
+    d.addLine(QLineF(rowRight(InputLeft, upperY), upper));
+    d.addLine(QLineF(rowRight(InputLeft, lowerY), lower));
+    const int index = d.addSwitch(DiagramSwitch(frame, pivot, {upper, lower}, actuator));
+    d.setSwitchPosition(index, 1);
+    d.addLine(QLineF(pivot, QPointF(output.x(), pivot.y())));
+    return index;
+}

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QString>
+
+#include <initializer_list>
 
 class BlockDiagram;
 class BlockWindow;
@@ -46,6 +49,19 @@ struct BlockLayout
     static constexpr int InputLeft = 10;
     static constexpr int InputRight = 440;
     static constexpr int InputChain = 300;
+
+    // A comparator (a triangle with its corners top, bottom and out) working
+    // an output switch at switchLeft, the two rows at the left (top edges
+    // upperY and lowerY) wired to its upper and lower contacts and its pivot
+    // wired to the row whose left edge is at output. Returns the switch's
+    // index in the drawing, drawn on the lower contact.
+    struct Comparator { QPointF top, bottom, out; };
+    static int comparatorSwitch(BlockDiagram &diagram, const Comparator &comparator, qreal switchLeft, int upperY,
+                                int lowerY, const QPoint &output);
+
+    // Tab moves through the value boxes of these rows in this order (the
+    // order they are drawn in), then on to Help and Close.
+    static void tabOrder(BlockWindow &w, std::initializer_list<int> rows);
 
     // "I/O Tutorant..." at the left, "Help" and "Close" at the right, at y;
     // then the window takes its fixed size and the drawing covers it.

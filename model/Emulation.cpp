@@ -360,23 +360,25 @@ void Emulation::EmulateRelayOutput(Table &t, quint8 n)
 // A comparator with hysteresis on the input's magnitude. The output is written
 // only when the latch changes. A hysteresis above the threshold can never be
 // undershot, so such a comparator stays latched.
+bool Emulation::ThresholdLatched(bool latched, qint64 input, qint64 threshold, qint64 hysteresis)
+{
+    const qint64 a = magnitude(input);
+    return latched ? a > threshold - hysteresis : a > threshold + hysteresis;
+}
+
 void Emulation::EmulateThreshold(Table &t, quint8 n)
 {
     const int b = n == 1 ? 177 : 183;
     if (!t.has(b + 5))
         return;
     qint16 &latch = t.latch[n - 1];
-    const qint64 input = magnitude(t.v(b));
-    const qint64 threshold = t.v(b + 1), hysteresis = t.v(b + 2);
-    if (latch == 0) {
-        if (input > threshold + hysteresis) {
-            t.v(b + 5) = t.v(b + 4);
-            latch = -1;
-        }
-    } else if (input <= threshold - hysteresis) {
-        t.v(b + 5) = t.v(b + 3);
-        latch = 0;
-    }
+    const bool latched = latch != 0;
+    const bool now = ThresholdLatched(latched, t.v(b), t.v(b + 1), t.v(b + 2));
+    // The output is written only at a transition.
+    if (now == latched)
+        return;
+    t.v(b + 5) = now ? t.v(b + 4) : t.v(b + 3);
+    latch = now ? -1 : 0;
 }
 
 void Emulation::EmulateVelocityFeedback(Table &t)

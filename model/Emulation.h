@@ -21,6 +21,13 @@ class Emulation
 public:
     static void Emulate(ClassOrvanta &device);
 
+    // The threshold comparator's rule, shared with the threshold windows:
+    // from released (false) it latches when |input| exceeds threshold +
+    // hysteresis, and from latched it releases when |input| is at or below
+    // threshold - hysteresis. Sums in 64 bits; a hysteresis above the
+    // threshold keeps a latched comparator latched.
+    static bool ThresholdLatched(bool latched, qint64 input, qint64 threshold, qint64 hysteresis);
+
 private:
     struct Table;
     static void EmulateAnalogInput(Table &t, quint8 n);

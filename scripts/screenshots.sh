@@ -4,11 +4,13 @@
 # parameter file, opens each window of the block catalog through the Blocks
 # menu (every instance of a numbered window) and saves one PNG per window,
 # named after its form and instance (FormDigitalInputs-3.png).
-#   scripts/screenshots.sh [OUTDIR]      (default build/screenshots)
+#   scripts/screenshots.sh [OUTDIR [FORM...]]   (default build/screenshots, every form)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-$here/build/screenshots}"
+shift || true
+only=("$@")
 program="$here/build/bin/dravix"
 [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
 for tool in Xvfb openbox xdotool import sqlite3; do
@@ -81,6 +83,7 @@ windows=(
 
 for entry in "${windows[@]}"; do
   read -r form instance first rest <<<"$entry"
+  if [ "${#only[@]}" -gt 0 ] && [[ ! " ${only[*]} " == *" $form "* ]]; then continue; fi
   keys=(alt+b)
   positions=("$first" $rest)
   for ((i = 0; i < ${#positions[@]}; i++)); do

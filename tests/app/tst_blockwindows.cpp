@@ -185,6 +185,11 @@ private slots:
         w.menuItems.value(QStringLiteral("mnuBlockDigitalInput(3)"))->trigger();
         w.menuItems.value(QStringLiteral("mnuBlockDigitalInput(3)"))->trigger();
         QCOMPARE(openBlocks(w).size(), 3);
+        w.menuItems.value(QStringLiteral("mnuBlockMiscThreshold(0)"))->trigger();
+        w.menuItems.value(QStringLiteral("mnuBlockMiscThreshold(1)"))->trigger();
+        w.menuItems.value(QStringLiteral("mnuBlockMiscThreshold(0)"))->trigger();
+        QCOMPARE(openBlocks(w).size(), 5);
+        QCOMPARE(activeBlock(w)->windowTitle(), QStringLiteral("Threshold A"));
     }
 
     void link_then_open_its_source_and_remove_it()

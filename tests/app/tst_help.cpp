@@ -124,6 +124,12 @@ private slots:
             {"Find Network Devices.htm", "tools/FormFindNetworkDevices.h"},
             {"Watch Windows.htm", "tools/FormWatch.h"},
             {"List All Parameters.htm", "tools/FormViewParameters.h"},
+            {"Calibration.htm", "blocks/FormCalibration.h"},
+            {"AccelDecel.htm", "blocks/FormAccelDecel.h"},
+            {"Setpoints.htm", "blocks/FormSetpoints.h"},
+            {"Setpoint Sum.htm", "blocks/FormSetpointSum.h"},
+            {"Timer.htm", "blocks/FormTimer.h"},
+            {"Thresholds.htm", "blocks/FormThresholds.h"},
         };
         for (const auto &r : rows)
             QTest::newRow(r.topic) << QString::fromLatin1(r.topic) << QString::fromLatin1(r.header);

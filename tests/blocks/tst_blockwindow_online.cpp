@@ -1,6 +1,8 @@
 #include "blocks/BlockCatalog.h"
 #include "blocks/BlockWindow.h"
 #include "blocks/FormDigitalInputs.h"
+#include "blocks/FormSetpoints.h"
+#include "blocks/SwitchPicture.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
@@ -170,6 +172,33 @@ private slots:
         QCOMPARE(input.rowTag(4), 115);
         QVERIFY(!input.dragData(-1));
         QVERIFY(MessageService::records().isEmpty());
+        QVERIFY(rig.goOffline());
+    }
+
+    // From selection 3 a click on the selector sends 0 to tag 215 and then
+    // 0 to tag 216.
+    void setpoints_selector_click_is_written_msb_first()
+    {
+        EngineRig rig;
+        OrvantaSimDrive *drive = rig.addDrive(1);
+        QCOMPARE(drive->writeRegisters(215, {1, 1}), quint8(0));
+        ClassOrvanta *device = rig.addDevice(1);
+        QVERIFY(rig.open());
+        QVERIFY(rig.goOnline());
+        QVERIFY(EngineRig::waitFor([&] { return device->ParamValue(215) == 1 && device->ParamValue(216) == 1; }));
+        CurrentDevice = device->Key();
+        MessageService::setScriptedAnswers({});
+
+        FakeWindowHost host;
+        host.online = true;
+        FormSetpoints setpoints(*BlockCatalog::find(QStringLiteral("FormSetpoints")), host, 0);
+        setpoints.RefreshBlockValues();
+        QTest::mouseClick(setpoints.switchPicture(QStringLiteral("Image1(1)")), Qt::LeftButton);
+        QVERIFY(EngineRig::waitFor([&] { return writtenRegisters(rig).size() >= 2; }));
+        QCOMPARE(writtenRegisters(rig), (QList<int>{215, 216}));
+        QVERIFY(rig.waitScanPasses(1, 1));
+        QCOMPARE(drive->tagValue(215), quint16(0));
+        QCOMPARE(drive->tagValue(216), quint16(0));
         QVERIFY(rig.goOffline());
     }
 };
