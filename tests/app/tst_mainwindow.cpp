@@ -88,6 +88,16 @@ QString makeParameterFile(const QString &name)
     return device.SaveSettingsToFile(path) ? path : QString();
 }
 
+// The program's serial line set to the simulator's pty, tips off.
+void storeSimulatorLine(const SimProcess &sim)
+{
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    s.setValue("Options/CommPort", sim.portPath());
+    s.setValue("Options/StopBits", "1");
+    s.setValue("Options/Show Tips at Startup", "False");
+    s.sync();
+}
+
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
 {
     QElapsedTimer clock;
@@ -218,15 +228,27 @@ private slots:
     void startupDialogOfflineModel()
     {
         MessageService::reset();   // the real dialog this time
-        QTimer::singleShot(200, [] {
+        // Answered as soon as it is up; what went wrong in there is reported
+        // after start-up has returned (a failed check in here would leave the
+        // dialog open and the test waiting for ever).
+        QString trouble = QStringLiteral("the start-up question never came");
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
             auto *dialog = qobject_cast<FormSelectCommMode *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
+            if (!dialog)
+                return;
+            answer.stop();
             dialog->OptionSerialCommMode(1)->setChecked(true);
-            QVERIFY(dialog->ComboModels->isEnabled());
-            dialog->ComboModels->setCurrentIndex(dialog->ComboModels->findText("ZKR100-000", Qt::MatchStartsWith));
+            const int model = dialog->ComboModels->findText("ZKR100-000", Qt::MatchStartsWith);
+            trouble = !dialog->ComboModels->isEnabled() ? QStringLiteral("the model list is disabled")
+                    : model < 0                        ? QStringLiteral("ZKR100-000 is not in the model list")
+                                                       : QString();
+            dialog->ComboModels->setCurrentIndex(qMax(model, 0));
             dialog->CommandOK->click();
         });
+        answer.start(20);
         MDIFormMain &w = start({});
+        QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
         ClassOrvanta *device = CurrentOrva();
         QVERIFY(device);
         QCOMPARE(device->ParamValue(TagDriveModel), 5);
@@ -235,8 +257,7 @@ private slots:
         QVERIFY(!w.portOpen());
         QVERIFY(w.TimerEmulateOrva.isActive());
         QCOMPARE(w.statusPanel("DriveModel")->text(), QString());   // filled by the timer
-        QTest::qWait(600);
-        QCOMPARE(w.statusPanel("DriveModel")->text(), QString("ZKR100-000"));
+        QTRY_COMPARE(w.statusPanel("DriveModel")->text(), QString("ZKR100-000"));
         QCOMPARE(w.statusPanel("DriveStatus")->text(), QString());   // offline: empty
         QCOMPARE(w.statusPanel("Network")->text(), device->Name());
     }
@@ -478,8 +499,7 @@ private slots:
 
         // "C&lose All" closes every loaded window but the main window.
         w.menuItems.value("mnuWindowCloseAll")->trigger();
-        QTest::qWait(50);
-        QCOMPARE(w.mdiArea->subWindowList().size(), 0);
+        QTRY_COMPARE(w.mdiArea->subWindowList().size(), 0);
     }
 
     void commErrorOneAtATime()
@@ -541,15 +561,8 @@ private slots:
         QFETCH(bool, fromDialog);
         SimProcess sim;
         QString error;
-        if (!sim.start({}, &error))
-            QSKIP(qPrintable("orvanta-sim did not start: " + error));
-        {
-            QSettings s(settingsFile(), QSettings::IniFormat);
-            s.setValue("Options/CommPort", sim.portPath());
-            s.setValue("Options/StopBits", "1");
-            s.setValue("Options/Show Tips at Startup", "False");
-            s.sync();
-        }
+        QVERIFY2(sim.start({}, &error), qPrintable("orvanta-sim did not start: " + error));
+        storeSimulatorLine(sim);
         // Online chosen in the question / Read for the drive.
         MessageService::setScriptedAnswers({6});
         MDIFormMain &w = start(fromDialog ? QStringList{} : QStringList{"/online"});
@@ -578,15 +591,8 @@ private slots:
     {
         SimProcess sim;
         QString error;
-        if (!sim.start({}, &error))
-            QSKIP(qPrintable("orvanta-sim did not start: " + error));
-        {
-            QSettings s(settingsFile(), QSettings::IniFormat);
-            s.setValue("Options/CommPort", sim.portPath());
-            s.setValue("Options/StopBits", "1");
-            s.setValue("Options/Show Tips at Startup", "False");
-            s.sync();
-        }
+        QVERIFY2(sim.start({}, &error), qPrintable("orvanta-sim did not start: " + error));
+        storeSimulatorLine(sim);
         MessageService::setScriptedAnswers({6, 7, 6});   // Read; No at exit; Yes later
         MDIFormMain &w = start({"/ONLINE"});
         QVERIFY(waitFor([&] { return w.engine->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }));
@@ -600,19 +606,36 @@ private slots:
         QVERIFY(device->setParamValue(tag, v == device->ParamMin(tag) ? device->ParamMax(tag) : device->ParamMin(tag)));
         QVERIFY(waitFor([&] { return device->ParamValue(TagNotSaved) != 0; }));
 
+        // After the refusal the scan goes on (the program stays online and
+        // usable); then the user goes offline after all.
+        const auto goOfflineAsked = [] {
+            int asked = 0;
+            for (const auto &r : MessageService::records())
+                asked += r.style == 52 && r.text.endsWith("Go Offline?");
+            return asked;
+        };
         bool stillOnline = false;
-        QTimer::singleShot(1500, &w, [&] {
+        int scanAtRefusal = -1;
+        QTimer afterRefusal;
+        connect(&afterRefusal, &QTimer::timeout, &w, [&] {
+            if (goOfflineAsked() < 1)
+                return;
+            if (scanAtRefusal < 0) {
+                scanAtRefusal = w.engine->ScanIndex();
+                return;
+            }
+            if (w.engine->ScanIndex() == scanAtRefusal)
+                return;
+            afterRefusal.stop();
             stillOnline = w.portOpen() && !w.unloaded() && w.menuItems.value("mnuToolsOnline")->isEnabled();
-            w.StatusBarMain_PanelDblClick("ComStatus");   // the user goes offline after all
+            w.StatusBarMain_PanelDblClick("ComStatus");
         });
+        afterRefusal.start(20);
         QTimer::singleShot(0, &w, [&] { w.close(); });
         QVERIFY(waitFor([&] { return w.unloaded(); }, 20000));
         QVERIFY(stillOnline);
         QVERIFY(!w.portOpen());
-        int asked = 0;
-        for (const auto &r : MessageService::records())
-            asked += r.style == 52 && r.text.endsWith("Go Offline?");
-        QCOMPARE(asked, 2);
+        QCOMPARE(goOfflineAsked(), 2);
     }
 };
 

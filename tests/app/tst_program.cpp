@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/ProgramRun.h"
+
 #include <csignal>
 
 namespace {
@@ -31,80 +33,13 @@ const QStringList AllKeys = {
     "Options/FrameTimeout", "Options/TimeoutTime", "Options/TipNumber",
 };
 
+using World = ProgramWorld;
+using Run = ProgramRun;
+
 QByteArray readAll(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return ProgramWorld::readAll(path);
 }
-
-// One user's world: settings, runtime folder and a program folder of its own.
-struct World {
-    QTemporaryDir root;
-    QString config() const { return root.filePath("config"); }
-    QString runtime() const { return root.filePath("runtime"); }
-    QString bin() const { return root.filePath("bin"); }
-    QString settingsFile() const { return config() + "/DravixV2/DravixV2.ini"; }
-    QString logFile() const { return bin() + "/Log.txt"; }
-
-    World()
-    {
-        QDir().mkpath(config());
-        QDir().mkpath(runtime());
-        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir().mkpath(bin());
-        QFile::copy(TestSupport::presetsPath(), bin() + "/Presets.fil");
-    }
-
-    QSettings settings() const { return QSettings(settingsFile(), QSettings::IniFormat); }
-
-    // Stored settings the program finds when it starts.
-    void store(const QList<QPair<QString, QString>> &values) const
-    {
-        QSettings s = settings();
-        for (const auto &value : values)
-            s.setValue(value.first, value.second);
-        s.sync();
-    }
-};
-
-struct Run {
-    QProcess process;
-    QString messages;
-
-    // The program's messages go to `messagesName` in the world's folder.
-    // A display (":N") runs the program on that X server instead of offscreen.
-    QString display;
-
-    void start(const World &world, const QStringList &args, const QString &answers = QString(),
-               const QString &messagesName = QStringLiteral("messages.txt"))
-    {
-        const QString messagesFile = world.root.filePath(messagesName);
-        messages = messagesFile;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", world.config());
-        env.insert("XDG_RUNTIME_DIR", world.runtime());
-        env.insert("XDG_DATA_HOME", world.root.filePath("data"));
-        env.insert("DRAVIX_BIN_DIR", world.bin());
-        env.insert("DRAVIX_TEST_MESSAGES", messagesFile);
-        env.insert("DRAVIX_TEST_ANSWERS", answers);
-        if (display.isEmpty()) {
-            env.insert("QT_QPA_PLATFORM", "offscreen");
-        } else {
-            env.insert("QT_QPA_PLATFORM", "xcb");
-            env.insert("DISPLAY", display);
-        }
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QDir(TestSupport::binDir()).filePath("dravix"), args);
-    }
-
-    QStringList messageLines() const
-    {
-        if (!QFile::exists(messages))
-            return {};
-        return QString::fromUtf8(readAll(messages)).split('\n', Qt::SkipEmptyParts);
-    }
-};
 
 // An X server of the test's own (Xvfb), on the first free display.
 struct XServer {
@@ -151,14 +86,7 @@ struct XServer {
 
 bool waitForLog(const World &world, const QString &text, int timeoutMs = 15000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        if (readAll(world.logFile()).contains(text.toUtf8()))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return world.waitForLog(text, timeoutMs);
 }
 
 // A parameter file made by the model itself.
@@ -190,13 +118,8 @@ private slots:
         const QString file = makeParameterFile(world.root.path(), "Line3.Orva");
         QVERIFY(!file.isEmpty());
         Run run;
-        run.start(world, {file});
-        QVERIFY(waitForLog(world, "Registry Settings loaded"));
-        QTest::qWait(300);
-        run.process.terminate();   // SIGTERM: the normal shut-down
-        QVERIFY(run.process.waitForFinished(15000));
-        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(run.process.exitCode(), 0);
+        QVERIFY(run.startUp(world, {file}));
+        QVERIFY(run.shutDown());
 
         QStringList logged;
         for (const QString &line : QString::fromUtf8(readAll(world.logFile())).split('\n', Qt::SkipEmptyParts)) {
@@ -238,9 +161,7 @@ private slots:
         QFETCH(int, signal);
         World world;
         Run run;
-        run.start(world, {makeParameterFile(world.root.path(), "a.Orva")});
-        QVERIFY(waitForLog(world, "Registry Settings loaded"));
-        QTest::qWait(200);
+        QVERIFY(run.startUp(world, {makeParameterFile(world.root.path(), "a.Orva")}));
         ::kill(pid_t(run.process.processId()), signal);
         QVERIFY(run.process.waitForFinished(15000));
         QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
@@ -259,11 +180,8 @@ private slots:
                      {"Startup/Height", "9000"},
                      {"Options/Show Tips at Startup", "False"}});
         Run run;
-        run.start(world, {makeParameterFile(world.root.path(), "a.Orva")});
-        QVERIFY(waitForLog(world, "Registry Settings loaded"));
-        QTest::qWait(200);
-        run.process.terminate();
-        QVERIFY(run.process.waitForFinished(15000));
+        QVERIFY(run.startUp(world, {makeParameterFile(world.root.path(), "a.Orva")}));
+        QVERIFY(run.shutDown());
         QSettings s = world.settings();
         QCOMPARE(s.value("Startup/Left").toString(), QString("1500"));
         QCOMPARE(s.value("Startup/Top").toString(), QString("1200"));
@@ -279,12 +197,8 @@ private slots:
     {
         World world;
         Run run;
-        run.start(world, {}, "7");
-        QVERIFY(waitForLog(world, "Registry Settings loaded"));
-        QTest::qWait(300);
-        run.process.terminate();
-        QVERIFY(run.process.waitForFinished(15000));
-        QCOMPARE(run.process.exitCode(), 0);
+        QVERIFY(run.startUp(world, {}, "7"));
+        QVERIFY(run.shutDown());
         QVERIFY(run.messageLines().contains("36|Select Comm Mode|Online?"));
     }
 
@@ -295,8 +209,7 @@ private slots:
                      {"MRUList/Name1", "/x/a.Orva"}});
         const QString file = makeParameterFile(world.root.path(), "a.Orva");
         Run first;
-        first.start(world, {file}, "", "first.txt");
-        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        QVERIFY(first.startUp(world, {file}, "", "first.txt"));
         const QByteArray log = readAll(world.logFile());
         const QByteArray settings = readAll(world.settingsFile());
 
@@ -308,8 +221,7 @@ private slots:
         QCOMPARE(readAll(world.logFile()), log);
         QCOMPARE(readAll(world.settingsFile()), settings);
 
-        first.process.terminate();
-        QVERIFY(first.process.waitForFinished(15000));
+        QVERIFY(first.shutDown());
     }
 
     // Stored values that cannot be used are reported (each a failing step
@@ -328,12 +240,8 @@ private slots:
                      {"Options/TipNumber", "40"}});
         const QString file = makeParameterFile(world.root.path(), "a.Orva");
         Run run;
-        run.start(world, {file});
-        QVERIFY(waitForLog(world, "Registry Settings loaded"));
-        QTest::qWait(200);
-        run.process.terminate();
-        QVERIFY(run.process.waitForFinished(15000));
-        QCOMPARE(run.process.exitCode(), 0);
+        QVERIFY(run.startUp(world, {file}));
+        QVERIFY(run.shutDown());
 
         const QStringList messages = run.messageLines();
         QVERIFY2(messages.contains("0||Overflow: \"300\" in key \"CrcErrorLevel\" of section \"Options\""),
@@ -382,11 +290,8 @@ private slots:
                      {"MRUList/Title1", "a.Orva"}});
         const QString file = makeParameterFile(world.root.path(), "a.Orva");
         Run run;
-        run.start(world, {sw, file});
-        QVERIFY(waitForLog(world, "Registry Settings loaded"));
-        QTest::qWait(200);
-        run.process.terminate();
-        QVERIFY(run.process.waitForFinished(15000));
+        QVERIFY(run.startUp(world, {sw, file}));
+        QVERIFY(run.shutDown());
         QSettings s = world.settings();
         QCOMPARE(s.value("Options/BaudRate").toString(), QString("38400"));
         QCOMPARE(s.value("Colors/ReadWrite").toString(), QString("0"));
@@ -401,10 +306,8 @@ private slots:
         World world;
         const QString file = makeParameterFile(world.root.path(), "a.Orva");
         Run run;
-        run.start(world, {"/clearreg", file});
-        QVERIFY(waitForLog(world, "Registry Settings loaded"));
-        run.process.terminate();
-        QVERIFY(run.process.waitForFinished(15000));
+        QVERIFY(run.startUp(world, {"/clearreg", file}));
+        QVERIFY(run.shutDown());
         QCOMPARE(run.messageLines().count("0||Invalid procedure call or argument"), 3);
     }
 
@@ -430,9 +333,7 @@ private slots:
         QVERIFY2(!window.isEmpty(), "the main window did not show");
         QCOMPARE(x.run("xprop", {"-id", window, "_NET_WM_NAME"}),
                  QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"DravixV2 - [Line3.Orva]\""));
-        run.process.terminate();
-        QVERIFY(run.process.waitForFinished(15000));
-        QCOMPARE(run.process.exitCode(), 0);
+        QVERIFY(run.shutDown());
     }
 
     // "/CMDLINE" lists every argument.
@@ -440,10 +341,8 @@ private slots:
     {
         World world;
         Run run;
-        run.start(world, {"/CMDLINE", "--debug", "no such file.orva"});
-        QVERIFY(waitForLog(world, "Registry Settings loaded"));
-        run.process.terminate();
-        QVERIFY(run.process.waitForFinished(15000));
+        QVERIFY(run.startUp(world, {"/CMDLINE", "--debug", "no such file.orva"}));
+        QVERIFY(run.shutDown());
         const QStringList m = run.messageLines();
         QVERIFY(m.contains("64|DravixV2|Command Line Options Selected: \\n\\n/CMDLINE\\n--debug\\nno such file.orva\\n"));
         QVERIFY(m.contains("64|DravixV2|Debug Option is Active"));

@@ -23,8 +23,7 @@ private slots:
 void TestOnlineEngineSimProcess::initTestCase()
 {
     TestSupport::isolateUserFiles();
-    if (!QFile::exists(SimProcess::program()))
-        QSKIP("orvanta-sim is not built");
+    QVERIFY2(QFile::exists(SimProcess::program()), qPrintable(SimProcess::program() + " is not built"));
 }
 
 void TestOnlineEngineSimProcess::options_data()

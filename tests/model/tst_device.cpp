@@ -228,8 +228,7 @@ private slots:
     void realFactoryTable()
     {
         const QString path = TestSupport::presetsPath();
-        if (!QFile::exists(path))
-            QSKIP("no Presets.fil built yet");
+        QVERIFY2(QFile::exists(path), qPrintable(path + " is not built"));
         const QVector<ClassOrvanta::ParamRow> rows = FactoryTable::read(path);
         QVERIFY(rows.size() > TagTriggerVersion);
         ClassOrvanta::setPresetsFile(path);

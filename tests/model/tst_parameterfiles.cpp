@@ -267,8 +267,8 @@ private slots:
 
         QProcess sqlite;
         sqlite.start(QStringLiteral("sqlite3"), {file, QStringLiteral(".schema")});
-        if (!sqlite.waitForFinished(10000) || sqlite.exitCode() != 0)
-            QSKIP("the sqlite3 shell is not available");
+        QVERIFY2(sqlite.waitForFinished(10000) && sqlite.exitCode() == 0,
+                 qPrintable("the sqlite3 shell did not run: " + sqlite.errorString()));
         const QString schema = QString::fromUtf8(sqlite.readAllStandardOutput());
         const QRegularExpression settings(
             QStringLiteral("CREATE TABLE (IF NOT EXISTS )?\"Settings\" \\(\"Tag\" SMALLINT[^,]*, \"Min\" INTEGER[^,]*, \"Max\" INTEGER[^,]*, "
@@ -740,8 +740,7 @@ private slots:
     void realFactoryTableRoundTrip()
     {
         const QString presets = TestSupport::presetsPath();
-        if (!QFileInfo::exists(presets))
-            QSKIP("the program folder has no Presets.fil yet");
+        QVERIFY2(QFileInfo::exists(presets), qPrintable(presets + " is not built"));
         const QString previous = ClassOrvanta::presetsFile();
         ClassOrvanta::setPresetsFile(presets);
         std::unique_ptr<ClassOrvanta> x, y;
