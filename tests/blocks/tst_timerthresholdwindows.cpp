@@ -4,6 +4,7 @@
 #include "blocks/BlockDiagram.h"
 #include "blocks/FormThresholds.h"
 #include "blocks/FormTimer.h"
+#include "blocks/SwitchPicture.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
@@ -156,12 +157,26 @@ private slots:
         w->RefreshBlockValues();
         QCOMPARE(w->TimerEmulator.isActive(), running);
         QCOMPARE(d().ParamValue(Timer), timerAfter);
-        // A refresh while running leaves the running period alone.
-        const int id = w->TimerEmulator.timerId();
+    }
+
+    // The inversion bubble shows only while Reset Invert shows "True".
+    void timer_inversion_bubble_data()
+    {
+        QTest::addColumn<int>("invert");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("False") << 0 << false;
+        QTest::newRow("True") << 1 << true;
+        QTest::newRow("other text") << 2 << false;
+    }
+    void timer_inversion_bubble()
+    {
+        QFETCH(int, invert);
+        QFETCH(bool, shown);
+        put(ResetInvert, invert);
+        FormTimer *w = timer();
         w->RefreshBlockValues();
-        QCOMPARE(w->TimerEmulator.timerId(), id);
-        QCOMPARE(w->invertVisible(), invert == 1);
-        QCOMPARE(w->findChild<BlockDiagram *>()->circleVisible(0), invert == 1);
+        QCOMPARE(w->invertVisible(), shown);
+        QCOMPARE(w->findChild<BlockDiagram *>()->circleVisible(0), shown);
     }
 
     void timer_output_data()
@@ -257,7 +272,8 @@ private slots:
     }
 
     // The real timers: two ticks with the window open advance the timer by
-    // 20; closing the window ends the emulation.
+    // 20 (a refresh that restarted the running period would let no tick
+    // through); closing the window ends the emulation.
     void timer_runs_in_real_time()
     {
         put(Timer, 100);
@@ -336,6 +352,8 @@ private slots:
         QVERIFY(!b->above());
         QCOMPARE(a->Label3->text(), QStringLiteral("X"));
         QCOMPARE(a->Label3->toolTip(), QStringLiteral("Absolute Value Function"));
+        // The switch takes no click: no picture, no hand.
+        QVERIFY(a->findChildren<SwitchPicture *>().isEmpty());
         auto *again = open<FormThresholds>(QStringLiteral("FormThresholds"), 0);
         QVERIFY(!again->above());
     }
