@@ -332,7 +332,7 @@ bool MDIFormMain::load(const QStringList &arguments)
         else
             mnuDebug->menuAction()->setVisible(false);
     });
-    step([this] { mnuCheckout->menuAction()->setVisible(false); });
+    step([this] { showCheckoutMenu(false); });
     step([] { AppLog().Output(QStringLiteral("Registry Settings loaded"), 9); });
     step([] {
         RegisterFileType(QStringLiteral("Orva"), ProgramTitle, QStringLiteral("Orva Parameter Files"),
@@ -387,7 +387,7 @@ bool MDIFormMain::load(const QStringList &arguments)
     });
     step([this] {
         if (CheckoutMode)
-            mnuCheckout->menuAction()->setVisible(true);
+            showCheckoutMenu(true);
     });
     step([this] {
         if (CheckoutMode && FormCatalog::has(QStringLiteral("FormCheckOutMain")))
@@ -410,7 +410,7 @@ void MDIFormMain::ParseCommandLine(const QStringList &arguments)
             mnuDebug->menuAction()->setVisible(true);
         } else if (sw == QLatin1String("/CHECKOUT")) {
             CheckoutMode = true;
-            mnuCheckout->menuAction()->setVisible(true);
+            showCheckoutMenu(true);
         } else if (sw == QLatin1String("/ONLINE")) {
             OnlineAtStartup = true;
         } else if (sw == QLatin1String("/CMDLINE")) {

@@ -194,6 +194,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showCheckoutMenu(bool shown);
     // Runs one start-up statement; a failure is shown and logged as "Error".
     void step(const std::function<void()> &statement);
     void ParseCommandLine(const QStringList &arguments);

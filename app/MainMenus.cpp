@@ -2,6 +2,7 @@
 // run: blocks, tools, options, tutorants, debug, checkout, window and help.
 #include "app/MDIFormMain.h"
 
+#include "ui/EditParamValue.h"
 #include "ui/ClassMyHtmlHelp.h"
 #include "app/FormAbout.h"
 #include "ui/FormCatalog.h"
@@ -286,7 +287,7 @@ void MDIFormMain::createMenus()
         {.kind = Item, .in = "mnuHelp", .name = "mnuHelpGettingStartedTips", .caption = "&Getting Started Tips...",
          .command = [this] { showGettingStartedTips(); }, .item = &mnuHelpGettingStartedTips},
         {.kind = Item, .in = "mnuHelp", .name = "mnuHelpAbout", .caption = "&About...", .command = [this] {
-             FormAbout about(this, portOpen(), [this] { mnuCheckout->menuAction()->setVisible(true); });
+             FormAbout about(this, portOpen(), [this] { showCheckoutMenu(true); });
              about.exec();
          }, .item = &mnuHelpAbout},
 
@@ -898,10 +899,17 @@ QWidget *MDIFormMain::openWindow(const QString &formName, int instance)
     return OpenSingleForm(formName);
 }
 
-void MDIFormMain::EditParamValue(ClassOrvantas &, const QString &, int)
+void MDIFormMain::showCheckoutMenu(bool shown)
 {
-    // The value-entry dialog joins with the block windows; until then an
-    // edit asked for opens nothing.
+    // A hidden menu keeps its Alt shortcut: while hidden, the Checkout menu
+    // has no mnemonic, so Alt+C reaches the active window ("&Compare to File").
+    mnuCheckout->setTitle(shown ? QStringLiteral("&Checkout") : QStringLiteral("Checkout"));
+    mnuCheckout->menuAction()->setVisible(shown);
+}
+
+void MDIFormMain::EditParamValue(ClassOrvantas &devices, const QString &key, int tag)
+{
+    ::EditParamValue(devices, key, tag, this);
 }
 
 void MDIFormMain::popUpLinkMenu(const LinkMenu &menu, const QPoint &globalPos)

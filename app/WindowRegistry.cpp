@@ -18,6 +18,8 @@
 #include "blocks/FormSetpoints.h"
 #include "blocks/FormThresholds.h"
 #include "blocks/FormTimer.h"
+#include "model/ClassOrvanta.h"
+#include "model/Devices.h"
 #include "tools/FormCommunications.h"
 #include "tools/FormDebug.h"
 #include "tools/FormFindNetworkDevices.h"
@@ -52,6 +54,11 @@ void registerAll()
     addIfAbsent("FormViewParameters", {.create = [](QWidget *parent, WindowHost &host, int mode) -> QWidget * {
                                            auto *form = new FormViewParameters(mode, parent);
                                            form->showHelp = [&host](QWidget *w, const QString &topic) { host.showHelp(w, topic); };
+                                           // A double-click edits the row's parameter on the current device.
+                                           form->editParameter = [&host](int tag) {
+                                               if (ClassOrvanta *device = host.currentDevice())
+                                                   host.EditParamValue(Devices::Orva(), device->Key(), tag);
+                                           };
                                            // The comparison file and the print go through the main window's commands.
                                            auto *main = dynamic_cast<MDIFormMain *>(&host);
                                            form->chooseFile = [main](QWidget *, const QString &directory, const QString &fileName) {

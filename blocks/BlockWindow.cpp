@@ -306,24 +306,30 @@ QMimeData *BlockWindow::dragData(int row) const
     return ParameterDrag::make(tag, control == ParamLinks::Control::LinkLine);
 }
 
+QDrag *BlockWindow::newDrag(int row)
+{
+    QMimeData *data = dragData(row);
+    if (!data)
+        return nullptr;
+    QWidget *source = row == -1 ? static_cast<QWidget *>(LinkLine) : Label1.at(row);
+    auto *drag = new QDrag(source);
+    drag->setMimeData(data);
+    const QPixmap no = m_host.dragImage(QStringLiteral("LinkArrowNo"));
+    drag->setDragCursor(m_host.dragImage(QStringLiteral("LinkArrow")), Qt::LinkAction);
+    drag->setDragCursor(no, Qt::CopyAction);
+    drag->setDragCursor(m_host.dragImage(QStringLiteral("DragOverWatch")), Qt::MoveAction);
+    drag->setDragCursor(no, Qt::IgnoreAction);
+    return drag;
+}
+
 void BlockWindow::LinkMouseDown(int row, int button, const QPoint &globalPos)
 {
     ClassOrvanta *d = device();
     if (!d)
         return;
     if (button == ParamLinks::LeftButton) {
-        QMimeData *data = dragData(row);
-        if (!data)
-            return;
-        QWidget *source = row == -1 ? static_cast<QWidget *>(LinkLine) : Label1.at(row);
-        auto *drag = new QDrag(source);
-        drag->setMimeData(data);
-        const QPixmap yes = m_host.dragImage(QStringLiteral("LinkArrow"));
-        const QPixmap no = m_host.dragImage(QStringLiteral("LinkArrowNo"));
-        drag->setDragCursor(yes, Qt::LinkAction);
-        drag->setDragCursor(no, Qt::CopyAction);
-        drag->setDragCursor(no, Qt::IgnoreAction);
-        drag->exec(Qt::LinkAction | Qt::CopyAction);
+        if (QDrag *drag = newDrag(row))
+            drag->exec(Qt::LinkAction | Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
         return;
     }
     if (button != ParamLinks::RightButton)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class BlockDiagram;
+class QDrag;
 class ClassOrvanta;
 class QLabel;
 class QLineEdit;
@@ -74,6 +75,11 @@ public:
     // The drag a name label (or the link icon, row -1) would start now, or
     // nullptr when it starts none.
     QMimeData *dragData(int row) const;
+    // The drag of a row's name label (-1: the link icon) with its pictures:
+    // "LinkArrow" where a drop links, "LinkArrowNo" where it does not, and
+    // "DragOverWatch" over a watch list (which takes it as a move); nullptr
+    // where no drag starts.
+    QDrag *newDrag(int row);
     // What a left or right mouse button does on a name label (row -1: the link icon).
     void LinkMouseDown(int row, int button, const QPoint &globalPos);
     void CommandIOTutorant_Click();

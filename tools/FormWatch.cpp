@@ -184,7 +184,7 @@ void FormWatch::deleteSelected()
 
 void FormWatch::showAddDialog()
 {
-    FormWatchAdd dialog(this);
+    FormWatchAdd dialog(m_host, this);
     dialog.ParentFrm = this;
     dialog.exec();
 }
@@ -253,9 +253,11 @@ bool FormWatch::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::DragEnter:
         case QEvent::DragMove: {
+            // A block window's drag shows "DragOverWatch" for a move.
             auto *drag = static_cast<QDropEvent *>(event);
             if (ParameterDrag::tagOf(drag->mimeData())) {
-                drag->acceptProposedAction();
+                drag->setDropAction(Qt::MoveAction);
+                drag->accept();
                 return true;
             }
             break;
@@ -265,7 +267,8 @@ bool FormWatch::eventFilter(QObject *watched, QEvent *event)
             const std::optional<int> tag = ParameterDrag::tagOf(drop->mimeData());
             ClassOrvanta *device = CurrentOrva();
             if (tag && device) {
-                drop->acceptProposedAction();
+                drop->setDropAction(Qt::MoveAction);
+                drop->accept();
                 AddWatch(OrvantaType, qint16(*tag), device->Name(), device->ParamName(*tag));
                 return true;
             }

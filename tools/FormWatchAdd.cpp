@@ -2,6 +2,7 @@
 
 #include "ui/ClassMyHtmlHelp.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowHost.h"
 #include "model/ClassOrvanta.h"
 #include "model/DecimalNumber.h"
 #include "model/Devices.h"
@@ -19,19 +20,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// The number of tags of the current device, 0 without one.
-int tagCount()
-{
-    const ClassOrvanta *device = CurrentOrva();
-    return device ? device->ParamCountSoftware() : 0;
-}
-
-} // namespace
-
-FormWatchAdd::FormWatchAdd(QWidget *parent)
+FormWatchAdd::FormWatchAdd(WindowHost &host, QWidget *parent)
     : QDialog(parent)
+    , m_host(host)
 {
     setObjectName(QStringLiteral("FormWatchAdd"));
     setWindowTitle(QStringLiteral("Add to Watch Window"));
@@ -79,14 +70,21 @@ FormWatchAdd::FormWatchAdd(QWidget *parent)
     connect(CommandAdd, &QPushButton::clicked, this, &FormWatchAdd::CommandAdd_Click);
     connect(CommandClose, &QPushButton::clicked, this, &QDialog::reject);
     const QString topic = QString::fromLatin1(FormWatch::HelpTopic);
-    connect(CommandHelp, &QPushButton::clicked, this, [this, topic] { ShowHelpTopic(this, topic); });
-    InstallHelpKey(this, topic);
+    connect(CommandHelp, &QPushButton::clicked, this, [this, topic] { m_host.showHelp(this, topic); });
+    InstallHelpKey(this, [this, topic] { m_host.showHelp(this, topic); });
+}
+
+// The number of tags of the current device, 0 without one.
+int FormWatchAdd::tagCount() const
+{
+    const ClassOrvanta *device = m_host.currentDevice();
+    return device ? device->ParamCountSoftware() : 0;
 }
 
 void FormWatchAdd::TextTag_Change()
 {
     const std::optional<DecimalNumber> number = DecimalNumber::parse(TextTag->text());
-    const ClassOrvanta *device = CurrentOrva();
+    const ClassOrvanta *device = m_host.currentDevice();
     if (device && number && number->isWithin(0, tagCount() - 1))
         TextDescription->setText(device->ParamName(int(number->rounded())));
     else
@@ -97,7 +95,7 @@ void FormWatchAdd::CommandAdd_Click()
 {
     const int count = tagCount();
     const std::optional<DecimalNumber> number = DecimalNumber::parse(TextTag->text());
-    const ClassOrvanta *device = CurrentOrva();
+    const ClassOrvanta *device = m_host.currentDevice();
     if (!device || !number || !number->isWithin(0, count - 1)) {
         ShowTagRangeError(count);
         TextTag->setFocus();

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class FormWatch;
+class WindowHost;
 class QLineEdit;
 class QPushButton;
 
@@ -14,7 +15,7 @@ class FormWatchAdd : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FormWatchAdd(QWidget *parent = nullptr);
+    explicit FormWatchAdd(WindowHost &host, QWidget *parent = nullptr);
 
     // The watch window that receives the rows; set before the dialog is shown.
     FormWatch *ParentFrm = nullptr;
@@ -31,6 +32,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    int tagCount() const;
     void TextTag_Change();
     void ShowTagRangeError(int count);
+
+    WindowHost &m_host;
 };

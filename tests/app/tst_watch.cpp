@@ -12,14 +12,18 @@
 #include "common/TestSupport.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
+#include "model/EnteredValueChecks.h"
+#include "model/ParamState.h"
 #include "model/Global.h"
 #include "model/ModelHost.h"
 #include "platform/MessageService.h"
 #include "tools/FormNetwork.h"
+#include "tools/FormViewParameters.h"
 #include "tools/FormWatch.h"
 #include "tools/FormWatchAdd.h"
 #include "tools/WatchListModel.h"
 #include "tools/WatchRowView.h"
+#include "ui/FormModifyValue.h"
 #include "ui/ParameterDrag.h"
 
 #include <QAction>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -92,16 +97,20 @@ struct Watch {
         form->ListView1->selectionModel()->setCurrentIndex(form->model()->index(row, 0),
                                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    void drop(int tag)
+    // Drops a block window's drag of the tag on the list; the action the
+    // list chose on entering (which picks the drag's picture).
+    Qt::DropAction drop(int tag)
     {
         QMimeData data;
         data.setData(ParameterDrag::mimeType(), QByteArray::number(tag));
         QWidget *viewport = form->ListView1->viewport();
         const QPointF at(5, 5);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        const Qt::DropActions offered = Qt::LinkAction | Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at.toPoint(), offered, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &drop);
+        return enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
     }
 };
 
@@ -287,7 +296,7 @@ private slots:
         // A drop goes below the selected row, for the device current at the drop.
         watch.select(1);
         CurrentDevice = 2;
-        watch.drop(TagRampOutput);
+        QCOMPARE(watch.drop(TagRampOutput), Qt::MoveAction);   // the "DragOverWatch" picture
         QCOMPARE(watch.column(0), QStringList({"10", "20", "225", "30"}));
         QCOMPARE(watch.column(WatchListModel::ColumnDeviceName), QStringList({"Orvanta1", "Orvanta1", "Orvanta2", "Orvanta1"}));
         QCOMPARE(watch.column(WatchListModel::ColumnDescription).at(2), QStringLiteral("Ramp Output"));
@@ -369,7 +378,7 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(int, tag);
         Watch watch;
-        FormWatchAdd dialog;
+        FormWatchAdd dialog(watch.host);
         dialog.ParentFrm = watch.form;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Add to Watch Window"));
         QCOMPARE(dialog.TextTag->maxLength(), 3);
@@ -585,6 +594,75 @@ private slots:
         QVERIFY(w->WatchModified());
         QCOMPARE(MessageService::records().size(), 1);
         QVERIFY2(MessageService::records().first().text.startsWith("Row 3 (tag 50"), qPrintable(MessageService::records().first().text));
+    }
+
+    // --- value entry ---------------------------------------------------------
+
+    // Double-clicking a watch row edits the parameter of the row's own device
+    // through the value-entry dialog, whichever device is current; the
+    // parameter list's double-click edits the current device.
+    void editsGoThroughTheValueEntry()
+    {
+        MDIFormMain &main = startMain();
+        ClassOrvanta &first = *CurrentOrva();
+        ClassOrvanta *other = Devices::Orva().findByName(QStringLiteral("Orvanta2"));
+        ClassOrvanta &second = other ? *other : *Devices::Orva().Add("Orvanta2", 2);
+        // A parameter both devices may change, to which "1" means a new value.
+        int tag = -1;
+        qint32 entered = 0;
+        for (int t = 1; t < first.ParamCountSoftware() && tag < 0; ++t) {
+            const EnteredValue one = EnteredValue::Scale(QStringLiteral("1"), first.ParamAttributes(t));
+            if (GetParamState(first, t) == 0 && GetParamState(second, t) == 0
+                && !first.IsType(AttrDestinationSelector | AttrSourceSelector, t) && one.value >= first.ParamMin(t)
+                && one.value <= first.ParamMax(t) && one.value != first.ParamValue(t) && one.value != second.ParamValue(t)) {
+                tag = t;
+                entered = one.value;
+            }
+        }
+        QVERIFY(tag > 0);
+        const qint32 firstBefore = first.ParamValue(tag);
+        const qint32 secondBefore = second.ParamValue(tag);
+        auto whenDialogOpensEnterOne = [this] {
+            MessageService::reset();   // a real dialog, not a scripted run
+            QTimer::singleShot(0, this, [] {
+                // The dialog is closed whatever happens, so a failure never hangs.
+                if (auto *dialog = qobject_cast<FormModifyValue *>(QApplication::activeModalWidget())) {
+                    dialog->TextValue[2]->setText(QStringLiteral("1"));
+                    dialog->CommandOK->click();
+                    if (dialog->isVisible())
+                        dialog->reject();
+                }
+            });
+        };
+
+        trigger("mnuToolsWatchNew");
+        auto *w = qobject_cast<FormWatch *>(main.ActiveForm());
+        QVERIFY(w);
+        w->AddWatch("Orvanta", qint16(tag), "Orvanta2", first.ParamName(tag));
+        CurrentDevice = QVariant(first.Key());
+        const QRect cell = w->ListView1->visualRect(w->model()->index(0, 0));
+        QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, {}, cell.center());
+        whenDialogOpensEnterOne();
+        QTest::mouseDClick(w->ListView1->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(second.ParamValue(tag), entered);
+        QCOMPARE(first.ParamValue(tag), firstBefore);
+
+        second.setParamValue(tag, secondBefore);
+        trigger("mnuListParameters(0)");
+        auto *list = qobject_cast<FormViewParameters *>(main.ActiveForm());
+        QVERIFY(list);
+        QTreeWidgetItem *item = nullptr;
+        for (int i = 0; i < list->ListView1->topLevelItemCount() && !item; ++i)
+            if (list->ListView1->topLevelItem(i)->text(0).trimmed() == QString::number(tag))
+                item = list->ListView1->topLevelItem(i);
+        QVERIFY(item);
+        list->ListView1->scrollToItem(item);
+        const QPoint at = list->ListView1->visualItemRect(item).center();
+        QTest::mouseClick(list->ListView1->viewport(), Qt::LeftButton, {}, at);
+        whenDialogOpensEnterOne();
+        QTest::mouseDClick(list->ListView1->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(first.ParamValue(tag), entered);
+        QCOMPARE(second.ParamValue(tag), secondBefore);
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QDrag>
 #include <QtTest>
 
 #include <memory>
@@ -233,6 +234,21 @@ private slots:
         QCOMPARE(general->Label1[0]->palette().color(QPalette::WindowText).rgb() & 0xFFFFFF, 0x0000FFu);
         QCOMPARE(general->Text1[0]->toolTip(),
                  QStringLiteral("Destination-Read Only via Internal Link 1 from (115) ") + d().ParamName(Aux1));
+    }
+
+    // A row's drag shows "LinkArrow" where a drop links, "LinkArrowNo" where
+    // none does, and "DragOverWatch" for the move a watch list takes.
+    void drag_pictures()
+    {
+        BlockWindow *aux = open(QStringLiteral("FormAux"));
+        std::unique_ptr<QDrag> drag(aux->newDrag(0));
+        QVERIFY(drag);
+        const QList<QPair<Qt::DropAction, QString>> pictures = {{Qt::LinkAction, "LinkArrow"},
+                                                                {Qt::CopyAction, "LinkArrowNo"},
+                                                                {Qt::MoveAction, "DragOverWatch"},
+                                                                {Qt::IgnoreAction, "LinkArrowNo"}};
+        for (const auto &[action, key] : pictures)
+            QVERIFY2(drag->dragCursor(action).toImage() == m_host.dragImage(key).toImage(), qPrintable(key));
     }
 
     void drop_on_an_unset_destination_selector_sets_it()

@@ -73,8 +73,9 @@ QPixmap FakeWindowHost::dragImage(const QString &key) const
 {
     if (!dragImageKeys().contains(key))
         return {};
+    // A colour of its own for each picture, so tests can tell them apart.
     QPixmap picture(16, 16);
-    picture.fill(Qt::black);
+    picture.fill(QColor::fromHsv(int(dragImageKeys().indexOf(key)) * 50, 255, 200));
     return picture;
 }
 
