@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -663,6 +664,24 @@ private slots:
         QTest::mouseDClick(list->ListView1->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(first.ParamValue(tag), entered);
         QCOMPARE(second.ParamValue(tag), secondBefore);
+    }
+
+    // Outside checkout mode the hidden Checkout menu leaves Alt+C to the
+    // parameter list's "&Compare to File".
+    void altCReachesTheParameterList()
+    {
+        MDIFormMain &main = startMain();
+        QVERIFY(!main.menuItems.value("mnuCheckout")->isVisible());
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        trigger("mnuListParameters(0)");
+        auto *list = qobject_cast<FormViewParameters *>(main.ActiveForm());
+        QVERIFY(list);
+        QVERIFY(list->OptionView[0]->isChecked());
+        list->ListView1->setFocus();
+        QTest::keyClick(list->ListView1, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(list->OptionView[2]->isChecked());
     }
 };
 
