@@ -8,6 +8,7 @@
 #include "platform/MessageService.h"
 #include "ui/ParameterDrag.h"
 
+#include "common/BlockWindowFixture.h"
 #include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
 
@@ -24,13 +25,6 @@
 
 namespace {
 
-class Host : public ModelHost
-{
-public:
-    bool online = false;
-    bool isOnline() const override { return online; }
-};
-
 constexpr int Aux1 = 115;
 constexpr int General1 = 472;
 
@@ -38,37 +32,17 @@ constexpr int General1 = 472;
 
 // The generic block window on a fake host: rows, refresh, editing, help,
 // and linking by synthetic drag and drop.
-class TestBlockWindow : public QObject
+class TestBlockWindow : public QObject, public BlockWindowFixture
 {
     Q_OBJECT
 
-    FakeWindowHost m_host;
-    Host m_model;
-    std::vector<std::unique_ptr<QWidget>> m_windows;
-
-    ClassOrvanta &d() { return *CurrentOrva(); }
 
     BlockWindow *open(const QString &form, int instance = 0)
     {
-        const BlockDescription *desc = BlockCatalog::find(form);
-        if (!desc)
-            return nullptr;
-        QWidget *w = BlockWindow::create(*desc, m_host, instance, nullptr);
-        if (!w)
-            return nullptr;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_windows.emplace_back(w);
-        auto *window = qobject_cast<BlockWindow *>(w);
-        window->RefreshBlockValues();
+        BlockWindow *window = make(form, instance);
+        if (window)
+            window->RefreshBlockValues();
         return window;
-    }
-
-    QStringList texts()
-    {
-        QStringList t;
-        for (const MessageService::Record &r : MessageService::records())
-            t << r.text;
-        return t;
     }
 
     // Drags the row (-1: the link icon) of one window onto a row of another:
@@ -96,34 +70,10 @@ class TestBlockWindow : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        TestSupport::isolateUserFiles();
-        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
-        InitStateColors();
-        StateColors = DefaultStateColors;
-        setModelHost(&m_model);
-    }
-
-    void init()
-    {
-        m_model.online = false;
-        m_host.calls.clear();
-        m_host.linkMenus.clear();
-        Devices::reset();
-        QVERIFY(AddNewDevice());
-        CurrentDevice = 1;
-        MessageService::setScriptedAnswers({});
-        MessageService::clearRecords();
-    }
-
-    void cleanup() { m_windows.clear(); }
-
-    void cleanupTestCase()
-    {
-        setModelHost(nullptr);
-        Devices::reset();
-    }
+    void initTestCase() { setUpTestCase(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void cleanupTestCase() { tearDownTestCase(); }
 
     // Every window of the catalog, every instance: caption, rows filled
     // after one tick, F1 from a value box shows its topic.

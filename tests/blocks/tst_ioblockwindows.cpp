@@ -15,6 +15,7 @@
 #include "platform/MessageService.h"
 
 #include "common/ClassOrvantaTestAccess.h"
+#include "common/BlockWindowFixture.h"
 #include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
 
@@ -29,51 +30,23 @@
 
 namespace {
 
-class Host : public ModelHost
-{
-public:
-    bool online = false;
-    bool isOnline() const override { return online; }
-};
-
 constexpr int Aux1 = 115;
 
 } // namespace
 
 // The input and output windows' own rules on a fake host: terminals,
 // simulation controls offline and online, readouts and drawn positions.
-class TestIOBlockWindows : public QObject
+class TestIOBlockWindows : public QObject, public BlockWindowFixture
 {
     Q_OBJECT
 
-    FakeWindowHost m_host;
-    Host m_model;
-    std::vector<std::unique_ptr<QWidget>> m_windows;
-
-    ClassOrvanta &d() { return *CurrentOrva(); }
 
     template <class Window>
     Window *open(const QString &form, int instance)
     {
-        auto *w = new Window(*BlockCatalog::find(form), m_host, instance, nullptr);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_windows.emplace_back(w);
+        Window *w = make<Window>(form, instance);
         w->RefreshBlockValues();
         return w;
-    }
-
-    void setOnline(bool online)
-    {
-        m_host.online = online;
-        m_model.online = online;
-    }
-
-    QStringList texts()
-    {
-        QStringList t;
-        for (const MessageService::Record &r : MessageService::records())
-            t << r.text;
-        return t;
     }
 
     QVector<qint32> linkValues()
@@ -87,33 +60,10 @@ class TestIOBlockWindows : public QObject
     QString shown(int tag) { return Devices::Orva().OrvaFormat(d().ParamValue(tag), d().ParamAttributes(tag)); }
 
 private slots:
-    void initTestCase()
-    {
-        TestSupport::isolateUserFiles();
-        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
-        InitStateColors();
-        StateColors = DefaultStateColors;
-        setModelHost(&m_model);
-    }
-
-    void init()
-    {
-        setOnline(false);
-        m_host.calls.clear();
-        Devices::reset();
-        QVERIFY(AddNewDevice());
-        CurrentDevice = 1;
-        MessageService::setScriptedAnswers({});
-        MessageService::clearRecords();
-    }
-
-    void cleanup() { m_windows.clear(); }
-
-    void cleanupTestCase()
-    {
-        setModelHost(nullptr);
-        Devices::reset();
-    }
+    void initTestCase() { setUpTestCase(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void cleanupTestCase() { tearDownTestCase(); }
 
     void digital_input_terminals_data()
     {

@@ -14,6 +14,7 @@
 #include "platform/MessageService.h"
 
 #include "common/ClassOrvantaTestAccess.h"
+#include "common/BlockWindowFixture.h"
 #include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
 
@@ -26,12 +27,6 @@
 #include <memory>
 
 namespace {
-
-class Host : public ModelHost
-{
-public:
-    bool isOnline() const override { return false; }
-};
 
 constexpr int DriveStatus = 422;
 constexpr int RampBypass = 305;
@@ -47,24 +42,17 @@ enum class Block { None, ReadOnly, Linked, IcrRunning };
 
 Q_DECLARE_METATYPE(Block)
 
-class TestRampSetpointWindows : public QObject
+class TestRampSetpointWindows : public QObject, public BlockWindowFixture
 {
     Q_OBJECT
 
-    FakeWindowHost m_host;
-    Host m_model;
-    std::vector<std::unique_ptr<QWidget>> m_windows;
-
-    ClassOrvanta &d() { return *CurrentOrva(); }
 
     // A window shown (so its drawing is laid out) and refreshed once.
     template <class Window>
     Window *open(const QString &form, bool refresh = true)
     {
-        auto *w = new Window(*BlockCatalog::find(form), m_host, 0, nullptr);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        Window *w = make<Window>(form);
         w->TimerUpdateScreen.stop();
-        m_windows.emplace_back(w);
         w->show();
         if (refresh)
             w->RefreshBlockValues();
@@ -103,32 +91,10 @@ class TestRampSetpointWindows : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        TestSupport::isolateUserFiles();
-        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
-        InitStateColors();
-        StateColors = DefaultStateColors;
-        setModelHost(&m_model);
-    }
-
-    void init()
-    {
-        m_host.calls.clear();
-        Devices::reset();
-        QVERIFY(AddNewDevice());
-        CurrentDevice = 1;
-        MessageService::setScriptedAnswers({});
-        MessageService::clearRecords();
-    }
-
-    void cleanup() { m_windows.clear(); }
-
-    void cleanupTestCase()
-    {
-        setModelHost(nullptr);
-        Devices::reset();
-    }
+    void initTestCase() { setUpTestCase(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void cleanupTestCase() { tearDownTestCase(); }
 
     void calibration_rows_and_buttons()
     {

@@ -12,6 +12,7 @@
 #include "platform/MessageService.h"
 
 #include "common/ClassOrvantaTestAccess.h"
+#include "common/BlockWindowFixture.h"
 #include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
 
@@ -23,13 +24,6 @@
 
 namespace {
 
-class Host : public ModelHost
-{
-public:
-    bool online = false;
-    bool isOnline() const override { return online; }
-};
-
 enum Tag { Reset = 311, Threshold = 312, LessThanOrEqual = 313, GreaterThan = 314, Output = 315, ResetInvert = 365,
            Timer = 428 };
 
@@ -37,24 +31,17 @@ using Inputs = QList<qint32>;
 
 } // namespace
 
-class TestTimerThresholdWindows : public QObject
+class TestTimerThresholdWindows : public QObject, public BlockWindowFixture
 {
     Q_OBJECT
 
-    FakeWindowHost m_host;
-    Host m_model;
-    std::vector<std::unique_ptr<QWidget>> m_windows;
-
-    ClassOrvanta &d() { return *CurrentOrva(); }
     static void put(ClassOrvanta &device, int tag, qint32 value) { ClassOrvantaTestAccess::row(device, tag).value = value; }
     void put(int tag, qint32 value) { put(d(), tag, value); }
 
     template <class Window>
     Window *open(const QString &form, int instance = 0)
     {
-        auto *w = new Window(*BlockCatalog::find(form), m_host, instance, nullptr);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_windows.emplace_back(w);
+        Window *w = make<Window>(form, instance);
         w->show();
         return w;
     }
@@ -73,39 +60,11 @@ class TestTimerThresholdWindows : public QObject
         return diagram ? diagram->diagramSwitch(0).position() : -1;
     }
 
-    void setOnline(bool online)
-    {
-        m_host.online = online;
-        m_model.online = online;
-    }
-
 private slots:
-    void initTestCase()
-    {
-        TestSupport::isolateUserFiles();
-        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
-        InitStateColors();
-        StateColors = DefaultStateColors;
-        setModelHost(&m_model);
-    }
-
-    void init()
-    {
-        setOnline(false);
-        Devices::reset();
-        QVERIFY(AddNewDevice());
-        CurrentDevice = 1;
-        MessageService::setScriptedAnswers({});
-        MessageService::clearRecords();
-    }
-
-    void cleanup() { m_windows.clear(); }
-
-    void cleanupTestCase()
-    {
-        setModelHost(nullptr);
-        Devices::reset();
-    }
+    void initTestCase() { setUpTestCase(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void cleanupTestCase() { tearDownTestCase(); }
 
     void timer_ticks_data()
     {
