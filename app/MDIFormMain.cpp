@@ -153,12 +153,6 @@ MDIFormMain::MDIFormMain(QWidget *parent)
     TimerEmulateOrva.setInterval(500);
     connect(&TimerEmulateOrva, &QTimer::timeout, this, &MDIFormMain::TimerEmulateOrva_Timer);
 
-    // The port's receive event reaches the master; nothing else of it does.
-    connect(MSComm1, &::CommPort::OnComm, this, [this] {
-        if (MSComm1->CommEvent() == ::CommPort::comEvReceive && mbMaster)
-            mbMaster->mmReceiveEvent();
-    });
-
     Forms::install(this);
 }
 
@@ -232,7 +226,8 @@ bool MDIFormMain::load(const QStringList &arguments)
         mbMaster = new ModbusMaster(this);
         mbMaster->setObjectName(QStringLiteral("mbMaster"));
     });
-    step([this] { mbMaster->setMbCommControl(MSComm1); });
+    // The port's receive event reaches the master; nothing else of it does.
+    step([this] { mbMaster->bindPort(*MSComm1); });
     step([this] { mbMaster->setMbAddrMode(0); });
     step([this] { engine = new OnlineEngine(*this, *MSComm1, *mbMaster); });
     step([] { AppLog().Output(QStringLiteral("Modbus Master Setup Complete"), 9); });
@@ -300,19 +295,22 @@ bool MDIFormMain::load(const QStringList &arguments)
         SettingsSchema::repair(stored);
         m_serial = stored.Serial;
         TipNumber = stored.TipNumber;
-        if (engine) {
-            engine->setCrcErrorLevel(m_serial.CrcErrorLevel);
-            engine->setTimeoutErrorLevel(m_serial.TimeoutErrorLevel);
-        }
     });
     step([this] { UpdateModbusMasterTimings(); });
     step([this] { LoadMRUList(); });
-    step([this] {
+    // A port that cannot be set leaves the main port without one: it never
+    // falls back to another. Going online says why; a start that goes online
+    // at once leaves it to that, so the user is told once.
+    try {
+        MSComm1->setCommPort(m_serial.CommPort);
         const QString port = m_serial.CommPort.trimmed();
         if (port.startsWith(QLatin1Char('/')) && !QFileInfo::exists(port))
             throw AppError(::CommPort::ErrInvalidPort, QStringLiteral("Invalid port \"%1\": no such device").arg(m_serial.CommPort));
-        MSComm1->setCommPort(m_serial.CommPort);
-    });
+    } catch (const AppError &e) {
+        if (!OnlineAtStartup)
+            ::ShowMessage(e.description(), 0, QString());
+        AppLog().Output(QStringLiteral("Error"), 9);
+    }
     step([this] { MSComm1->setSettings(m_serial.lineSettingsText()); });
     step([] { AppLog().Output(QStringLiteral("Registry-Comm Settings"), 9); });
 
@@ -586,8 +584,6 @@ void MDIFormMain::ToggleComStatus()
     if (!engine)
         return;
     if (!portOpen()) {
-        engine->setCrcErrorLevel(m_serial.CrcErrorLevel ? m_serial.CrcErrorLevel : 25);
-        engine->setTimeoutErrorLevel(m_serial.TimeoutErrorLevel ? m_serial.TimeoutErrorLevel : 25);
         engine->RunCommStateMachine(true);
         return;
     }
@@ -606,6 +602,15 @@ void MDIFormMain::ToggleComStatus()
             return;
     }
     engine->setOfflineRequested(true);
+}
+
+void MDIFormMain::PortUnavailable(const QString &reason)
+{
+    const QString text = reason + CRLF + CRLF + QStringLiteral("Open the serial settings?");
+    if (::ShowMessage(text, 36, ProgramTitle) != MessageService::IdYes)
+        return;
+    // After the engine has come to rest offline.
+    QTimer::singleShot(0, this, [this] { OpenSingleForm(QStringLiteral("FormCommunications")); });
 }
 
 void MDIFormMain::UpdateModbusMasterTimings()

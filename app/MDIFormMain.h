@@ -116,6 +116,9 @@ public:
     void setProgressMax(int max) override;
     void setProgressValue(int value) override;
     void setBusyPointer(bool busy) override;
+    quint8 crcErrorLevel() const override { return m_serial.CrcErrorLevel; }
+    quint8 timeoutErrorLevel() const override { return m_serial.TimeoutErrorLevel; }
+    void PortUnavailable(const QString &reason) override;
 
     // --- ModelHost and WindowHost
     bool isOnline() const override { return portOpen(); }

@@ -1,6 +1,6 @@
 #include "comms/ModbusMaster.h"
 
-#include "comms/IntegerByte.h"
+#include "comms/ModbusPdu.h"
 #include "model/Global.h"
 #include "platform/AppError.h"
 #include "platform/serial/CommPort.h"
@@ -18,25 +18,19 @@ const char *const ExceptionTexts[] = {
     "Negative Acknowledge", "Memory Parity Error",
 };
 
-void checkRange(qint64 value, qint64 low, qint64 high)
-{
-    if (value < low || value > high)
-        throw AppError::overflow();
-}
-
-void checkByte(qint64 value) { checkRange(value, 0, 255); }
-void checkWord(qint64 value) { checkRange(value, -32768, 65535); }
-
 } // namespace
 
 ModbusMaster::ModbusMaster(QObject *parent) : QObject(parent)
 {
-    for (QTimer *timer : {&m_responseTimer, &m_frameGapTimer}) {
+    for (QTimer *timer : {&m_responseTimer, &m_frameGapTimer, &m_deadlineTimer, &m_holdTimer}) {
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
     }
     connect(&m_responseTimer, &QTimer::timeout, this, &ModbusMaster::ResponseTimedOut);
     connect(&m_frameGapTimer, &QTimer::timeout, this, &ModbusMaster::FrameReceived);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &ModbusMaster::ReplyDeadlinePassed);
+    connect(&m_holdTimer, &QTimer::timeout, this, &ModbusMaster::holdCheck);
+    m_clock.start();
 }
 
 ModbusMaster::~ModbusMaster() = default;
@@ -72,232 +66,262 @@ void ModbusMaster::setMbCommControl(CommPort *port)
         port->setInputMode(1);
 }
 
-void ModbusMaster::AddTxByte(int value, bool updateCrc, bool startFrame)
+void ModbusMaster::bindPort(CommPort &port)
 {
-    checkByte(value);
-    if (startFrame) {
-        m_txFrame.clear();
-    } else if (m_txFrame.size() >= MaxFrameBytes) {
-        // The frame index is one byte: a 257th byte does not fit.
-        throw AppError::overflow();
-    }
-    m_txFrame.append(char(value));
-    if (updateCrc)
-        m_crc.CrcRevUpdate(quint8(value));
+    disconnect(m_receiveConnection);
+    setMbCommControl(&port);
+    m_receiveConnection = connect(&port, &CommPort::OnComm, this, [this, &port] {
+        if (port.CommEvent() == CommPort::comEvReceive && m_port == &port)
+            mmReceiveEvent();
+    });
 }
 
-void ModbusMaster::addWord(int value)
+bool ModbusMaster::buildAndSend(const std::function<QByteArray()> &build)
 {
-    quint8 bytes[2];
-    IntegerToBytes(qint16(value), bytes);
-    AddTxByte(bytes[1], true, false);
-    AddTxByte(bytes[0], true, false);
+    try {
+        m_txFrame = build();
+    } catch (const AppError &e) {
+        ShowMessage(e.description(), 0);
+        return false;
+    }
+    return SendFrame();
 }
 
 bool ModbusMaster::mmRead(int SlaveAddress, int RegisterAddress, int NumOfRegisters)
 {
-    try {
-        checkByte(SlaveAddress);
-        checkWord(RegisterAddress);
-        checkWord(NumOfRegisters);
-        const int address = m_addrMode == 1 ? RegisterAddress - 1 : RegisterAddress;
-        checkWord(address);
-        m_crc.CrcRevReset();
-        AddTxByte(SlaveAddress, true, true);
-        AddTxByte(3, true, false);
-        addWord(address);
-        addWord(NumOfRegisters);
-    } catch (const AppError &e) {
-        ShowMessage(e.description(), 0);
-        return false;
-    }
-    return SendFrame();
+    return buildAndSend([&] { return ModbusPdu::readRequest(SlaveAddress, RegisterAddress, NumOfRegisters, m_addrMode); });
 }
 
 bool ModbusMaster::mmDiagnostic(int SlaveAddress, qint32 SubFunction, int Data)
 {
-    try {
-        checkByte(SlaveAddress);
-        checkRange(SubFunction, -32768, 32767);
-        checkWord(Data);
-        m_crc.CrcRevReset();
-        AddTxByte(SlaveAddress, true, true);
-        AddTxByte(8, true, false);
-        addWord(SubFunction);
-        addWord(Data);
-    } catch (const AppError &e) {
-        ShowMessage(e.description(), 0);
-        return false;
-    }
-    return SendFrame();
+    return buildAndSend([&] { return ModbusPdu::diagnosticRequest(SlaveAddress, SubFunction, Data); });
 }
 
 bool ModbusMaster::mmWrite(int SlaveAddress, int RegisterAddress, const QByteArray &SourceArray, int NumOfRegisters)
 {
-    try {
-        checkByte(SlaveAddress);
-        checkWord(RegisterAddress);
-        checkRange(NumOfRegisters, 1, MaxWriteRegisters);
-        const int count = 2 * NumOfRegisters;
-        if (SourceArray.size() < count)
-            throw AppError::subscript();
-        const int address = m_addrMode == 1 ? RegisterAddress - 1 : RegisterAddress;
-        checkWord(address);
-        m_crc.CrcRevReset();
-        AddTxByte(SlaveAddress, true, true);
-        AddTxByte(0x10, true, false);
-        addWord(address);
-        addWord(NumOfRegisters);
-        AddTxByte(count, true, false);
-        for (int i = 0; i < count; ++i)
-            AddTxByte(quint8(SourceArray.at(i)), true, false);
-    } catch (const AppError &e) {
-        ShowMessage(e.description(), 0);
-        return false;
-    }
-    return SendFrame();
+    return buildAndSend([&] {
+        return ModbusPdu::writeRequest(SlaveAddress, RegisterAddress, SourceArray, NumOfRegisters, m_addrMode);
+    });
 }
 
 bool ModbusMaster::mmExtendedRead(int SlaveAddress, int ExtensionCode, qint32 StartAddress, int NumOfBytes)
 {
-    try {
-        checkByte(SlaveAddress);
-        checkByte(ExtensionCode);
-        checkByte(NumOfBytes);
-        quint8 address[4];
-        LongToBytes(StartAddress, address);
-        m_crc.CrcRevReset();
-        AddTxByte(SlaveAddress, true, true);
-        AddTxByte(0x43, true, false);
-        AddTxByte(ExtensionCode, true, false);
-        AddTxByte(address[2], true, false);
-        AddTxByte(address[1], true, false);
-        AddTxByte(address[0], true, false);
-        AddTxByte(NumOfBytes, true, false);
-    } catch (const AppError &e) {
-        ShowMessage(e.description(), 0);
-        return false;
-    }
-    return SendFrame();
+    return buildAndSend([&] { return ModbusPdu::extendedReadRequest(SlaveAddress, ExtensionCode, StartAddress, NumOfBytes); });
 }
 
 bool ModbusMaster::mmExtendedWrite(int SlaveAddress, int ExtensionCode, qint32 StartAddress,
                                    const QByteArray &SourceArray, qint32 SourceIndex, int NumOfBytes)
 {
-    try {
-        checkByte(SlaveAddress);
-        checkByte(ExtensionCode);
-        checkByte(NumOfBytes);
-        checkRange(NumOfBytes, 1, MaxExtendedWriteBytes);
-        if (SourceIndex < 0 || qint64(SourceIndex) + NumOfBytes > SourceArray.size())
-            throw AppError::subscript();
-        quint8 address[4];
-        LongToBytes(StartAddress, address);
-        m_crc.CrcRevReset();
-        AddTxByte(SlaveAddress, true, true);
-        AddTxByte(0x50, true, false);
-        AddTxByte(ExtensionCode, true, false);
-        AddTxByte(address[2], true, false);
-        AddTxByte(address[1], true, false);
-        AddTxByte(address[0], true, false);
-        AddTxByte(NumOfBytes, true, false);
-        for (int i = 0; i < NumOfBytes; ++i)
-            AddTxByte(quint8(SourceArray.at(SourceIndex + i)), true, false);
-    } catch (const AppError &e) {
-        ShowMessage(e.description(), 0);
-        return false;
-    }
-    return SendFrame();
+    return buildAndSend([&] {
+        return ModbusPdu::extendedWriteRequest(SlaveAddress, ExtensionCode, StartAddress, SourceArray, SourceIndex,
+                                               NumOfBytes);
+    });
 }
 
 bool ModbusMaster::SendFrame()
 {
     try {
-        const quint16 crc = m_crc.CRC();
-        AddTxByte(crc & 0xFF, false, false);
-        AddTxByte(crc >> 8, false, false);
         if (!m_port)
             throw AppError(CommPort::ErrPortNotOpen, QStringLiteral("No serial port is bound to the Modbus master"));
-        // A request sent while another is outstanding abandons the older one.
-        m_outstanding = false;
-        m_responseTimer.stop();
-        m_frameGapTimer.stop();
-        m_port->setRThreshold(1);
-        m_port->setInBufferCount(0);
-        m_state = WaitingForResponse;
-        m_crc.CrcRevReset();
-        m_port->Output(m_txFrame);
-        // The wait for the reply begins when the request's last byte has
-        // left, so long writes at low baud rates do not time out early.
-        const int txMs = m_port->lineSettings().wireMilliseconds(m_txFrame.size());
-        m_outstanding = true;
-        m_responseTimer.start(effectiveTimeoutMs() + txMs);
+        if (!m_port->PortOpen())
+            throw AppError(CommPort::ErrPortNotOpen, QStringLiteral("Port %1 is not open").arg(m_port->commPort()));
     } catch (const AppError &e) {
+        stopTimers();
         m_outstanding = false;
-        m_responseTimer.stop();
+        m_holding = false;
         ShowMessage(e.description(), 0);
         return false;
     }
+    // A request sent while another is outstanding abandons the older one.
+    stopTimers();
+    m_outstanding = true;
+    m_state = WaitingForResponse;
+    // Whatever arrived since the last reply ended belongs to no request.
+    m_port->setInBufferCount(0);
+    m_port->setRThreshold(1);
+
+    const qint64 now = m_clock.elapsed();
+    m_quietNeeded = 0;
+    m_earliestSend = now;
+    if (m_afterError) {
+        // The tail of a cut reply may still be coming: let it end first.
+        m_quietNeeded = effectiveGotFrameMs();
+    }
+    const bool lateAnswerCouldPass = !m_lateFrame.isEmpty() && m_txFrame != m_lateFrame
+        && m_txFrame.left(2) == m_lateFrame.left(2);
+    if (lateAnswerCouldPass) {
+        // A request that timed out may still be answered, and an answer from
+        // the same slave to the same function could pass for this request's.
+        // Its latest attempt would have been answered by m_lateUntil at the
+        // time-out's pace: wait one more time-out past that, and for a
+        // time-out of silence. (Another slave's or function's answer is
+        // refused by its address or function anyway.)
+        m_quietNeeded = qMax(m_quietNeeded, effectiveTimeoutMs());
+        m_earliestSend = qMax(now, m_lateUntil + effectiveTimeoutMs());
+    }
+    if (m_quietNeeded == 0 && m_earliestSend <= now) {
+        transmit();
+        return true;
+    }
+    m_holding = true;
+    m_holdStart = now;
+    m_lastByteAt = now;
+    m_holdBytes = 0;
+    holdCheck();
     return true;
+}
+
+void ModbusMaster::holdCheck()
+{
+    if (!m_holding)
+        return;
+    const qint64 now = m_clock.elapsed();
+    const qint64 quietAt = m_lastByteAt + m_quietNeeded;
+    const qint64 sendAt = qMax(quietAt, m_earliestSend);
+    // A line that never goes quiet must not hold the request for ever: a
+    // longest frame of bytes is no tail, and the wait is bounded in time.
+    const qint64 giveUpAt = qMax(m_holdStart, m_earliestSend) + longestReplyMs();
+    const bool babbling = m_holdBytes >= MaxFrameBytes && now >= m_earliestSend;
+    if (now >= sendAt || now >= giveUpAt || babbling) {
+        transmit();
+        return;
+    }
+    m_holdTimer.start(int(qMin(sendAt, giveUpAt) - now));
+}
+
+void ModbusMaster::transmit()
+{
+    m_holding = false;
+    m_holdTimer.stop();
+    m_afterError = false;
+    const qint64 now = m_clock.elapsed();
+    const int txMs = m_port->lineSettings().wireMilliseconds(m_txFrame.size());
+    if (!m_lateFrame.isEmpty()) {
+        if (m_txFrame == m_lateFrame)
+            m_lateUntil = now + txMs + effectiveTimeoutMs();
+        else
+            m_lateFrame.clear();
+    }
+    try {
+        m_port->setInBufferCount(0);
+        m_port->setRThreshold(1);
+        m_port->Output(m_txFrame);
+    } catch (const AppError &) {
+        // The port went away while the request waited for a quiet line:
+        // nothing was sent, so nothing answers.
+        QTimer::singleShot(0, this, [this, frame = m_txFrame] {
+            if (m_outstanding && !m_holding && m_state == WaitingForResponse && m_txFrame == frame)
+                finish(NoResponseTimeout, 0);
+        });
+        return;
+    }
+    // The wait for the reply begins when the request's last byte has left,
+    // so long writes at low baud rates do not time out early. Whatever keeps
+    // arriving, the reply is over once the longest frame could have come.
+    m_responseTimer.start(effectiveTimeoutMs() + txMs);
+    m_deadlineTimer.start(txMs + longestReplyMs());
+}
+
+int ModbusMaster::longestReplyMs() const
+{
+    const int wire = m_port ? m_port->lineSettings().wireMilliseconds(MaxFrameBytes) : 0;
+    return effectiveTimeoutMs() + wire;
+}
+
+void ModbusMaster::stopTimers()
+{
+    m_responseTimer.stop();
+    m_frameGapTimer.stop();
+    m_deadlineTimer.stop();
+    m_holdTimer.stop();
 }
 
 void ModbusMaster::mmReceiveEvent()
 {
-    // Bytes with no request outstanding are left for the next request to
-    // discard; they never reach the owner.
-    if (!m_outstanding || !m_port)
+    if (!m_port)
         return;
+    if (!m_outstanding || m_holding) {
+        // Bytes that belong to no request (late, or a babbling line) are
+        // dropped at once, so they neither pile up nor reach the owner.
+        const qint32 waiting = m_port->InBufferCount();
+        m_port->setInBufferCount(0);
+        m_port->setRThreshold(1);
+        if (m_holding) {
+            m_holdBytes += waiting;
+            m_lastByteAt = m_clock.elapsed();
+            holdCheck();
+        }
+        return;
+    }
     if (m_state == WaitingForResponse) {
         m_state = ReceivingResponse;
         m_responseTimer.stop();
     }
-    m_port->setRThreshold(m_port->InBufferCount() + 1);
+    const qint32 waiting = m_port->InBufferCount();
+    if (waiting >= MaxFrameBytes) {
+        // Longer than any reply can be: the line is babbling.
+        endReply(true);
+        return;
+    }
+    m_port->setRThreshold(waiting + 1);
     m_frameGapTimer.start(effectiveGotFrameMs());
 }
 
 void ModbusMaster::ResponseTimedOut()
 {
-    if (!m_outstanding || m_state != WaitingForResponse)
+    if (!m_outstanding || m_holding || m_state != WaitingForResponse)
         return;
     finish(NoResponseTimeout, 0);
 }
 
-bool ModbusMaster::replyMatchesRequest(const QByteArray &reply) const
+void ModbusMaster::ReplyDeadlinePassed()
 {
-    if (m_txFrame.size() < 2 || reply.at(0) != m_txFrame.at(0))
-        return false;
-    const quint8 function = quint8(m_txFrame.at(1));
-    const quint8 replied = quint8(reply.at(1));
-    if (replied == function)
-        return true;
-    // The exception form carries a code byte, so it is at least five bytes.
-    return replied == (function | 0x80) && reply.size() >= 5;
+    if (!m_outstanding || m_holding || m_state != ReceivingResponse)
+        return;
+    endReply(true);
 }
 
 void ModbusMaster::FrameReceived()
 {
     m_frameGapTimer.stop();
-    if (!m_outstanding)
+    if (!m_outstanding || m_holding)
         return;
+    endReply(false);
+}
+
+void ModbusMaster::endReply(bool cut)
+{
     m_rxFrame = m_port ? m_port->Input() : QByteArray();
-    for (char byte : std::as_const(m_rxFrame))
-        m_crc.CrcRevUpdate(quint8(byte));
-    const bool valid = m_rxFrame.size() >= 4 && m_crc.CRC() == 0 && replyMatchesRequest(m_rxFrame);
-    if (!valid)
+    if (cut) {
         finish(CrcError, 0);
-    else if (quint8(m_rxFrame.at(1)) & 0x80)
-        finish(ExceptionResponse, quint8(m_rxFrame.at(2)));
-    else
+        return;
+    }
+    switch (ModbusPdu::checkReply(m_txFrame, m_rxFrame)) {
+    case ModbusPdu::ReplyCheck::Reply:
         finish(ReceivedFrame, 0);
+        break;
+    case ModbusPdu::ReplyCheck::Exception:
+        finish(ExceptionResponse, ModbusPdu::exceptionCode(m_rxFrame));
+        break;
+    case ModbusPdu::ReplyCheck::Invalid:
+        finish(CrcError, 0);
+        break;
+    }
 }
 
 void ModbusMaster::finish(qint32 state, qint32 exceptionCode)
 {
-    m_responseTimer.stop();
-    m_frameGapTimer.stop();
+    stopTimers();
     m_outstanding = false;
+    m_holding = false;
     m_state = state;
     m_exceptionCode = exceptionCode;
+    if (state == CrcError || state == NoResponseTimeout)
+        m_afterError = true;
+    if (state == NoResponseTimeout) {
+        m_lateFrame = m_txFrame;
+        m_lateUntil = m_clock.elapsed();
+    }
     // The handler may send the next request; nothing of ours follows.
     emit mbEvent(state);
 }

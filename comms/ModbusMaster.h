@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QtGlobal>
 
-#include "comms/ClassCrc.h"
+#include <functional>
+
+#include "comms/ModbusPdu.h"
 #include "platform/serial/CommPort.h"
 
 
@@ -31,9 +34,7 @@ enum MasterState : qint32 {
 // reply as received, slave address to CRC.
 //
 // Owner's duties:
-//   master.setMbCommControl(&port);            // switches the port to binary input
-//   connect(&port, &CommPort::OnComm, ..., [&] {
-//       if (port.CommEvent() == CommPort::comEvReceive) master.mmReceiveEvent(); });
+//   master.bindPort(port);     // the port lent to the master, its receive events forwarded
 //   connect(&master, &ModbusMaster::mbEvent, ..., handler);
 //   open the port (the master never opens or closes it), then send requests
 //   only from the mbEvent handler or when no request is outstanding.
@@ -41,12 +42,25 @@ enum MasterState : qint32 {
 // The end of a reply is a silence of mbGotFrameDuration ms (60); a missing
 // reply is one that has not started mbTimeoutDuration ms (220) after the
 // request's last byte left the port (the request's wire time at the port's
-// baud rate is added). Durations of 0 or less fall back to 60 and 220.
+// baud rate is added). Durations of 0 or less fall back to 60 and 220. On a
+// line that never goes quiet the reply is over, as a CrcError, when 256
+// bytes (the longest frame) are waiting or when the time-out plus the wire
+// time of 256 bytes has passed since the request went out.
 //
-// A reply is a CrcError also when its CRC is good but it is shorter than 4
-// bytes, or its slave address or function does not match the request (other
-// than the exception form of the same function): a late reply is never taken
-// for the answer to the next request. Bytes that arrive while no request is
+// Requests go out at once, except after a CrcError or a time-out: the next
+// request then waits until the line has been quiet for mbGotFrameDuration
+// (the tail of a cut reply is drained, not merged into the next reply). A
+// request to the same slave and function as one that timed out, other than
+// that one, also waits for a time-out of quiet and until a time-out has
+// passed since the timed-out request would have been answered, so a late
+// answer cannot pass for its own. The wait is
+// bounded (a babbling line) and whatever arrives during it is discarded;
+// the request still gets exactly one mbEvent.
+//
+// A reply is a CrcError also when its CRC is good but it does not answer the
+// request (ModbusPdu::checkReply: the address, the function or its exception
+// form, the byte count or the echo): a reply to another request is never
+// taken for the answer to this one. Bytes that arrive while no request is
 // outstanding raise no event; the next request discards them.
 //
 // Failures to build or send a frame are shown through ShowMessage (style 0,
@@ -55,14 +69,18 @@ class ModbusMaster : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int MaxFrameBytes = 256;
-    static constexpr int MaxWriteRegisters = 123;
-    static constexpr int MaxExtendedWriteBytes = 247;
+    static constexpr int MaxFrameBytes = ModbusPdu::MaxFrameBytes;
+    static constexpr int MaxWriteRegisters = ModbusPdu::MaxWriteRegisters;
+    static constexpr int MaxExtendedWriteBytes = ModbusPdu::MaxExtendedWriteBytes;
     static constexpr qint16 DefaultTimeoutDuration = 220;
     static constexpr qint16 DefaultGotFrameDuration = 60;
 
     // The extended functions' memory selectors.
-    enum ExtensionCodes : quint8 { ExtFirmwareMemory = 1, ExtMenuMemory = 2, ExtDataLogMemory = 4 };
+    enum ExtensionCodes : quint8 {
+        ExtFirmwareMemory = ModbusPdu::FirmwareMemory,
+        ExtMenuMemory = ModbusPdu::MenuMemory,
+        ExtDataLogMemory = ModbusPdu::DataLogMemory,
+    };
 
     explicit ModbusMaster(QObject *parent = nullptr);
     ~ModbusMaster() override;
@@ -80,6 +98,9 @@ public:
 
     CommPort *mbCommControl() const { return m_port; }
     void setMbCommControl(CommPort *port);
+    // Lends the port to the master (mbCommControl) and forwards the port's
+    // receive events to mmReceiveEvent: what every owner of a master does.
+    void bindPort(CommPort &port);
 
     qint32 mbAddrMode() const { return m_addrMode; }
     void setMbAddrMode(qint32 mode) { m_addrMode = mode; }
@@ -105,7 +126,8 @@ public:
     // "Modbus State: <state>\r\nExceptionCode: <exception>" through ShowMessage.
     void mmDisplayError();
 
-    // True from a successful send until its mbEvent.
+    // True from a successful request call until its mbEvent (also while it
+    // waits for a quiet line).
     bool requestOutstanding() const { return m_outstanding; }
     // The last frame handed to the port.
     QByteArray txFrame() const { return m_txFrame; }
@@ -122,13 +144,17 @@ signals:
     void mbEvent(qint32 state);
 
 private:
-    void AddTxByte(int value, bool updateCrc, bool startFrame);
-    void addWord(int value);
+    bool buildAndSend(const std::function<QByteArray()> &build);
     bool SendFrame();
+    void holdCheck();
+    void transmit();
+    void stopTimers();
+    int longestReplyMs() const;
     void ResponseTimedOut();
+    void ReplyDeadlinePassed();
     void FrameReceived();
+    void endReply(bool cut);
     void finish(qint32 state, qint32 exceptionCode);
-    bool replyMatchesRequest(const QByteArray &reply) const;
 
     QPointer<CommPort> m_port;
     qint32 m_state = WaitingForResponse;
@@ -140,6 +166,21 @@ private:
     qint16 m_gotFrameDuration = DefaultGotFrameDuration;
     QTimer m_responseTimer;
     QTimer m_frameGapTimer;
-    ClassCrc m_crc;
+    QTimer m_deadlineTimer;        // the reply is over, whatever keeps arriving
+    QTimer m_holdTimer;            // the request waits for a quiet line
+    QElapsedTimer m_clock;
+
+    // Waiting for a quiet line before the request goes out.
+    bool m_holding = false;
+    bool m_afterError = false;     // the last request ended in a CRC error or time-out
+    qint64 m_holdStart = 0;
+    qint64 m_lastByteAt = 0;
+    qint64 m_holdBytes = 0;
+    qint64 m_quietNeeded = 0;
+    qint64 m_earliestSend = 0;
+    // The last request that timed out, while it may still be answered.
+    QByteArray m_lateFrame;
+    qint64 m_lateUntil = 0;
+    QMetaObject::Connection m_receiveConnection;
     bool m_outstanding = false;
 };

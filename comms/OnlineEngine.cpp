@@ -3,9 +3,9 @@
 
 #include "comms/DataLog.h"
 #include "comms/DelaySeconds.h"
-#include "comms/IntegerByte.h"
 #include "comms/Log.h"
 #include "comms/ModbusMaster.h"
+#include "comms/ModbusPdu.h"
 #include "comms/OnlineEngineHost.h"
 #include "model/ClassOrvanta.h"
 #include "model/ClassOrvantas.h"
@@ -23,6 +23,12 @@ constexpr qint16 LogSeverity = 9;
 
 // The device at a 1-based position (or with a key); one the collection does
 // not hold is a subscript error for the error trap, never a null dereference.
+// A retry level of 0 would give up before the first try: it counts as 25.
+int levelOrDefault(quint8 level)
+{
+    return level > 0 ? level : 25;
+}
+
 ClassOrvanta &deviceAt(const QVariant &index)
 {
     ClassOrvanta *device = Devices::Orva().Item(index);
@@ -31,28 +37,15 @@ ClassOrvanta &deviceAt(const QVariant &index)
     return *device;
 }
 
-QByteArray registerBytes(qint32 value)
-{
-    // The register carries the low 16 bits of the value, high byte first.
-    quint8 bytes[2];
-    IntegerToBytes(qint16(value), bytes);
-    QByteArray out(2, '\0');
-    out[0] = char(bytes[1]);
-    out[1] = char(bytes[0]);
-    return out;
-}
-
-qint16 registerAt(const QByteArray &rx, int index)
-{
-    return BytesToInteger(quint8(rx.at(index)), quint8(rx.at(index + 1)));
-}
-
 } // namespace
 
 OnlineEngine::OnlineEngine(OnlineEngineHost &host, CommPort &port, ModbusMaster &master, QObject *parent)
     : QObject(parent), m_host(host), m_port(port), m_master(master)
 {
     connect(&m_master, &ModbusMaster::mbEvent, this, [this](qint32) { RunCommStateMachine(false); });
+    // The port closes itself when its device goes away; the reason is kept
+    // for the message that ends the connection.
+    connect(&m_port, &CommPort::PortLost, this, [this](const QString &reason) { m_portLostReason = reason; });
 }
 
 OnlineEngine::~OnlineEngine() = default;
@@ -195,7 +188,10 @@ bool OnlineEngine::stillWaiting()
 
 bool OnlineEngine::sendFailure(const QString &text)
 {
-    m_host.ShowMessage(text, 48, ProgramTitle);
+    QString message = text;
+    if (!portOpen() && !m_portLostReason.isEmpty())
+        message += QStringLiteral("\r\n\r\n") + m_portLostReason;
+    m_host.ShowMessage(message, 48, ProgramTitle);
     return goTo(OFFLINE);
 }
 
@@ -254,16 +250,23 @@ bool OnlineEngine::giveUpAfterCrcErrors(qint32 next)
 
 bool OnlineEngine::giveUpAfterTimeouts(qint32 next)
 {
-    AppLog().Output(QStringLiteral("Timeout Error Level = ") + QString::number(m_timeoutErrorLevel), LogSeverity);
+    AppLog().Output(QStringLiteral("Timeout Error Level = ") + QString::number(levelOrDefault(m_host.timeoutErrorLevel())),
+                    LogSeverity);
     return giveUpAndSkipBlock(next);
 }
 
-OnlineEngine::Outcome OnlineEngine::classifyReply(int minimumFrameLength)
+OnlineEngine::Outcome OnlineEngine::classifyReply(int wordsNeeded)
 {
     qint32 state = m_master.mbState();
     m_lastStateDesc = m_master.mbStateDesc();
     m_lastExceptionDesc = m_master.mbExceptionDesc();
-    if (state == ReceivedFrame && m_master.mbRxFrame().size() < minimumFrameLength) {
+    m_replyWords.clear();
+    if (state == ReceivedFrame) {
+        const QByteArray rx = m_master.mbRxFrame();
+        m_replyWords = rx.size() > 1 && quint8(rx.at(1)) == ModbusPdu::ExtendedRead ? ModbusPdu::words(ModbusPdu::page(rx))
+                                                                       : ModbusPdu::registers(rx);
+    }
+    if (state == ReceivedFrame && m_replyWords.size() < wordsNeeded) {
         // Too short for what it must hold: a failed attempt like a bad CRC.
         state = CrcError;
         m_lastStateDesc = ModbusMaster::StateText(CrcError);
@@ -272,10 +275,11 @@ OnlineEngine::Outcome OnlineEngine::classifyReply(int minimumFrameLength)
     switch (state) {
     case CrcError:
         ++m_crcErrorCount;
-        return m_crcErrorCount >= m_crcErrorLevel ? Outcome::CrcGiveUp : Outcome::CrcRetry;
+        return m_crcErrorCount >= levelOrDefault(m_host.crcErrorLevel()) ? Outcome::CrcGiveUp : Outcome::CrcRetry;
     case NoResponseTimeout:
         ++m_timeoutErrorCount;
-        return m_timeoutErrorCount >= m_timeoutErrorLevel ? Outcome::TimeoutGiveUp : Outcome::TimeoutRetry;
+        return m_timeoutErrorCount >= levelOrDefault(m_host.timeoutErrorLevel()) ? Outcome::TimeoutGiveUp
+                                                                                 : Outcome::TimeoutRetry;
     case ExceptionResponse:
         return Outcome::Exception;
     case ReceivedFrame:
@@ -324,7 +328,14 @@ bool OnlineEngine::stateOnlineInit()
             device.setTestAddressMode(true);
     }
     if (!portOpen()) {
-        m_port.setPortOpen(true);
+        m_portLostReason.clear();
+        try {
+            m_port.setPortOpen(true);
+        } catch (const AppError &error) {
+            // Nothing was opened and nothing is sent anywhere else.
+            m_host.PortUnavailable(error.description());
+            return goTo(OFFLINE);
+        }
         m_connected = true;
     }
     m_deviceIndex = 1;
@@ -350,7 +361,7 @@ bool OnlineEngine::stateAddressTest()
 
 bool OnlineEngine::stateAddressTestReply()
 {
-    switch (classifyReply(7)) {
+    switch (classifyReply(1)) {
     case Outcome::CrcRetry:
         return goTo(ONLINE_INIT);
     case Outcome::CrcGiveUp:
@@ -368,7 +379,7 @@ bool OnlineEngine::stateAddressTestReply()
         break;
     }
 
-    const qint16 word = registerAt(m_master.mbRxFrame(), 3);
+    const qint16 word = m_replyWords.at(0);
     qint32 next;
     if (word == qint16(0x5555)) {
         m_master.setMbAddrMode(0);
@@ -410,7 +421,7 @@ bool OnlineEngine::stateReadParamCount()
 
 bool OnlineEngine::stateReadParamCountReply()
 {
-    switch (classifyReply(7)) {
+    switch (classifyReply(1)) {
     case Outcome::CrcRetry:
     case Outcome::TimeoutRetry:
         return goTo(READ_PARAM_COUNT);
@@ -430,7 +441,7 @@ bool OnlineEngine::stateReadParamCountReply()
     }
 
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
-    const qint16 count = registerAt(m_master.mbRxFrame(), 3);
+    const qint16 count = m_replyWords.at(0);
     if (count > device.ParamCountSoftware()) {
         device.setParamCountHardware(device.ParamCountSoftware());
         if (!m_host.InhibitDisplayOfVersionConflicts())
@@ -541,9 +552,15 @@ bool OnlineEngine::stateScanRead()
 
 bool OnlineEngine::stateScanReadReply()
 {
-    switch (classifyReply(5 + 2 * m_scanCount)) {
+    switch (classifyReply(m_scanCount)) {
     case Outcome::CrcRetry:
     case Outcome::TimeoutRetry:
+        // Going offline is not held up by a block that fails: the scan has
+        // nothing to finish, and DISPATCH honours the request.
+        if (m_offlineRequested) {
+            ResetErrorCounts();
+            return goTo(DISPATCH);
+        }
         return goTo(SCAN_READ);
     case Outcome::CrcGiveUp:
     case Outcome::TimeoutGiveUp:
@@ -556,12 +573,11 @@ bool OnlineEngine::stateScanReadReply()
     }
 
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
-    const QByteArray rx = m_master.mbRxFrame();
     for (int k = 0; k < m_scanCount; ++k) {
         const int tag = m_scanStart + k;
         if (device.ParamWriteFlag(tag) != WriteInStep)
             continue;   // a local change not yet written wins over the drive's value
-        qint32 value = registerAt(rx, 3 + 2 * k);
+        qint32 value = m_replyWords.at(k);
         if (value < 0 && device.IsType(AttrUnsigned, tag))
             value += 65536;
         device.ParamUpdate(tag, value);
@@ -579,7 +595,7 @@ bool OnlineEngine::stateSingleWrite()
         return goTo(DISPATCH);
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
     m_writeValue = device.ParamValue(m_writeTag);
-    const QByteArray bytes = registerBytes(m_writeValue);
+    const QByteArray bytes = ModbusPdu::registerBytes({m_writeValue});
     if (!portOpen() || !m_master.mmWrite(device.NetworkAddress(), m_writeTag, bytes, 1))
         return sendFailure(QStringLiteral("Single Write Transmit Error"));
     return waitIn(m_writeTag == TagReinitialize ? RESET_REPLY : SINGLE_WRITE_REPLY);
@@ -650,10 +666,11 @@ bool OnlineEngine::stateBlockWrite()
             ++m_writeListIndex;
             continue;
         }
-        QByteArray bytes;
-        bytes.reserve(2 * count);
+        QVector<qint32> values;
+        values.reserve(count);
         for (int k = 0; k < count; ++k)
-            bytes += registerBytes(device.ParamValue(start + k));
+            values.append(device.ParamValue(start + k));
+        const QByteArray bytes = ModbusPdu::registerBytes(values);
         if (!portOpen() || !m_master.mmWrite(device.NetworkAddress(), start, bytes, count))
             return sendFailure(QStringLiteral("Group Write Transmit Error"));
         return waitIn(BLOCK_WRITE_REPLY);
@@ -668,6 +685,15 @@ bool OnlineEngine::stateBlockWriteReply()
         return goTo(BLOCK_WRITE);
     case Outcome::CrcGiveUp:
     case Outcome::TimeoutGiveUp:
+        if (takeOfflineRequest()) {
+            // A drive that stopped answering would make every remaining run
+            // wait out its retries: the write ends here and the engine goes
+            // offline as asked.
+            ResetErrorCounts();
+            setProgressShown(false);
+            setBusy(false);
+            return goTo(OFFLINE);
+        }
         reportFailure(int(m_deviceIndex));
         ++m_writeListIndex;
         return goTo(BLOCK_WRITE);
@@ -725,7 +751,7 @@ bool OnlineEngine::stateDataLogRead()
     setBusy(true);
     ClassOrvanta &device = deviceAt(QVariant(m_dataLogDevice));
     if (!portOpen()
-        || !m_master.mmExtendedRead(device.NetworkAddress(), ModbusMaster::ExtDataLogMemory,
+        || !m_master.mmExtendedRead(device.NetworkAddress(), ModbusPdu::DataLogMemory,
                                     qint32(m_dataLogBlock) * DataLogBlockSize, 2 * DataLogBlockSize))
         return sendFailure(QStringLiteral("Read Data Log Transmit Error"));
     return waitIn(DATALOG_READ_REPLY);
@@ -733,7 +759,7 @@ bool OnlineEngine::stateDataLogRead()
 
 bool OnlineEngine::stateDataLogReadReply()
 {
-    switch (classifyReply(5 + 2 * DataLogBlockSize)) {
+    switch (classifyReply(DataLogBlockSize)) {
     case Outcome::CrcRetry:
     case Outcome::TimeoutRetry:
         return goTo(DATALOG_READ);
@@ -747,10 +773,9 @@ bool OnlineEngine::stateDataLogReadReply()
     case Outcome::Frame:
         break;
     }
-    const QByteArray rx = m_master.mbRxFrame();
     const int base = int(m_dataLogBlock) * DataLogBlockSize;
     for (int k = 0; k < DataLogBlockSize; ++k)
-        DataLogBuffer[base + k] = registerAt(rx, 3 + 2 * k);
+        DataLogBuffer[base + k] = m_replyWords.at(k);
     ResetErrorCounts();
     ++m_dataLogBlock;
     m_host.setProgressValue(m_dataLogBlock);

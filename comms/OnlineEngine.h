@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 class CommPort;
 class ModbusMaster;
@@ -25,8 +26,13 @@ class OnlineEngineHost;
 // setOfflineRequested(true); the engine honours it at its next address test,
 // parameter-count request or dispatch, and emits cameOffline when it rests.
 // Only the OFFLINE state closes the port; a port that went away by itself is
-// noticed at the next request, reported once ("... Transmit Error") and ends
-// the connection the same way. The windows are reached through the host; the
+// noticed at the next request, reported once ("... Transmit Error" and the
+// port's reason) and ends the connection the same way. A port that cannot be
+// opened is reported through the host's PortUnavailable; nothing is sent.
+// The retry levels are read from the host at every error, so a change made
+// while online applies to the next error. Once offline is requested, a scan
+// block that fails is not tried again, and a whole-set write ends at the
+// first run that reaches its retry level. The windows are reached through the host; the
 // data log through DataLogReadPending and DataLogBuffer (comms/DataLog.h).
 //
 // A main window that also forwards mbEvent to RunCommStateMachine(false) does
@@ -84,13 +90,6 @@ public:
     bool SkipReadWritePrompt() const { return m_skipReadWritePrompt; }
     void setSkipReadWritePrompt(bool skip) { m_skipReadWritePrompt = skip; }
 
-    // Retry levels (the main window's settings, 25 by default): a request is
-    // repeated until this many CRC errors or time-outs were counted.
-    quint8 CrcErrorLevel() const { return m_crcErrorLevel; }
-    void setCrcErrorLevel(quint8 level) { m_crcErrorLevel = level; }
-    quint8 TimeoutErrorLevel() const { return m_timeoutErrorLevel; }
-    void setTimeoutErrorLevel(quint8 level) { m_timeoutErrorLevel = level; }
-
     // The engine's position and counters (status display, tests).
     qint16 CrcErrorCount() const { return m_crcErrorCount; }
     qint16 TimeoutErrorCount() const { return m_timeoutErrorCount; }
@@ -144,7 +143,9 @@ private:
 
     // Reply classification shared by the reply states.
     enum class Outcome { Frame, CrcRetry, CrcGiveUp, TimeoutRetry, TimeoutGiveUp, Exception, Other };
-    Outcome classifyReply(int minimumFrameLength);
+    // A frame whose words (registers, or a data-log page) are fewer than
+    // wordsNeeded counts as a CRC error; the words are kept in m_replyWords.
+    Outcome classifyReply(int wordsNeeded);
     bool sendFailure(const QString &text);
     void showCommError(const QVariant &index);
     // Sets the next state; true, so that a state can end with `return goTo(...)`
@@ -179,8 +180,6 @@ private:
     qint16 m_writeListIndex = 0;
     qint16 m_dataLogBlock = 0;
     qint16 m_dataLogBlockCount = 0;
-    quint8 m_crcErrorLevel = 25;
-    quint8 m_timeoutErrorLevel = 25;
 
     bool m_running = false;        // a run is in progress (guards nested event loops)
     bool m_awaitingReply = false;  // a request was sent and its mbEvent not yet handled
@@ -190,7 +189,9 @@ private:
     QString m_lastStateDesc;       // what the communication-error window reports
     QString m_lastExceptionDesc;
     qint32 m_writeValue = 0;       // the value the single write in flight carries
+    QVector<qint16> m_replyWords;  // the words of the last frame received
     int m_scanStart = 0;           // the block in flight, as it is stored
     int m_scanCount = 0;
     QString m_dataLogDevice;       // key of the drive whose log is being read
+    QString m_portLostReason;      // why the port went away, while it is closed
 };

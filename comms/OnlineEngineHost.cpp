@@ -6,3 +6,8 @@ int OnlineEngineHost::ShowMessage(const QString &text, int style, const QString 
 {
     return ::ShowMessage(text, style, title);
 }
+
+void OnlineEngineHost::PortUnavailable(const QString &reason)
+{
+    ShowMessage(reason, 0, QString());
+}

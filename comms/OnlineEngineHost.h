@@ -59,6 +59,17 @@ public:
     // The busy (wait) pointer during a whole-set write or a data-log read.
     virtual void setBusyPointer(bool busy) = 0;
 
+    // The retry levels (the main window's CrcErrorLevel and
+    // TimeoutErrorLevel): a request is repeated until this many CRC errors or
+    // time-outs were counted. Read at every error; 0 counts as 25.
+    virtual quint8 crcErrorLevel() const = 0;
+    virtual quint8 timeoutErrorLevel() const = 0;
+
+    // The port cannot be opened (no such device, in use, not allowed, or the
+    // configured port could not be set); the engine stays offline. The
+    // default shows the reason as a plain message.
+    virtual void PortUnavailable(const QString &reason);
+
     // The program-wide message box; returns the button pressed. The default
     // goes to ShowMessage of the message service.
     virtual int ShowMessage(const QString &text, int style, const QString &title);

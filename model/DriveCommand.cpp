@@ -10,6 +10,9 @@ namespace DriveCommand {
 bool isCommandTag(int tag)
 {
     switch (tag) {
+    case TagRun:
+    case TagStop:
+    case TagJog:
     case TagSaveParameters:
     case TagLoadParameters:
     case TagReinitialize:

@@ -4,9 +4,12 @@
 
 class ClassOrvanta;
 
-// Commands to the drive's memory written as parameters: make permanent (406),
-// load permanent (407), re-initialise or reset (408), fault clear (420) and
-// command entry (421). A command is an event, not a setting: when the model
+// Commands written as parameters: run, stop and jog (239-241), and the ones
+// acting on the drive's memory: make permanent (406), load permanent (407),
+// re-initialise or reset (408), fault clear (420) and command entry (421).
+// None of them is ever part of a whole-set write: a parameter file or an
+// offline session must not start the motor or touch the drive's memory.
+// A command is an event, not a setting: when the model
 // already holds the command's value (the drive has not been read since the
 // last command, or keeps the value), an ordinary write would be dropped as
 // "no change" and the drive would never hear a command the user gave. Online

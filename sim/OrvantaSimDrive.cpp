@@ -1,6 +1,7 @@
 #include "sim/OrvantaSimDrive.h"
 
 #include "model/ClassOrvanta.h"
+#include "model/Global.h"
 #include "sim/OrvantaRegisterStore.h"
 
 #include <cmath>
@@ -12,6 +13,9 @@ constexpr int EmulateIntervalMs = 500;
 OrvantaSimDrive::OrvantaSimDrive(int address, const QString &presetsFile, const QString &parameterFile)
     : SimDrive(address, std::make_unique<OrvantaRegisterStore>(presetsFile, parameterFile))
 {
+    // The factory table leaves the model undefined; a drive always knows its own.
+    if (parameterFile.isEmpty() && store()->readRegister(TagDriveModel) == 0)
+        store()->writeRegister(TagDriveModel, DefaultDriveModel);
     init();
 }
 
@@ -81,6 +85,12 @@ quint8 OrvantaSimDrive::writeRegisters(int start, const QVector<quint16> &values
     const int first = tagOf(start);
     if (start < 0 || first + int(values.size()) > store()->registerCount())
         return IllegalDataAddress;
+    // A write that covers a read-only tag is refused as a whole.
+    if (const ClassOrvanta *orvanta = device()) {
+        for (int i = 0; i < values.size(); ++i)
+            if (orvanta->IsType(AttrReadOnly, first + i))
+                return IllegalDataAddress;
+    }
     for (int i = 0; i < values.size(); ++i)
         writeTag(first + i, values.at(i));
     return 0;

@@ -32,11 +32,15 @@
 //   and the log holds a step response of the source named by
 //   TagDataLogSource1 following a step of the one named by TagDataLogSource2.
 // - Emulate runs on the device twice a second, so status values move.
+// - A drive built from the factory table alone reports a real model (tag
+//   411) and the table's firmware versions; a write covering a read-only
+//   tag is refused with exception 2.
 class OrvantaSimDrive : public SimDrive
 {
 public:
     enum class ResetReply { Normal, None, Quiet };
 
+    static constexpr quint16 DefaultDriveModel = 1;   // ZKR020-000
     static constexpr double DataLogSamplesPerSecond = 360.0;
     static constexpr int ClearMilliseconds = 50;
 

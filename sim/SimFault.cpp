@@ -28,6 +28,12 @@ bool SimFault::parse(const QString &text, SimFault *fault, QString *error)
         f.kind = Exception;
     } else if (name == QLatin1String("delay")) {
         f.kind = Delay;
+    } else if (name == QLatin1String("late")) {
+        f.kind = Late;
+    } else if (name == QLatin1String("babble")) {
+        if (number < 1)
+            return fail(QStringLiteral("babble needs a rate in bytes per second"));
+        f.kind = Babble;
     } else if (name == QLatin1String("split")) {
         f.kind = Split;
     } else if (name == QLatin1String("otheraddress")) {
@@ -60,7 +66,7 @@ bool SimFault::parse(const QString &text, SimFault *fault, QString *error)
 QString SimFault::toString() const
 {
     static const char *const names[] = {"none", "noreply", "crc", "exception", "delay", "split", "otheraddress", "garbage",
-                                         "short", "function"};
+                                        "short", "function", "late", "babble"};
     QString text = QString::fromLatin1(names[kind]);
     if (kind == TrailingGarbage && !garbage.isEmpty())
         text += QLatin1Char('=') + QString::fromLatin1(garbage.toHex().toUpper());

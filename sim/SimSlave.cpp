@@ -2,20 +2,21 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRandomGenerator>
 
-#include "comms/ClassCrc.h"
+#include "comms/ModbusPdu.h"
 #include "platform/serial/SerialLink.h"
 #include "sim/PtyLink.h"
 
 namespace {
-constexpr int MaxReadRegisters = 125;
-constexpr int MaxWriteRegisters = 123;
-constexpr int MaxExtendedReadBytes = 251;   // 5 + n bytes in the reply
-constexpr int MaxExtendedWriteBytes = 247;  // 9 + n bytes in the request
+constexpr int MaxReadRegisters = ModbusPdu::MaxReadRegisters;
+constexpr int MaxWriteRegisters = ModbusPdu::MaxWriteRegisters;
+constexpr int MaxExtendedReadBytes = ModbusPdu::MaxExtendedReadBytes;
+constexpr int MaxExtendedWriteBytes = ModbusPdu::MaxExtendedWriteBytes;
 
 int word(const QByteArray &f, int at)
 {
-    return (quint8(f.at(at)) << 8) | quint8(f.at(at + 1));
+    return ModbusPdu::wordAt(f, at);
 }
 
 // The extended functions' 24-bit start address, high byte first.
@@ -49,13 +50,10 @@ SimSlave::SimSlave(QObject *parent) : QObject(parent)
         return std::make_unique<SimDrive>(address, std::make_unique<VectorRegisterStore>());
     };
     m_silence.setSingleShot(true);
-    connect(&m_silence, &QTimer::timeout, this, [this] {
-        // An incomplete frame followed by silence is dropped.
-        if (!m_buffer.isEmpty()) {
-            record(Request{m_buffer, false, false, 0});
-            m_buffer.clear();
-        }
-    });
+    m_silence.setTimerType(Qt::PreciseTimer);
+    connect(&m_silence, &QTimer::timeout, this, &SimSlave::endOfFrame);
+    m_babble.setTimerType(Qt::PreciseTimer);
+    connect(&m_babble, &QTimer::timeout, this, &SimSlave::babble);
     m_pump.setSingleShot(true);
     m_pump.setTimerType(Qt::PreciseTimer);
     connect(&m_pump, &QTimer::timeout, this, &SimSlave::pump);
@@ -141,6 +139,7 @@ void SimSlave::attachLink(CommLink *link)
 
 void SimSlave::close()
 {
+    m_babble.stop();
     m_pump.stop();
     m_silence.stop();
     m_chunks.clear();
@@ -216,69 +215,59 @@ bool SimSlave::busy() const
 
 QByteArray SimSlave::withCrc(QByteArray bytes)
 {
-    const quint16 crc = ClassCrc::modbus(bytes);
-    bytes.append(char(crc & 0xFF));
-    bytes.append(char(crc >> 8));
-    return bytes;
+    return ModbusPdu::withCrc(std::move(bytes));
 }
 
 bool SimSlave::crcValid(const QByteArray &frame)
 {
-    return frame.size() >= 4 && ClassCrc::modbus(frame) == 0;
+    return ModbusPdu::crcValid(frame);
 }
 
 void SimSlave::onReadyRead()
 {
     m_buffer.append(m_link->readAll());
-    parseInput();
-    if (!m_buffer.isEmpty()) {
-        const int charMs = int((m_settings.characterMicroseconds() * 4 + 999) / 1000);
-        m_silence.start(qMax(10, charMs));
-    } else {
-        m_silence.stop();
-    }
+    m_requestEndUs = m_clock.nsecsElapsed() / 1000;
+    // A frame ends with a silence of 3.5 characters, as on a real line.
+    m_silence.start(m_settings.frameSilenceMilliseconds());
 }
 
-int SimSlave::expectedLength(const QByteArray &b) const
+void SimSlave::endOfFrame()
 {
-    if (b.size() < 2)
-        return -1;
-    switch (quint8(b.at(1))) {
-    case 3:
-    case 8:
-        return 8;
-    case 0x43:
-        return 9;
-    case 0x10:
-    case 0x50:
-        return b.size() < 7 ? -1 : 9 + quint8(b.at(6));
-    default:
-        return 0;
-    }
+    if (m_buffer.isEmpty())
+        return;
+    const QByteArray frame = m_buffer;
+    m_buffer.clear();
+    // Bytes glued to a request, or two requests without a gap, make one
+    // frame that is not a request: it gets no reply.
+    const int length = ModbusPdu::requestLength(frame);
+    const bool whole = length == 0 || length == frame.size();
+    handleFrame(frame, whole && crcValid(frame));
 }
 
-void SimSlave::parseInput()
+void SimSlave::setBabble(int bytesPerSecond)
 {
-    while (!m_buffer.isEmpty()) {
-        const int length = expectedLength(m_buffer);
-        if (length < 0)
-            return;
-        QByteArray frame;
-        if (length > 0) {
-            if (m_buffer.size() < length)
-                return;
-            frame = m_buffer.left(length);
-            m_buffer.remove(0, length);
-        } else {
-            // A function we do not know the length of: a frame is whatever
-            // has arrived once its CRC checks.
-            if (!crcValid(m_buffer))
-                return;
-            frame = m_buffer;
-            m_buffer.clear();
-        }
-        handleFrame(frame, crcValid(frame));
-    }
+    m_babbleRate = qMax(0, bytesPerSecond);
+    m_babbleSent = 0;
+    m_babbleClock.start();
+    if (m_babbleRate > 0)
+        m_babble.start(5);
+    else
+        m_babble.stop();
+}
+
+void SimSlave::babble()
+{
+    if (!m_link || !m_link->isOpen())
+        return;
+    const qint64 due = m_babbleClock.elapsed() * m_babbleRate / 1000;
+    if (due <= m_babbleSent)
+        return;
+    QByteArray noise(int(qMin<qint64>(due - m_babbleSent, 65536)), '\0');
+    for (char &byte : noise)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    QString error;
+    m_link->write(noise, &error);
+    m_babbleSent = due;
 }
 
 SimFault SimSlave::takeFault(int number)
@@ -292,11 +281,17 @@ SimFault SimSlave::takeFault(int number)
 
 void SimSlave::handleFrame(const QByteArray &frame, bool crcOk)
 {
-    SimDrive *target = crcOk ? drive(quint8(frame.at(0))) : nullptr;
-    const bool addressed = target != nullptr;
+    const quint8 address = crcOk ? quint8(frame.at(0)) : 0xFF;
+    SimDrive *target = crcOk ? drive(address) : nullptr;
+    const bool broadcast = crcOk && address == 0;
+    const bool addressed = target != nullptr || broadcast;
     const int number = addressed ? ++m_requestCount : 0;
     record(Request{frame, crcOk, addressed, number});
     emit requestReceived(frame);
+    if (broadcast) {
+        carryOutBroadcast(frame);
+        return;
+    }
     if (!addressed)
         return;
     if (!target->listening())
@@ -317,6 +312,21 @@ void SimSlave::handleFrame(const QByteArray &frame, bool crcOk)
     }
     if (!reply.isEmpty())
         sendReply(reply, fault, frame.size());
+}
+
+void SimSlave::carryOutBroadcast(const QByteArray &frame)
+{
+    // Every drive carries out a broadcast write; none answers it.
+    const quint8 function = quint8(frame.at(1));
+    if (function != ModbusPdu::WriteMultipleRegisters && function != ModbusPdu::ExtendedWrite)
+        return;
+    for (const auto &d : m_drives) {
+        if (!d->listening())
+            continue;
+        QByteArray own = frame.left(frame.size() - 2);
+        own[0] = char(d->address());
+        replyTo(withCrc(own));
+    }
 }
 
 QByteArray SimSlave::exceptionReply(quint8 address, quint8 function, quint8 code) const
@@ -426,6 +436,7 @@ void SimSlave::sendReply(const QByteArray &replyIn, const SimFault &fault, qint6
 {
     QByteArray reply = replyIn;
     qint64 delayUs = m_pacing ? requestBytes * m_settings.characterMicroseconds() : 0;
+    qint64 atUs = -1;
     int splitGapMs = -1;
     switch (fault.kind) {
     case SimFault::BadCrc:
@@ -458,6 +469,10 @@ void SimSlave::sendReply(const QByteArray &replyIn, const SimFault &fault, qint6
     case SimFault::Delay:
         delayUs += qint64(fault.value >= 0 ? fault.value : 400) * 1000;
         break;
+    case SimFault::Late:
+        // Timed from the end of its request, whatever else is still queued.
+        atUs = m_requestEndUs + qint64(fault.value >= 0 ? fault.value : 400) * 1000;
+        break;
     case SimFault::Split:
         splitGapMs = fault.value >= 0 ? fault.value : 150;
         break;
@@ -470,7 +485,7 @@ void SimSlave::sendReply(const QByteArray &replyIn, const SimFault &fault, qint6
         m_chunks.append({reply.left(half), delayUs});
         m_chunks.append({reply.mid(half), qint64(splitGapMs) * 1000});
     } else {
-        m_chunks.append({reply, delayUs});
+        m_chunks.append({reply, delayUs, atUs});
     }
     emit replySent(reply);
     if (!m_pump.isActive())
@@ -490,7 +505,10 @@ void SimSlave::pump()
         if (!m_chunkStarted) {
             // A chunk is timed from the end of the one before it on the
             // wire, or from now when the line was idle.
-            m_chunkStartUs = (m_lineBusy ? m_chunkStartUs : now) + chunk.startAfterUs;
+            if (chunk.atUs >= 0)
+                m_chunkStartUs = qMax(chunk.atUs, m_lineBusy ? m_chunkStartUs : now);
+            else
+                m_chunkStartUs = (m_lineBusy ? m_chunkStartUs : now) + chunk.startAfterUs;
             m_sent = 0;
             m_chunkStarted = true;
             m_lineBusy = true;

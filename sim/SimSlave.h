@@ -21,7 +21,10 @@
 // for each of its drives; exception 1 for any other function, 2 for an
 // address outside the table or memory, 3 for a bad count or byte count. It
 // is silent on a bad CRC, on frames for other addresses, and on extended
-// requests for memories 1 and 2 of a drive not in programming mode.
+// requests for memories 1 and 2 of a drive not in programming mode. A write
+// to address 0 (broadcast) is carried out by every drive and answered by
+// none. A request ends with a silence of 3.5 characters: bytes glued to it,
+// or a second request without a gap, make one frame that gets no reply.
 //
 // Replies are paced at the line rate (11 bits per character, after the
 // request's own wire time) unless pacing is off. Faults can be queued for
@@ -77,6 +80,9 @@ public:
     void injectFault(const SimFault &fault) { m_queuedFaults.append(fault); }
     void setFaultForRequest(int requestNumber, const SimFault &fault) { m_pinnedFaults[requestNumber] = fault; }
     void setAlwaysFault(const SimFault &fault) { m_alwaysFault = fault; }
+    // A line that never goes quiet: random bytes at this rate, besides any
+    // reply (0 stops it).
+    void setBabble(int bytesPerSecond);
     void clearFaults();
 
     // The record of received frames.
@@ -105,17 +111,19 @@ private:
     struct Chunk {
         QByteArray bytes;
         qint64 startAfterUs = 0;   // since the chunk before it ended (or since queued)
+        qint64 atUs = -1;          // when not -1: the time on the slave's clock it starts at
     };
 
     void onReadyRead();
-    void parseInput();
+    void endOfFrame();
+    void carryOutBroadcast(const QByteArray &frame);
+    void babble();
     void handleFrame(const QByteArray &frame, bool crcOk);
     QByteArray exceptionReply(quint8 address, quint8 function, quint8 code) const;
     SimFault takeFault(int requestNumber);
     void sendReply(const QByteArray &reply, const SimFault &fault, qint64 requestBytes);
     void pump();
     void record(const Request &request);
-    int expectedLength(const QByteArray &buffer) const;
 
     DriveFactory m_factory;
     std::vector<std::unique_ptr<SimDrive>> m_drives;
@@ -126,6 +134,12 @@ private:
 
     QByteArray m_buffer;
     QTimer m_silence;
+    qint64 m_requestEndUs = 0;   // when the last byte of the last request arrived
+
+    QTimer m_babble;
+    QElapsedTimer m_babbleClock;
+    int m_babbleRate = 0;
+    qint64 m_babbleSent = 0;
 
     QList<SimFault> m_queuedFaults;
     QMap<int, SimFault> m_pinnedFaults;

@@ -38,6 +38,10 @@ const char *const FaultHelp =
     "  short[=N]          N bytes fewer before the CRC (default 1); a read reply's\n"
     "                     byte count says so too\n"
     "  function[=CODE]    the reply carries function CODE (default the request's + 1)\n"
+    "  late[=MS]          the reply starts MS ms after its request (default 400),\n"
+    "                     also while earlier replies are still queued\n"
+    "  babble=RATE        a line that never goes quiet: RATE random bytes a\n"
+    "                     second besides the replies (no request number)\n"
     "Faults apply to the extended reads and writes like to any other request.\n"
     "Examples: --fault 2@noreply   --fault exception=4   --fault 3@split=100";
 
@@ -61,9 +65,11 @@ int main(int argc, char **argv)
         "(selectors 1 and 2: 128 KB memories, initially 0xFF; selector 4: the\n"
         "data log), with exception 1 for an unknown function, 2 for an address\n"
         "outside the table or memory and 3 for a bad count. It is silent on a\n"
-        "bad CRC and on frames for other addresses. Memories 1 and 2 answer only\n"
-        "in programming mode (--programming), as on a drive with its programming\n"
-        "jumper set; otherwise their extended reads and writes get no reply.\n"
+        "bad CRC and on frames for other addresses, and carries out a write to\n"
+        "address 0 (broadcast) without a reply. A request ends with a silence of\n"
+        "3.5 characters; bytes glued to it make it invalid. Memories 1 and 2 answer\n"
+        "only in programming mode (--programming), as on a drive with its\n"
+        "programming jumper set; otherwise their extended reads and writes get no reply.\n"
         "Without --port it opens a pseudo-terminal and prints its path alone on\n"
         "the first line of standard output. It runs until SIGTERM or SIGINT.\n\n")
         + QString::fromLatin1(FaultHelp));
@@ -80,7 +86,7 @@ int main(int argc, char **argv)
         QStringLiteral("Factory table to build the drives from (default Presets.fil beside the program)."),
         QStringLiteral("FILE"));
     const QCommandLineOption noPaceOption(QStringLiteral("no-pace"),
-        QStringLiteral("Send replies at once instead of at the line rate (11 bits per character)."));
+        QStringLiteral("Send replies at once instead of at the line rate."));
     const QCommandLineOption logOption(QStringLiteral("log"),
         QStringLiteral("Append one line per request received, the frame in hex."), QStringLiteral("FILE"));
     const QCommandLineOption faultOption(QStringLiteral("fault"),
@@ -140,7 +146,9 @@ int main(int argc, char **argv)
             err() << "orvanta-sim: " << error << Qt::endl;
             return 2;
         }
-        if (number > 0)
+        if (fault.kind == SimFault::Babble)
+            sim.setBabble(fault.value);
+        else if (number > 0)
             sim.setFaultForRequest(number, fault);
         else
             sim.setAlwaysFault(fault);

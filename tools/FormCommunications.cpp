@@ -4,6 +4,7 @@
 #include "ui/ClassMyHtmlHelp.h"
 #include "ui/WindowHelpers.h"
 #include "model/Global.h"
+#include "platform/serial/CommLink.h"
 #include "platform/AppError.h"
 #include "platform/MessageService.h"
 #include "platform/ProgramTitle.h"
@@ -272,6 +273,19 @@ void FormCommunications::ShowCommSettings()
     StatusText->setText(QStringLiteral("Comm Settings: ") + m_host.serialSettings().lineSettingsText());
 }
 
+int FormCommunications::minimumFrameTimeout() const
+{
+    // The end of a frame is a silence of 3.5 characters; a shorter wait cuts
+    // every reply, so the least accepted is that time (whole ms) and one more.
+    const auto value = [](const QString *p) { return p ? *p : QString(); };
+    LineSettings line;
+    if (!LineSettings::parse(value(m_access.BaudRate) + QLatin1Char(',') + value(m_access.Parity) + QStringLiteral(",8,")
+                                 + value(m_access.StopBits),
+                             &line))
+        LineSettings::parse(QStringLiteral("38400,N,8,1"), &line);
+    return line.frameSilenceMilliseconds() + 1;
+}
+
 bool FormCommunications::validateBox(QLineEdit *box)
 {
     bool valid = true;
@@ -280,7 +294,7 @@ bool FormCommunications::validateBox(QLineEdit *box)
     else if (box == TextTimeoutLevel)
         valid = ValidateNumericText(box, QStringLiteral("No Response Retry Attempts"), 3, 50);
     else if (box == TextFrameTimeout)
-        valid = ValidateNumericText(box, QStringLiteral("Frame Timeout"), 1, 500);
+        valid = ValidateNumericText(box, QStringLiteral("Frame Timeout"), minimumFrameTimeout(), 500);
     else if (box == TextTimeoutTime)
         valid = ValidateNumericText(box, QStringLiteral("Timeout"), qint32(std::nearbyint(numberIn(TextFrameTimeout))) + 10, 1000);
     if (!valid) {

@@ -71,6 +71,8 @@ private:
         QString name;
     };
     bool validateBox(QLineEdit *box);
+    // The least end-of-frame silence the chosen line settings allow.
+    int minimumFrameTimeout() const;
     bool portOpen() const;
     // Changes the stored serial settings at once.
     void change(const std::function<void(SerialSettings &)> &edit);

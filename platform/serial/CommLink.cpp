@@ -39,13 +39,28 @@ QString LineSettings::toString() const
     return QStringLiteral("%1,%2,%3,%4").arg(baudRate).arg(QLatin1Char(parity)).arg(dataBits).arg(stopBits);
 }
 
+int LineSettings::bitsPerCharacter() const
+{
+    return 1 + dataBits + (parity == 'N' ? 0 : 1) + stopBits;
+}
+
 qint64 LineSettings::characterMicroseconds() const
 {
-    return (11LL * 1000000LL + baudRate - 1) / qMax<qint64>(1, baudRate);
+    const qint64 baud = qMax<qint64>(1, baudRate);
+    return (bitsPerCharacter() * 1000000LL + baud - 1) / baud;
 }
 
 int LineSettings::wireMilliseconds(qint64 bytes) const
 {
-    const qint64 bits = bytes * 11;
-    return int((bits * 1000 + baudRate - 1) / qMax<qint64>(1, baudRate));
+    const qint64 baud = qMax<qint64>(1, baudRate);
+    const qint64 bits = bytes * bitsPerCharacter();
+    return int((bits * 1000 + baud - 1) / baud);
+}
+
+int LineSettings::frameSilenceMilliseconds() const
+{
+    const qint64 baud = qMax<qint64>(1, baudRate);
+    // 3.5 characters = 7 half characters.
+    const qint64 halfBits = 7LL * bitsPerCharacter();
+    return int(qMax<qint64>(1, (halfBits * 1000 + 2 * baud - 1) / (2 * baud)));
 }

@@ -15,11 +15,16 @@ struct LineSettings {
     // valid settings text (the reason goes to *error).
     static bool parse(const QString &text, LineSettings *settings, QString *error = nullptr);
     QString toString() const;
-    // Time one character takes on the wire with a start bit, eleven bits
-    // per character as Modbus RTU counts it, in microseconds.
+    // Bits one character takes on the wire: a start bit, the data bits, the
+    // parity bit if any and the stop bits (8N1 10, 8E1 and 8N2 11, 8E2 12).
+    int bitsPerCharacter() const;
+    // Time one character takes on the wire, in microseconds, rounded up.
     qint64 characterMicroseconds() const;
     // Wire time of n bytes in milliseconds, rounded up.
     int wireMilliseconds(qint64 bytes) const;
+    // The silence of 3.5 characters that ends a frame, in whole
+    // milliseconds rounded up (at least 1).
+    int frameSilenceMilliseconds() const;
 };
 
 // The byte pipe under a CommPort: a real serial device, a pseudo-terminal,

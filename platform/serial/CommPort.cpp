@@ -25,19 +25,27 @@ void CommPort::setCommPort(const QString &port)
     if (PortOpen())
         throw AppError(ErrPortAlreadyOpen, QStringLiteral("Port already open"));
     const QString text = port.trimmed();
+    // A port that cannot be set leaves none chosen: the port never opens
+    // another one than the caller asked for.
+    auto refuse = [this](const QString &why) {
+        m_port.clear();
+        m_portProblem = why;
+        throw AppError(ErrInvalidPort, why);
+    };
     if (text.isEmpty())
-        throw AppError(ErrInvalidPort, QStringLiteral("Invalid port number"));
+        refuse(QStringLiteral("Invalid port number"));
     bool isNumber = false;
     const int number = text.toInt(&isNumber);
     if (isNumber) {
         if (number < 1 || number > 16)
-            throw AppError(ErrInvalidPort, QStringLiteral("Invalid port number %1").arg(text));
+            refuse(QStringLiteral("Invalid port number %1: give a number 1 to 16 or a device path").arg(text));
         m_port = QString::number(number);
-        return;
+    } else if (!text.startsWith(QLatin1Char('/'))) {
+        refuse(QStringLiteral("Invalid port \"%1\": give a number 1 to 16 or a device path").arg(text));
+    } else {
+        m_port = text;
     }
-    if (!text.startsWith(QLatin1Char('/')))
-        throw AppError(ErrInvalidPort, QStringLiteral("Invalid port \"%1\": give a number 1 to 16 or a device path").arg(text));
-    m_port = text;
+    m_portProblem.clear();
 }
 
 void CommPort::setCommPort(int number)
@@ -101,7 +109,7 @@ QString CommPort::devicePath() const
     bool isNumber = false;
     const int number = m_port.toInt(&isNumber);
     if (!isNumber)
-        return m_port;
+        return m_port;   // a path, or empty when none is chosen
     const QStringList ports = availablePortNames();
     return number <= ports.size() ? ports.at(number - 1) : QString();
 }
@@ -135,6 +143,8 @@ void CommPort::setPortOpen(bool open)
     }
     if (PortOpen())
         throw AppError(ErrPortAlreadyOpen, QStringLiteral("Port already open"));
+    if (m_port.isEmpty())
+        throw AppError(ErrInvalidPort, m_portProblem.isEmpty() ? QStringLiteral("No serial port is chosen") : m_portProblem);
     const QString path = devicePath();
     if (path.isEmpty()) {
         const QStringList ports = availablePortNames();

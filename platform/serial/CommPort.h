@@ -41,8 +41,10 @@ public:
     ~CommPort() override;
 
     // The CommPort property: "1".."16" or a device path. Raises 8002 when
-    // empty, a number outside 1..16, or when the port is open. (The getter
-    // cannot carry the class's own name.)
+    // empty, a number outside 1..16, or when the port is open. A value that
+    // is refused leaves no port chosen (empty): opening then raises 8002 with
+    // the reason, it never opens the port chosen before. (The getter cannot
+    // carry the class's own name.)
     QString commPort() const { return m_port; }
     void setCommPort(const QString &port);
     void setCommPort(int number);
@@ -104,6 +106,7 @@ private:
     CommLink *ensureLink();
 
     QString m_port = QStringLiteral("1");
+    QString m_portProblem;     // why the last port given was refused
     QString m_settingsText = QStringLiteral("9600,N,8,1");
     LineSettings m_settings;
     int m_inputMode = 0;

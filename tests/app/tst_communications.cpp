@@ -97,8 +97,11 @@ private slots:
         QTest::newRow("CRC 51") << "TextCRCLevel" << "51" << lead + "3 and 50 for CRC Retry Attempts.";
         QTest::newRow("no response 2") << "TextTimeoutLevel" << "2" << lead + "3 and 50 for No Response Retry Attempts.";
         QTest::newRow("no response x") << "TextTimeoutLevel" << "x" << lead + "3 and 50 for No Response Retry Attempts.";
-        QTest::newRow("frame 0") << "TextFrameTimeout" << "0" << lead + "1 and 500 for Frame Timeout.";
-        QTest::newRow("frame 501") << "TextFrameTimeout" << "501" << lead + "1 and 500 for Frame Timeout.";
+        // The end-of-frame silence is at least 3.5 characters (1.003 ms at
+        // 38400 baud with 11 bits a character), rounded up, and 1 ms more.
+        QTest::newRow("frame 0") << "TextFrameTimeout" << "0" << lead + "3 and 500 for Frame Timeout.";
+        QTest::newRow("frame 2") << "TextFrameTimeout" << "2" << lead + "3 and 500 for Frame Timeout.";
+        QTest::newRow("frame 501") << "TextFrameTimeout" << "501" << lead + "3 and 500 for Frame Timeout.";
         QTest::newRow("response 69") << "TextTimeoutTime" << "69" << lead + "70 and 1000 for Timeout.";
         QTest::newRow("response 1001") << "TextTimeoutTime" << "1001" << lead + "70 and 1000 for Timeout.";
     }

@@ -1,6 +1,7 @@
 // Whole-program runs of build/bin/dravix: start-up, shut-down, settings and
 // the single-copy rule, each run in folders of its own (settings, runtime
 // folder, program folder with the log) so that runs never meet.
+#include "common/SimProcess.h"
 #include "common/TestSupport.h"
 
 #include "model/ClassOrvanta.h"
@@ -376,6 +377,106 @@ private slots:
                                 " /ONLINE\t  Bypass the startup communication mode window and go online\n"));
         QVERIFY(run.messageLines().isEmpty());
         QVERIFY(!QFile::exists(world.logFile()));
+    }
+
+    // A configured port that cannot be used, started with /ONLINE: nothing
+    // opens another port, one message says why (and offers the serial
+    // settings; No here), and the program stays offline.
+    void unusablePortOpensNothing_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing device") << "/dev/pts/999" << "Cannot open port /dev/pts/999";
+        QTest::newRow("port 0") << "0" << "Invalid port number 0";
+        QTest::newRow("port 17") << "17" << "Invalid port number 17";
+        QTest::newRow("port -1") << "-1" << "Invalid port number -1";
+    }
+
+    void unusablePortOpensNothing()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, reason);
+        World world;
+        world.store({{"Options/CommPort", port}, {"Options/Show Tips at Startup", "False"}});
+        Run run;
+        run.start(world, {"/ONLINE"}, "7");
+        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        QTRY_VERIFY_WITH_TIMEOUT(!run.messageLines().isEmpty(), 10000);
+        QTest::qWait(200);
+        const QStringList m = run.messageLines();
+        QCOMPARE(m.size(), 1);
+        QVERIFY2(m.first().startsWith("36|DravixV2|" + reason), qPrintable(m.first()));
+        QVERIFY2(m.first().endsWith("\\n\\nOpen the serial settings?"), qPrintable(m.first()));
+        // No serial device or pseudo-terminal is open in the program.
+        const QString fdDir = QStringLiteral("/proc/%1/fd").arg(run.process.processId());
+        const QStringList fds = QDir(fdDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+        QVERIFY(!fds.isEmpty());
+        for (const QString &fd : fds) {
+            if (fd.toInt() <= 2)
+                continue;   // inherited from the test
+            const QString target = QFile::symLinkTarget(fdDir + "/" + fd);
+            QVERIFY2(!target.startsWith("/dev/tty") && !target.startsWith("/dev/pts/"), qPrintable(target));
+        }
+        run.process.terminate();   // offline: no "Go Offline?" question
+        QVERIFY(run.process.waitForFinished(15000));
+        QCOMPARE(run.process.exitCode(), 0);
+        QCOMPARE(run.messageLines().size(), 1);
+    }
+
+    // A line that never goes quiet: each try ends within a bounded time, so
+    // the retry level is reached at once and the error window shown; the
+    // program ends promptly on SIGTERM while it is still trying, and its
+    // memory stays flat.
+    void babblingLine_data()
+    {
+        QTest::addColumn<int>("crcLevel");
+        QTest::addColumn<int>("bytesPerSecond");
+        QTest::newRow("gives up: level 3") << 3 << 20000;
+        QTest::newRow("ends while trying: level 50") << 50 << 5000;
+    }
+
+    void babblingLine()
+    {
+        QFETCH(int, crcLevel);
+        QFETCH(int, bytesPerSecond);
+        SimProcess sim;
+        QString error;
+        QVERIFY2(sim.start({"--fault", "babble=" + QString::number(bytesPerSecond)}, &error), qPrintable(error));
+        World world;
+        world.store({{"Options/CommPort", sim.portPath()},
+                     {"Options/CrcErrorLevel", QString::number(crcLevel)},
+                     {"Options/Show Tips at Startup", "False"}});
+        Run run;
+        run.start(world, {"/ONLINE"});
+        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        QElapsedTimer clock;
+        clock.start();
+        if (crcLevel == 3) {
+            QVERIFY(waitForLog(world, "CrcError level = 3", 5000));
+            const qint64 giveUpMs = clock.elapsed();
+            QVERIFY2(giveUpMs < 1000, qPrintable(QString::number(giveUpMs)));
+            QTest::qWait(300);
+            QCOMPARE(QString::fromUtf8(readAll(world.logFile())).count("CrcError level"), 1);
+        } else {
+            auto rssKb = [&] {
+                const QString status = QString::fromUtf8(readAll(QStringLiteral("/proc/%1/status").arg(run.process.processId())));
+                const int at = status.indexOf("VmRSS:");
+                return status.mid(at + 6).section("kB", 0, 0).trimmed().toLongLong();
+            };
+            QTest::qWait(300);
+            const qint64 before = rssKb();
+            QTest::qWait(700);
+            const qint64 after = rssKb();
+            QVERIFY2(after - before < 2048, qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(before).arg(after)));
+            QVERIFY(!readAll(world.logFile()).contains("CrcError level"));   // still trying
+        }
+        QElapsedTimer closing;
+        closing.start();
+        run.process.terminate();
+        QVERIFY(run.process.waitForFinished(5000));
+        QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
+        QCOMPARE(run.process.exitCode(), 0);
+        sim.stop();
     }
 };
 

@@ -22,11 +22,7 @@ EngineRig::EngineRig(bool pacing, const QString &settings)
     setModelHost(&m_modelHost);
     sim.setPacing(pacing);
     sim.setSettings(settings);
-    master.setMbCommControl(&port);
-    QObject::connect(&port, &CommPort::OnComm, &master, [this] {
-        if (port.CommEvent() == CommPort::comEvReceive)
-            master.mmReceiveEvent();
-    });
+    master.bindPort(port);
     setTimings(100, 10);
     setLevels(3, 3);
 }
@@ -72,8 +68,8 @@ void EngineRig::setTimings(int timeoutMs, int frameMs)
 
 void EngineRig::setLevels(int crcLevel, int timeoutLevel)
 {
-    engine.setCrcErrorLevel(quint8(crcLevel));
-    engine.setTimeoutErrorLevel(quint8(timeoutLevel));
+    host.crcLevel = quint8(crcLevel);
+    host.timeoutLevel = quint8(timeoutLevel);
 }
 
 bool EngineRig::waitFor(const std::function<bool()> &condition, int timeoutMs)
@@ -144,7 +140,11 @@ void verifyOfflineAfterLineLost(EngineRig &rig)
 {
     QVERIFY(rig.waitFor([&] { return rig.offline(); }));
     QCOMPARE(rig.host.messages.size(), 1);
-    QVERIFY(rig.host.messages.at(0).text.endsWith(QStringLiteral("Transmit Error")));
+    // "... Transmit Error", then why the port went away.
+    const QStringList lines = rig.host.messages.at(0).text.split(QStringLiteral("\r\n"));
+    QVERIFY2(lines.first().endsWith(QStringLiteral("Transmit Error")), qPrintable(lines.first()));
+    QVERIFY2(lines.size() == 3 && lines.last().contains(QStringLiteral("no longer available")),
+             qPrintable(rig.host.messages.at(0).text));
     QVERIFY(!rig.host.controlsOnline);
     QCOMPARE(rig.host.count(QStringLiteral("controls off")), 1);
 

@@ -95,7 +95,8 @@ private:
 };
 
 // For a test whose line went away while the engine scanned: the engine comes
-// to rest offline with one "... Transmit Error" message and the controls
+// to rest offline with one "... Transmit Error" message that gives the port's
+// reason, and the controls
 // switched off once, and resting offline then costs next to no CPU. Returns
 // after the first failed check (see QTest::currentTestFailed()).
 void verifyOfflineAfterLineLost(EngineRig &rig);

@@ -9,11 +9,7 @@ void openMasterLine(CommPort &port, ModbusMaster &master, const QString &path, c
     port.setCommPort(path);
     port.setSettings(settings);
     port.setPortOpen(true);
-    master.setMbCommControl(&port);
+    master.bindPort(port);
     master.setMbGotFrameDuration(qint16(gapMs));
     master.setMbTimeoutDuration(qint16(timeoutMs));
-    QObject::connect(&port, &CommPort::OnComm, &master, [&port, &master] {
-        if (port.CommEvent() == CommPort::comEvReceive)
-            master.mmReceiveEvent();
-    });
 }

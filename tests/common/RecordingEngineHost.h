@@ -34,6 +34,8 @@ public:
     void setProgressValue(int value) override;
     void setBusyPointer(bool busy) override;
     int ShowMessage(const QString &text, int style, const QString &title) override;
+    quint8 crcErrorLevel() const override { return crcLevel; }
+    quint8 timeoutErrorLevel() const override { return timeoutLevel; }
 
     // Calls whose text starts with the prefix.
     QStringList callsStartingWith(const QString &prefix) const;
@@ -44,6 +46,8 @@ public:
     QList<Message> messages;
     QList<qint16> promptAnswers;            // taken in order; Read when none is left
     bool inhibitVersionConflicts = false;
+    quint8 crcLevel = 25;          // the retry levels the engine reads
+    quint8 timeoutLevel = 25;
     bool controlsOnline = false;
     bool progressShown = false;
     bool busy = false;

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -303,14 +304,15 @@ private slots:
 
     void responseTimeoutCountsFromLastByteSent()
     {
-        // At 300 baud the 8-byte request takes 294 ms on the wire; the
-        // 60 ms wait for the answer begins only after that.
+        // At 300 baud with 10 bits a character (8N1) the 8-byte request
+        // takes 267 ms on the wire; the 60 ms wait for the answer begins
+        // only after that.
         Line line(QStringLiteral("300,N,8,1"));
         QElapsedTimer clock;
         clock.start();
         QVERIFY(line.master.mmRead(1, 0, 1));
         QVERIFY(line.events.wait(3000));
-        QVERIFY2(clock.elapsed() >= 294 + 60, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 267 + 60, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(line.master.mbState(), qint32(NoResponseTimeout));
     }
 
@@ -372,6 +374,7 @@ private slots:
         QCOMPARE(line.events.size(), 1);
         QVERIFY(line.master.mmRead(1, 5, 1));
         QCOMPARE(line.port.InBufferCount(), 0);
+        QTRY_COMPARE(line.link->written.size(), 2);
         line.link->deliver(withCrc(hex("01 03 02 00 09")));
         QVERIFY(line.events.wait(1000));
         QCOMPARE(line.master.mbState(), qint32(ReceivedFrame));
@@ -403,6 +406,93 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(states, QList<int>({2, 2, 2, 2}));
         QCOMPARE(line.link->written.size(), 4);
+    }
+
+    // A line that never goes quiet ends the reply as a CRC error: at 256
+    // bytes when they come fast, else when the time-out and the wire time of
+    // 256 bytes have passed. The next request still goes out, and the bytes
+    // do not pile up.
+    void babblingLineEndsTheReply_data()
+    {
+        QTest::addColumn<int>("bytesPer2Ms");
+        QTest::newRow("fast: 256 bytes") << 64;
+        QTest::newRow("slow: the deadline") << 2;
+    }
+
+    void babblingLineEndsTheReply()
+    {
+        QFETCH(int, bytesPer2Ms);
+        Line line(QStringLiteral("38400,N,8,2"), 15, 60);
+        QTimer babble;
+        babble.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&babble, &QTimer::timeout, [&] { line.link->deliver(QByteArray(bytesPer2Ms, char(0x5A))); });
+        babble.start(2);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(line.master.mmRead(1, 0, 1));
+        QVERIFY(line.events.wait(1000));
+        // 60 ms time-out + 74 ms for 256 bytes at 38400 with 11 bits a character
+        QVERIFY2(clock.elapsed() < 134 + 100, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(line.master.mbState(), qint32(CrcError));
+        QVERIFY(line.master.mbRxFrame().size() <= 256 + bytesPer2Ms);
+        QVERIFY(line.master.mmRead(1, 0, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(line.link->written.size(), 2, 1000);
+        QVERIFY(line.events.wait(1000));
+        QCOMPARE(line.events.size(), 2);
+        babble.stop();
+        QTRY_VERIFY(line.port.InBufferCount() < 256);
+    }
+
+    // The tail of a cut reply is drained before the next request goes out,
+    // so it never merges with the next reply: one split costs one retry.
+    void tailOfACutReplyIsDrained()
+    {
+        Line line(QStringLiteral("38400,N,8,2"), 15, 100);
+        const QByteArray reply = withCrc(hex("01 03 04 11 22 33 44"));
+        QVERIFY(line.master.mmRead(1, 0, 2));
+        line.link->deliver(reply.left(4));
+        QVERIFY(line.events.wait(1000));
+        QCOMPARE(line.master.mbState(), qint32(CrcError));
+        QVERIFY(line.master.mmRead(1, 0, 2));      // the retry, as the engine sends it
+        QTest::qWait(10);
+        line.link->deliver(reply.mid(4));          // the tail, 10 ms into the wait
+        QCOMPARE(line.link->written.size(), 1);
+        QTRY_COMPARE(line.link->written.size(), 2);
+        QCOMPARE(line.port.InBufferCount(), 0);
+        line.link->deliver(reply);
+        QVERIFY(line.events.wait(1000));
+        QCOMPARE(line.master.mbState(), qint32(ReceivedFrame));
+        QCOMPARE(line.master.mbRxFrame(), reply);
+    }
+
+    // Replies that come after the time-out: the answer to a retried request
+    // may be the first attempt's (the same data), but a late answer is never
+    // taken for another request's.
+    void lateAnswerIsNotTakenForAnotherRequest()
+    {
+        Line line(QStringLiteral("38400,N,8,2"), 10, 40);
+        const QByteArray answerA = withCrc(hex("01 03 02 00 07"));
+        const QByteArray answerB = withCrc(hex("01 03 02 00 09"));
+        QVERIFY(line.master.mmRead(1, 0, 1));                 // A
+        QVERIFY(line.events.wait(1000));
+        QCOMPARE(line.master.mbState(), qint32(NoResponseTimeout));
+        QVERIFY(line.master.mmRead(1, 0, 1));                 // A again
+        QTRY_COMPARE(line.link->written.size(), 2);
+        line.link->deliver(answerA);                          // late, to the first A
+        QVERIFY(line.events.wait(1000));
+        QCOMPARE(line.master.mbState(), qint32(ReceivedFrame));
+        QVERIFY(line.master.mmRead(1, 1, 1));                 // B: same shape of answer
+        QTest::qWait(20);
+        QCOMPARE(line.link->written.size(), 2);               // held while A may still be answered
+        line.link->deliver(answerA);                          // late, to the second A
+        QTRY_COMPARE(line.link->written.size(), 3);
+        QCOMPARE(line.link->written.last(), hex("01 03 00 01 00 01 D5 CA"));
+        QCOMPARE(line.port.InBufferCount(), 0);
+        line.link->deliver(answerB);
+        QVERIFY(line.events.wait(1000));
+        QCOMPARE(line.master.mbState(), qint32(ReceivedFrame));
+        QCOMPARE(line.master.mbRxFrame(), answerB);
+        QCOMPARE(line.events.size(), 3);
     }
 
     void emptyBufferAtEndOfSilenceIsACrcError()

@@ -505,7 +505,7 @@ void TestOnlineEngine::pendingWritesInOrder()
     QVERIFY(rig.waitScanPasses(9, 1));
 
     // Changes on device 2 while device 1 is current.
-    const QList<int> tags{12, 5, 300};
+    const QList<int> tags{12, 5, 307};
     QMap<int, qint32> values;
     for (int tag : tags) {
         const qint32 v = deviceB->ParamValue(tag) == deviceB->ParamMin(tag) ? deviceB->ParamMax(tag)
@@ -534,7 +534,7 @@ void TestOnlineEngine::pendingWritesInOrder()
         QCOMPARE(EngineRig::word(after.at(i), 4), 1);
         written << EngineRig::word(after.at(i), 2);
     }
-    QCOMPARE(written, (QList<int>{5, 12, 300}));
+    QCOMPARE(written, (QList<int>{5, 12, 307}));
     // One request each, one after the other, before the next scan block.
     for (int i = 0; i < 3; ++i)
         QCOMPARE(quint8(after.at(firstWrite + i).at(1)), quint8(16));

@@ -275,7 +275,10 @@ void TestOnlineEngineDataLog::connectionLostKeepsRequest()
     QVERIFY(rig.waitFor([&] { return rig.offline(); }));
     QVERIFY(DataLogReadPending);
     QCOMPARE(rig.host.messages.size(), 1);
-    QCOMPARE(rig.host.messages.at(0).text, QStringLiteral("Read Data Log Transmit Error"));
+    // The engine's text, then the port's reason.
+    const QStringList lines = rig.host.messages.at(0).text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.first(), QStringLiteral("Read Data Log Transmit Error"));
+    QVERIFY(lines.last().contains(QStringLiteral("no longer available")));
     QCOMPARE(rig.host.messages.at(0).style, 48);
     QVERIFY(!rig.host.busy);
     QVERIFY(!rig.host.progressShown);

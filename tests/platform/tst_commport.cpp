@@ -129,6 +129,72 @@ private slots:
         }
     }
 
+    // A port that cannot be set leaves none chosen: opening reports why and
+    // never opens the port that was chosen before (or the first one).
+    void refusedPortOpensNothing_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("0") << "0";
+        QTest::newRow("17") << "17";
+        QTest::newRow("-1") << "-1";
+        QTest::newRow("COM1") << "COM1";
+    }
+
+    void refusedPortOpensNothing()
+    {
+        QFETCH(QString, port);
+        CommPort comm;
+        auto *link = new FakeCommLink;
+        comm.setLink(link);
+        comm.setCommPort(QStringLiteral("/dev/fake0"));
+        QString refusal;
+        try {
+            comm.setCommPort(port);
+            QFAIL("the port was accepted");
+        } catch (const AppError &e) {
+            refusal = e.description();
+        }
+        QVERIFY(comm.commPort().isEmpty());
+        long number = 0;
+        QCOMPARE(openError(comm, &number), refusal);
+        QCOMPARE(number, long(CommPort::ErrInvalidPort));
+        QVERIFY(link->openedName.isEmpty());
+        QVERIFY(!comm.PortOpen());
+    }
+
+    // Bits a character takes on the line, and the figures that follow from
+    // them: a character's time, 256 bytes' wire time and the 3.5-character
+    // silence that ends a frame.
+    void lineTiming_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("characterUs");
+        QTest::addColumn<int>("wireMs256");
+        QTest::addColumn<int>("silenceMs");
+        QTest::newRow("38400 8N1") << "38400,N,8,1" << 10 << 261 << 67 << 1;
+        QTest::newRow("38400 8E1") << "38400,E,8,1" << 11 << 287 << 74 << 2;
+        QTest::newRow("38400 8N2") << "38400,N,8,2" << 11 << 287 << 74 << 2;
+        QTest::newRow("38400 8E2") << "38400,E,8,2" << 12 << 313 << 80 << 2;
+        QTest::newRow("19200 8O1") << "19200,O,8,1" << 11 << 573 << 147 << 3;
+        QTest::newRow("9600 8N1") << "9600,N,8,1" << 10 << 1042 << 267 << 4;
+    }
+
+    void lineTiming()
+    {
+        QFETCH(QString, settings);
+        QFETCH(int, bits);
+        QFETCH(int, characterUs);
+        QFETCH(int, wireMs256);
+        QFETCH(int, silenceMs);
+        LineSettings line;
+        QVERIFY(LineSettings::parse(settings, &line));
+        QCOMPARE(line.bitsPerCharacter(), bits);
+        QCOMPARE(line.characterMicroseconds(), qint64(characterUs));
+        QCOMPARE(line.wireMilliseconds(256), wireMs256);
+        QCOMPARE(line.frameSilenceMilliseconds(), silenceMs);
+    }
+
     void numberingOrder()
     {
         const QStringList found = {"/dev/ttyS1", "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB10",

@@ -2,11 +2,13 @@
 
 Function 3, 8 (echo) and 16 replies and the exception replies must be what
 the Modbus standard prescribes, as pymodbus decodes them; a frame for an
-address the simulator does not play gets no answer.
+address the simulator does not play gets no answer; a broadcast write
+(address 0) is carried out by every drive without a reply.
 """
 
 import os
 import subprocess
+import time
 import unittest
 
 from pymodbus.client import ModbusSerialClient
@@ -48,13 +50,14 @@ class PymodbusAgainstSimulator(unittest.TestCase):
         self.assertEqual(response.exception_code, code)
 
     def test_write_then_read_back(self):
-        # Tags 200-204 are settings the drive's own emulation never recomputes
-        # (tags 101 and 103 are, twice a second, which made this flaky).
-        values = [1, 0x7FFF, 0x8000, 0xFFFF, 42]
-        written = self.client.write_registers(200, values, slave=5)
+        # Tags 201-204 are writable settings the drive's own emulation never
+        # recomputes (tags 101 and 103 are, twice a second, which made this
+        # flaky; tag 200 is read only, so a write covering it is refused).
+        values = [1, 0x7FFF, 0x8000, 0xFFFF]
+        written = self.client.write_registers(201, values, slave=5)
         self.assertFalse(written.isError())
-        self.assertEqual((written.address, written.count), (200, len(values)))
-        read = self.client.read_holding_registers(200, len(values), slave=5)
+        self.assertEqual((written.address, written.count), (201, len(values)))
+        read = self.client.read_holding_registers(201, len(values), slave=5)
         self.assertFalse(read.isError())
         self.assertEqual(read.registers, values)
 
@@ -76,10 +79,28 @@ class PymodbusAgainstSimulator(unittest.TestCase):
         self.assertException(self.client.read_holding_registers(60000, 1, slave=1), 3, 2)
         self.assertException(self.client.write_registers(60000, [1], slave=1), 16, 2)
 
+    def test_write_of_a_read_only_tag_is_exception_2(self):
+        self.assertException(self.client.write_registers(200, [1], slave=1), 16, 2)
+
     def test_bad_count_is_exception_3(self):
         self.assertException(self.client.read_holding_registers(0, 126, slave=1), 3, 3)
         self.assertException(self.client.read_holding_registers(0, 0, slave=1), 3, 3)
         self.assertException(self.client.write_registers(0, [0] * 124, slave=1), 16, 3)
+
+    def test_broadcast_write_is_carried_out_without_a_reply(self):
+        self.client.params.broadcast_enable = True
+        try:
+            self.client.write_registers(201, [7, 0x1234], slave=0)
+        finally:
+            self.client.params.broadcast_enable = False
+        # The line must be silent for 3.5 characters (1 ms) between frames;
+        # pymodbus sends the next request at once after a broadcast, which
+        # glues the two into one frame that no slave may take.
+        time.sleep(0.01)
+        for slave in (1, 5):
+            read = self.client.read_holding_registers(201, 2, slave=slave)
+            self.assertFalse(read.isError())
+            self.assertEqual(read.registers, [7, 0x1234])
 
     def test_other_address_gets_no_answer(self):
         response = self.client.read_holding_registers(0, 1, slave=9)

@@ -42,6 +42,7 @@ private slots:
     void addressModes();
     void modeOneMapsRegisterToNextTag();
     void parameterCount();
+    void modelAndReadOnlyTags();
     void notSavedAndSave();
     void reinitialiseAndReset();
     void resetReplies_data();
@@ -102,6 +103,21 @@ void TestOrvantaSimDrive::parameterCount()
     QCOMPARE(int(readOne(drive, 440)), 600);
     drive.setParameterCount(12);
     QCOMPARE(int(readOne(drive, 440)), 12);
+}
+
+// A drive reports a real model and its firmware versions, and refuses a
+// write that covers a read-only tag (exception 2), changing nothing.
+void TestOrvantaSimDrive::modelAndReadOnlyTags()
+{
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    QCOMPARE(int(readOne(drive, 411)), 1);
+    for (int tag : {409, 419, 491})
+        QVERIFY2(readOne(drive, tag) != 0, qPrintable(QString::number(tag)));
+    const quint16 version = readOne(drive, 409);
+    QCOMPARE(drive.writeRegisters(409, {7}), quint8(2));
+    QCOMPARE(drive.writeRegisters(408, {0, 7}), quint8(2));   // a run of 408 and 409
+    QCOMPARE(readOne(drive, 409), version);
+    QCOMPARE(int(readOne(drive, 439)), 0);
 }
 
 void TestOrvantaSimDrive::notSavedAndSave()

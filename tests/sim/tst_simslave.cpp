@@ -1,5 +1,5 @@
-// The simulator's slave: replies and exceptions per function, framing of a
-// byte stream, silence, the request record, faults and pacing.
+// The simulator's slave: replies and exceptions per function, frames ended
+// by silence, broadcast writes, the request record, faults and pacing.
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -47,6 +47,13 @@ struct Line {
         sim.attachLink(link);
     }
     QByteArray output() const { return link->written.join(); }
+    // Bytes from the master, then the silence that ends them as one frame.
+    void request(const QByteArray &bytes)
+    {
+        const qsizetype before = sim.requests().size();
+        link->deliver(bytes);
+        runUntil([&] { return sim.requests().size() > before; }, 1000);
+    }
 };
 
 } // namespace
@@ -152,20 +159,77 @@ private slots:
         QCOMPARE(line.sim.replyTo(past), frame("01 C3 02"));
     }
 
-    void framesFromAByteStream()
+    // A frame is what arrives until a silence of 3.5 characters: pieces
+    // without a gap are one request; bytes glued to a request, or a second
+    // request without a gap, make one frame that gets no reply.
+    void framesEndBySilence_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");   // delivered without a gap
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<bool>("valid");
+        const QByteArray write = frame("01 10 00 00 00 01 02 AB CD");
+        QTest::newRow("one request in pieces") << QList<QByteArray>{write.left(3), write.mid(3, 5), write.mid(8)}
+                                               << frame("01 10 00 00 00 01") << true;
+        QTest::newRow("two requests without a gap")
+            << QList<QByteArray>{frame("01 03 00 00 00 01") + frame("09 08 00 00 12 34")} << QByteArray() << false;
+        QTest::newRow("a byte glued to a request") << QList<QByteArray>{frame("01 03 00 00 00 01"), hex("00")}
+                                                   << QByteArray() << false;
+        QTest::newRow("a request cut short") << QList<QByteArray>{hex("01 03 00")} << QByteArray() << false;
+    }
+
+    void framesEndBySilence()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QByteArray, output);
+        QFETCH(bool, valid);
+        Line line;
+        for (const QByteArray &piece : pieces)
+            line.link->deliver(piece);
+        QCOMPARE(line.output(), QByteArray());
+        QVERIFY(runUntil([&] { return !line.sim.requests().isEmpty(); }, 1000));
+        QTRY_COMPARE(line.output(), output);
+        QCOMPARE(line.sim.requests().size(), 1);
+        QCOMPARE(line.sim.requests().first().frame, pieces.join());
+        QCOMPARE(line.sim.requests().first().crcValid, valid);
+        // The line is free again for the next request.
+        line.request(frame("09 08 00 00 12 34"));
+        QTRY_COMPARE(line.output(), output + frame("09 08 00 00 12 34"));
+    }
+
+    // A write to address 0 is carried out by every drive and answered by none.
+    void broadcastWriteIsCarriedOutSilently()
     {
         Line line;
-        QSignalSpy received(&line.sim, &SimSlave::requestReceived);
-        // Two frames back to back in one read, then one in pieces.
-        line.link->deliver(frame("01 03 00 00 00 01") + frame("09 08 00 00 12 34"));
-        const QByteArray write = frame("01 10 00 00 00 01 02 AB CD");
-        line.link->deliver(write.left(3));
-        line.link->deliver(write.mid(3, 5));
-        line.link->deliver(write.mid(8));
-        QCOMPARE(received.size(), 3);
-        QCOMPARE(line.output(), frame("01 03 02 10 00") + frame("09 08 00 00 12 34") + frame("01 10 00 00 00 01"));
-        QCOMPARE(line.sim.requestFrames(),
-                 QList<QByteArray>({frame("01 03 00 00 00 01"), frame("09 08 00 00 12 34"), write}));
+        line.request(frame("00 10 00 05 00 01 02 12 34"));
+        line.request(frame("00 03 00 05 00 01"));
+        QTest::qWait(20);
+        QCOMPARE(line.output(), QByteArray());
+        QCOMPARE(line.sim.drive(1)->store()->readRegister(5), quint16(0x1234));
+        QCOMPARE(line.sim.drive(9)->store()->readRegister(5), quint16(0x1234));
+    }
+
+    // A late reply is timed from its own request, also while an earlier
+    // late reply is still to come; a babbling line never goes quiet.
+    void lateRepliesAndBabble()
+    {
+        Line line;
+        line.sim.setAlwaysFault(SimFault::late(80));
+        QElapsedTimer clock;
+        clock.start();
+        line.request(frame("01 03 00 00 00 01"));
+        QTest::qWait(30);
+        line.request(frame("01 03 00 01 00 01"));
+        QVERIFY(runUntil([&] { return line.output().size() == 7; }, 1000));
+        QVERIFY2(clock.elapsed() >= 80, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(runUntil([&] { return line.output().size() == 14; }, 1000));
+        QVERIFY2(clock.elapsed() < 80 + 30 + 60, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(line.output(), frame("01 03 02 10 00") + frame("01 03 02 10 01"));
+
+        line.sim.setAlwaysFault(SimFault());
+        line.link->written.clear();
+        line.sim.setBabble(20000);
+        QVERIFY(runUntil([&] { return line.output().size() >= 2000; }, 1000));
+        line.sim.setBabble(0);
     }
 
     void silentOnBadCrcAndOtherAddresses()
@@ -173,10 +237,10 @@ private slots:
         Line line;
         QByteArray bad = frame("01 03 00 00 00 01");
         bad[7] = char(bad[7] ^ 0x10);
-        line.link->deliver(bad);
-        line.link->deliver(frame("05 03 00 00 00 01"));
-        line.link->deliver(frame("01 03 00 01 00 01"));
-        QCOMPARE(line.output(), frame("01 03 02 10 01"));
+        line.request(bad);
+        line.request(frame("05 03 00 00 00 01"));
+        line.request(frame("01 03 00 01 00 01"));
+        QTRY_COMPARE(line.output(), frame("01 03 02 10 01"));
         const QList<SimSlave::Request> &r = line.sim.requests();
         QCOMPARE(r.size(), 3);
         QVERIFY(!r[0].crcValid);
@@ -185,24 +249,14 @@ private slots:
         QCOMPARE(r[2].number, 1);
     }
 
-    void incompleteFrameIsDroppedAfterSilence()
-    {
-        Line line;
-        line.link->deliver(hex("01 03 00"));
-        QTest::qWait(60);
-        line.link->deliver(frame("01 03 00 02 00 01"));
-        QCOMPARE(line.output(), frame("01 03 02 10 02"));
-        QCOMPARE(line.sim.requests().first().frame, hex("01 03 00"));
-    }
-
     void logFileHasOneHexLinePerRequest()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("requests.log"));
         Line line;
         QVERIFY(line.sim.setLogFile(path));
-        line.link->deliver(frame("01 03 00 00 00 01"));
-        line.link->deliver(frame("01 08 00 00 AA 55"));
+        line.request(frame("01 03 00 00 00 01"));
+        line.request(frame("01 08 00 00 AA 55"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("01 03 00 00 00 01 84 0A\n01 08 00 00 AA 55 5E 94\n"));
@@ -228,6 +282,7 @@ private slots:
         QTest::newRow("short=2") << "short=2" << frame("01 03 00");
         QTest::newRow("function") << "function" << frame("01 04 02 10 00");
         QTest::newRow("function=67") << "function=67" << frame("01 43 02 10 00");
+        QTest::newRow("late=30") << "late=30" << good;
     }
 
     void faults()
@@ -242,8 +297,8 @@ private slots:
         line.sim.injectFault(fault);
         QElapsedTimer clock;
         clock.start();
-        line.link->deliver(frame("01 03 00 00 00 01"));
-        if (fault.kind == SimFault::Delay) {
+        line.request(frame("01 03 00 00 00 01"));
+        if (fault.kind == SimFault::Delay || fault.kind == SimFault::Late) {
             QCOMPARE(line.output(), QByteArray());
             QTRY_COMPARE(line.output(), output);
             QVERIFY(clock.elapsed() >= 30);
@@ -256,7 +311,7 @@ private slots:
         }
         // The fault was for one request only.
         line.link->written.clear();
-        line.link->deliver(frame("01 03 00 00 00 01"));
+        line.request(frame("01 03 00 00 00 01"));
         QCOMPARE(line.output(), frame("01 03 02 10 00"));
     }
 
@@ -268,6 +323,7 @@ private slots:
         QTest::newRow("exception 0") << "exception=0";
         QTest::newRow("negative delay") << "delay=-1";
         QTest::newRow("garbage not hex") << "garbage=xyz";
+        QTest::newRow("babble without a rate") << "babble";
     }
 
     void badFaultTexts()
@@ -285,7 +341,7 @@ private slots:
         line.sim.setAlwaysFault(SimFault::exception(6));
         line.sim.setFaultForRequest(2, SimFault::noReply());
         for (int i = 0; i < 3; ++i)
-            line.link->deliver(frame("01 03 00 00 00 01"));
+            line.request(frame("01 03 00 00 00 01"));
         QCOMPARE(line.output(), frame("01 83 06") + frame("01 83 06"));
     }
 

@@ -1,0 +1,207 @@
+// The online engine on a line that misbehaves, and what it must never send:
+// run, stop and jog stay out of a whole-set write; late replies never land
+// on another tag; a split reply costs one retry; retry levels changed online
+// apply at once; going offline is not held up by a drive that went silent.
+
+#include <QElapsedTimer>
+#include <QtTest>
+#include <algorithm>
+
+#include "common/EngineRig.h"
+#include "common/TestSupport.h"
+#include "comms/ModbusPdu.h"
+#include "model/ClassOrvanta.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+#include "model/Tags.h"
+
+namespace {
+
+// Whether a function 16 request covers the tag (in address mode 0).
+bool writeCovers(const QByteArray &frame, int tag)
+{
+    const int start = EngineRig::word(frame, 2);
+    return tag >= start && tag < start + EngineRig::word(frame, 4);
+}
+
+int countOf(const QList<QByteArray> &frames, const QByteArray &frame)
+{
+    return int(std::count(frames.begin(), frames.end(), frame));
+}
+
+} // namespace
+
+class TestOnlineEngineWire : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::isolateUserFiles(); }
+    void init() { CheckoutMode = false; }
+
+    // Offline, the virtual operator left Run and Jog at 1; going online
+    // with Write must not start the motor. The operator's own Run does.
+    void runAndJogStayOutOfTheWholeSetWrite()
+    {
+        EngineRig rig;
+        OrvantaSimDrive *drive = rig.addDrive(1);
+        ClassOrvanta *device = rig.addDevice(1);
+        device->ParamUpdate(TagRun, 1);
+        device->ParamUpdate(TagJog, 1);
+        rig.host.promptAnswers = {OnlineEngineHost::ChoiceWrite};
+        QVERIFY(rig.open());
+        QVERIFY(rig.goOnline());
+        QVERIFY(rig.waitFor([&] { return rig.host.count(QStringLiteral("progress off")) > 0; }));
+        const QList<QByteArray> writes = rig.frames(ModbusPdu::WriteMultipleRegisters);
+        QVERIFY(writes.size() > 1);
+        for (const QByteArray &frame : writes)
+            for (int tag : {239, 240, 241})
+                QVERIFY2(!writeCovers(frame, tag), qPrintable(QString::fromLatin1(frame.toHex(' '))));
+        QCOMPARE(drive->tagValue(239), quint16(0));
+        QCOMPARE(drive->tagValue(241), quint16(0));
+
+        // What the operator's Run button does: one write of 239 = 1.
+        QVERIFY(rig.waitScanPasses(1, 2));
+        QCOMPARE(device->ParamValue(TagRun), 0);
+        QVERIFY(device->setParamValue(TagRun, 1));
+        QVERIFY(rig.waitFor([&] { return drive->tagValue(239) == 1; }));
+        QCOMPARE(rig.frames(ModbusPdu::WriteMultipleRegisters).last(),
+                 QByteArray::fromHex("01 10 00 EF 00 01 02 00 01 71 0F"));
+        QVERIFY(rig.goOffline());
+    }
+
+    // Every reply comes 400 ms after its request, the master gives up after
+    // 220 ms: no reply is ever taken for another request's, so after a whole
+    // scan each tag holds its own value and the count is the drive's.
+    void lateRepliesNeverLandOnAnotherTag()
+    {
+        EngineRig rig;
+        OrvantaSimDrive *drive = rig.addDrive(1);
+        ClassOrvanta *device = rig.addDevice(1);
+        // Values that tell the tags apart.
+        for (int t = 0; t < device->ParamCountSoftware(); ++t)
+            if (drive->device()->ParamMax(t) >= 1000 + t && !drive->device()->IsType(AttrReadOnly, t))
+                drive->device()->ParamUpdate(t, 1000 + t);
+        rig.setTimings(220, 60);
+        rig.setLevels(25, 25);
+        rig.sim.setAlwaysFault(SimFault::late(400));
+        QVERIFY(rig.open());
+        QVERIFY(rig.goOnline(20000));
+        QVERIFY(rig.waitScanPasses(1, 2, 60000));
+        QCOMPARE(int(device->ParamCountHardware()), int(drive->parameterCount()));
+        QVERIFY(rig.goOffline(10000));
+        int compared = 0;
+        for (int t = 0; t < device->ParamCountHardware(); ++t) {
+            if (t == 439 || t == 466)
+                continue;   // the drive's own state, not a stored value
+            qint32 expected = qint16(drive->tagValue(t));
+            if (expected < 0 && device->IsType(AttrUnsigned, t))
+                expected += 65536;
+            QVERIFY2(device->ParamValue(t) == expected,
+                     qPrintable(QStringLiteral("tag %1 holds %2, the drive %3").arg(t).arg(device->ParamValue(t)).arg(expected)));
+            ++compared;
+        }
+        QVERIFY(compared > 400);
+        QCOMPARE(rig.host.count(QStringLiteral("commerror")), 0);
+    }
+
+    // A reply with a pause longer than the end-of-frame silence in its
+    // middle is one CRC error; its tail is drained, the retry answered.
+    void splitReplyCostsOneRetry()
+    {
+        EngineRig rig;
+        rig.addDrive(1);
+        rig.addDevice(1);
+        rig.setTimings(220, 60);
+        QVERIFY(rig.open());
+        QVERIFY(rig.goOnline());
+        QVERIFY(rig.waitScanPasses(1, 1));
+        const int before = rig.frames().size();
+        rig.sim.setFaultForRequest(before + 2, SimFault::split(100));
+        QVERIFY(rig.waitScanPasses(1, 2));
+        const QList<QByteArray> frames = rig.frames().mid(before);
+        // The split request is sent twice; every other once per pass.
+        QCOMPARE(frames.at(1), frames.at(2));
+        QCOMPARE(rig.engine.CrcErrorCount(), qint16(0));
+        QCOMPARE(rig.host.count(QStringLiteral("commerror")), 0);
+        int repeats = 0;
+        for (int i = 1; i < frames.size(); ++i)
+            repeats += frames.at(i) == frames.at(i - 1) ? 1 : 0;
+        QCOMPARE(repeats, 1);
+        QVERIFY(rig.goOffline());
+    }
+
+    // The retry levels are read at every error: a level lowered while online
+    // applies to the next block that fails.
+    void retryLevelChangedOnline()
+    {
+        EngineRig rig;
+        rig.addDrive(1);
+        rig.addDevice(1);
+        rig.setLevels(25, 25);
+        rig.setTimings(40, 10);
+        QVERIFY(rig.open());
+        QVERIFY(rig.goOnline());
+        QVERIFY(rig.waitScanPasses(1, 1));
+        rig.host.timeoutLevel = 3;
+        const int before = rig.frames().size();
+        rig.sim.setAlwaysFault(SimFault::noReply());
+        QVERIFY(rig.waitFor([&] { return rig.host.count(QStringLiteral("commerror")) > 0; }));
+        const QList<QByteArray> tries = rig.frames().mid(before);
+        QCOMPARE(tries.size(), 3);
+        QCOMPARE(countOf(tries, tries.first()), 3);
+        rig.sim.setAlwaysFault(SimFault());
+        QVERIFY(rig.goOffline());
+    }
+
+    // Going offline while a whole-set write runs against a drive that has
+    // stopped answering ends the write at the first run that gives up.
+    void offlineDuringWriteToASilentDrive()
+    {
+        EngineRig rig;
+        rig.addDrive(1);
+        ClassOrvanta *device = rig.addDevice(1);
+        rig.setLevels(3, 3);
+        rig.setTimings(40, 10);
+        rig.host.promptAnswers = {OnlineEngineHost::ChoiceWrite};
+        // Requests 1 and 2 are the address test and the count; then silence.
+        for (int n = 3; n < 200; ++n)
+            rig.sim.setFaultForRequest(n, SimFault::noReply());
+        QVERIFY(rig.open());
+        rig.engine.RunCommStateMachine(true);
+        QVERIFY(rig.waitFor([&] { return !rig.frames(ModbusPdu::WriteMultipleRegisters).isEmpty(); }));
+        rig.engine.setOfflineRequested(true);
+        QVERIFY(rig.waitFor([&] { return rig.offline(); }, 3000));
+        QVERIFY(device->WriteListCount() > 2);
+        const QList<QByteArray> writes = rig.frames(ModbusPdu::WriteMultipleRegisters);
+        QCOMPARE(writes.size(), 3);
+        QCOMPARE(countOf(writes, writes.first()), 3);
+        QVERIFY(!rig.host.busy);
+        QVERIFY(!rig.host.progressShown);
+    }
+
+    // Once offline is requested, a scan block that fails is not tried again.
+    void offlineDuringAFailingScan()
+    {
+        EngineRig rig;
+        rig.addDrive(1);
+        rig.addDevice(1);
+        rig.setLevels(25, 25);
+        rig.setTimings(60, 10);
+        QVERIFY(rig.open());
+        QVERIFY(rig.goOnline());
+        QVERIFY(rig.waitScanPasses(1, 1));
+        rig.sim.setAlwaysFault(SimFault::noReply());
+        const int before = rig.frames().size();
+        QVERIFY(rig.waitFor([&] { return rig.frames().size() >= before + 2; }));
+        QElapsedTimer clock;
+        clock.start();
+        rig.engine.setOfflineRequested(true);
+        QVERIFY(rig.waitFor([&] { return rig.offline(); }, 2000));
+        QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(rig.host.count(QStringLiteral("commerror")), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOnlineEngineWire)
+#include "tst_onlineengine_wire.moc"
