@@ -135,6 +135,8 @@ void SimSlave::attachLink(CommLink *link)
     m_link = link;
     m_link->setParent(this);
     connect(m_link, &CommLink::readyRead, this, &SimSlave::onReadyRead);
+    // A babbling line babbles on whatever link it is given.
+    setBabble(m_babbleRate);
 }
 
 void SimSlave::close()
