@@ -26,7 +26,7 @@
 // none. A request ends with a silence of 3.5 characters: bytes glued to it,
 // or a second request without a gap, make one frame that gets no reply.
 //
-// Replies are paced at the line rate (11 bits per character, after the
+// Replies are paced at the line rate (the settings' bits per character, after the
 // request's own wire time) unless pacing is off. Faults can be queued for
 // the next requests or pinned to a request number; every received frame is
 // recorded (and optionally appended to a log file, one hex line each).

@@ -1,7 +1,7 @@
 // Reads 501 registers in 5 requests (125, 125, 125, 125, 1) from orvanta-sim
 // at 38400 8N2 with pacing on, the way the online engine does (the next
 // request sent from the event of the last), and compares the time taken with
-// the ideal: the wire time of every request and reply (11 bits a character)
+// the ideal: the wire time of every request and reply (the line's bits a character)
 // plus one end-of-frame silence per request.
 
 #include <QCoreApplication>

@@ -431,7 +431,7 @@ private slots:
         clock.start();
         QVERIFY(line.master.mmRead(1, 0, 1));
         QVERIFY(line.events.wait(1000));
-        // 60 ms time-out + 74 ms for 256 bytes at 38400 with 11 bits a character
+        // 60 ms time-out + 74 ms for 256 bytes at 38400 8N2 (11 bits a character)
         QVERIFY2(clock.elapsed() < 134 + 100, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(line.master.mbState(), qint32(CrcError));
         QVERIFY(line.master.mbRxFrame().size() <= 256 + bytesPer2Ms);

@@ -347,7 +347,7 @@ private slots:
 
     void repliesArePacedAtTheLineRate()
     {
-        // 9600 baud, 11 bits a character: the 8-byte request and the
+        // 9600 baud 8N2, 11 bits a character: the 8-byte request and the
         // 25-byte reply take 37.8 ms on a real line.
         Line line;
         QVERIFY(line.sim.setSettings(QStringLiteral("9600,N,8,2")));
