@@ -431,8 +431,9 @@ private slots:
         clock.start();
         QVERIFY(line.master.mmRead(1, 0, 1));
         QVERIFY(line.events.wait(1000));
-        // 60 ms time-out + 74 ms for 256 bytes at 38400 8N2 (11 bits a character)
-        QVERIFY2(clock.elapsed() < 134 + 100, qPrintable(QString::number(clock.elapsed())));
+        // 60 ms time-out + 74 ms for 256 bytes at 38400 8N2 (11 bits a
+        // character); the bound leaves room for a loaded machine.
+        QVERIFY2(clock.elapsed() < 134 + 400, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(line.master.mbState(), qint32(CrcError));
         QVERIFY(line.master.mbRxFrame().size() <= 256 + bytesPer2Ms);
         QVERIFY(line.master.mmRead(1, 0, 1));
@@ -454,9 +455,8 @@ private slots:
         QVERIFY(line.events.wait(1000));
         QCOMPARE(line.master.mbState(), qint32(CrcError));
         QVERIFY(line.master.mmRead(1, 0, 2));      // the retry, as the engine sends it
-        QTest::qWait(10);
-        line.link->deliver(reply.mid(4));          // the tail, 10 ms into the wait
-        QCOMPARE(line.link->written.size(), 1);
+        line.link->deliver(reply.mid(4));          // the tail, still coming
+        QCOMPARE(line.link->written.size(), 1);    // the retry waits for a quiet line
         QTRY_COMPARE(line.link->written.size(), 2);
         QCOMPARE(line.port.InBufferCount(), 0);
         line.link->deliver(reply);

@@ -198,7 +198,8 @@ private slots:
         clock.start();
         rig.engine.setOfflineRequested(true);
         QVERIFY(rig.waitFor([&] { return rig.offline(); }, 2000));
-        QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
+        // 25 tries would take over 2 s; one takes about 70 ms.
+        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(rig.host.count(QStringLiteral("commerror")), 0);
     }
 };

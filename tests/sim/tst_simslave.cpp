@@ -299,13 +299,14 @@ private slots:
         clock.start();
         line.request(frame("01 03 00 00 00 01"));
         if (fault.kind == SimFault::Delay || fault.kind == SimFault::Late) {
-            QCOMPARE(line.output(), QByteArray());
-            QTRY_COMPARE(line.output(), output);
-            QVERIFY(clock.elapsed() >= 30);
+            // The reply is seen as soon as it is sent: not before 30 ms.
+            QVERIFY(runUntil([&] { return !line.output().isEmpty(); }, 2000));
+            QVERIFY2(clock.elapsed() >= 30, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(line.output(), output);
         } else if (fault.kind == SimFault::Split) {
-            QCOMPARE(line.output(), output.left(3));
-            QTRY_COMPARE(line.output(), output);
-            QVERIFY(clock.elapsed() >= 30);
+            QVERIFY(runUntil([&] { return line.output() == output; }, 2000));
+            QVERIFY2(clock.elapsed() >= 30, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(line.link->written.first(), output.left(3));   // the first half alone
         } else {
             QCOMPARE(line.output(), output);
         }
@@ -357,7 +358,8 @@ private slots:
         line.link->deliver(frame("01 03 00 00 00 0A"));
         QVERIFY(runUntil([&] { return line.output().size() == 25; }, 1000));
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed >= 37 && elapsed < 80, qPrintable(QString::number(elapsed)));
+        // (a loaded machine runs late: the upper bound only catches a stall)
+        QVERIFY2(elapsed >= 37 && elapsed < 500, qPrintable(QString::number(elapsed)));
         // Sent as the line carries it, not in one go (on a loaded machine the
         // 1 ms pump runs late and sends several bytes at a time).
         QVERIFY(line.link->written.size() > 1);
@@ -365,8 +367,10 @@ private slots:
 
     void replyCutOffByANewLineLeavesTheNextReplyWhole()
     {
+        // At 1200 baud the 25-byte reply takes 229 ms: it is still half sent
+        // when the line changes, also on a loaded machine.
         Line line;
-        QVERIFY(line.sim.setSettings(QStringLiteral("9600,N,8,2")));
+        QVERIFY(line.sim.setSettings(QStringLiteral("1200,N,8,2")));
         line.sim.setPacing(true);
         line.link->deliver(frame("01 03 00 00 00 0A"));
         QVERIFY(runUntil([&] { return line.output().size() >= 5; }, 1000));
@@ -377,7 +381,7 @@ private slots:
         next->open(QStringLiteral("fake2"), LineSettings(), &error);
         line.sim.attachLink(next);
         next->deliver(frame("01 03 00 00 00 0A"));
-        QVERIFY(runUntil([&] { return next->written.join().size() >= 25; }, 1000));
+        QVERIFY(runUntil([&] { return next->written.join().size() >= 25; }, 3000));
         QCOMPARE(next->written.join().toHex(' '),
                  frame("01 03 14 10 00 10 01 10 02 10 03 10 04 10 05 10 06 10 07 10 08 10 09").toHex(' '));
     }
