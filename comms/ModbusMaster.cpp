@@ -316,7 +316,9 @@ void ModbusMaster::finish(qint32 state, qint32 exceptionCode)
     m_holding = false;
     m_state = state;
     m_exceptionCode = exceptionCode;
-    if (state == CrcError || state == NoResponseTimeout)
+    // After a time-out nothing came at all: the line has been quiet since the
+    // request. A CRC error may have cut a reply whose tail is still coming.
+    if (state == CrcError)
         m_afterError = true;
     if (state == NoResponseTimeout) {
         m_lateFrame = m_txFrame;

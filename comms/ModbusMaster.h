@@ -47,8 +47,8 @@ enum MasterState : qint32 {
 // bytes (the longest frame) are waiting or when the time-out plus the wire
 // time of 256 bytes has passed since the request went out.
 //
-// Requests go out at once, except after a CrcError or a time-out: the next
-// request then waits until the line has been quiet for mbGotFrameDuration
+// Requests go out at once, except after a CrcError: the next request then
+// waits until the line has been quiet for mbGotFrameDuration from the error
 // (the tail of a cut reply is drained, not merged into the next reply). A
 // request to the same slave and function as one that timed out, other than
 // that one, also waits for a time-out of quiet and until a time-out has
@@ -172,7 +172,7 @@ private:
 
     // Waiting for a quiet line before the request goes out.
     bool m_holding = false;
-    bool m_afterError = false;     // the last request ended in a CRC error or time-out
+    bool m_afterError = false;     // the last request ended in a CRC error
     qint64 m_holdStart = 0;
     qint64 m_lastByteAt = 0;
     qint64 m_holdBytes = 0;
