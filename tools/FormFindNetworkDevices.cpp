@@ -168,11 +168,7 @@ FormFindNetworkDevices::FormFindNetworkDevices(const QString &commPort, const QS
         m_portError = e.description();
     }
     mbMas = new ModbusMaster(this);
-    mbMas->setMbCommControl(MSComm1);
-    connect(MSComm1, &::CommPort::OnComm, mbMas, [this] {
-        if (MSComm1->CommEvent() == ::CommPort::comEvReceive)
-            mbMas->mmReceiveEvent();
-    });
+    mbMas->bindPort(*MSComm1);
     connect(mbMas, &ModbusMaster::mbEvent, this, &FormFindNetworkDevices::mbMas_mbEvent);
     QApplication::restoreOverrideCursor();
 }
