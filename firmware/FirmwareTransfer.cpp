@@ -21,11 +21,7 @@ const QString CRLF = QStringLiteral("\r\n");
 
 FirmwareTransfer::FirmwareTransfer(QObject *parent) : QObject(parent), m_image(ImageSize, char(0xFF))
 {
-    m_master.setMbCommControl(&m_port);
-    connect(&m_port, &CommPort::OnComm, this, [this] {
-        if (m_port.CommEvent() == CommPort::comEvReceive)
-            m_master.mmReceiveEvent();
-    });
+    m_master.bindPort(m_port);
     connect(&m_master, &ModbusMaster::mbEvent, this, &FirmwareTransfer::mbMaster_mbEvent);
 }
 

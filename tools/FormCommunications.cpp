@@ -277,11 +277,8 @@ int FormCommunications::minimumFrameTimeout() const
 {
     // The end of a frame is a silence of 3.5 characters; a shorter wait cuts
     // every reply, so the least accepted is that time (whole ms) and one more.
-    const auto value = [](const QString *p) { return p ? *p : QString(); };
     LineSettings line;
-    if (!LineSettings::parse(value(m_access.BaudRate) + QLatin1Char(',') + value(m_access.Parity) + QStringLiteral(",8,")
-                                 + value(m_access.StopBits),
-                             &line))
+    if (!LineSettings::parse(m_host.serialSettings().lineSettingsText(), &line))
         LineSettings::parse(QStringLiteral("38400,N,8,1"), &line);
     return line.frameSilenceMilliseconds() + 1;
 }

@@ -291,8 +291,7 @@ private slots:
         port.setCommPort(line.sim.portPath());
         port.setSettings(Settings);
         port.setPortOpen(true);
-        master.setMbCommControl(&port);
-        QObject::connect(&port, &CommPort::OnComm, &master, [&] { master.mmReceiveEvent(); });
+        master.bindPort(port);
         QSignalSpy done(&master, &ModbusMaster::mbEvent);
         QVERIFY(master.mmDiagnostic(200, 0, 0xAA55));
         QVERIFY(done.wait(2000));
