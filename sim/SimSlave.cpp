@@ -237,13 +237,36 @@ void SimSlave::endOfFrame()
 {
     if (m_buffer.isEmpty())
         return;
-    const QByteArray frame = m_buffer;
+    const QByteArray input = m_buffer;
     m_buffer.clear();
-    // Bytes glued to a request, or two requests without a gap, make one
-    // frame that is not a request: it gets no reply.
-    const int length = ModbusPdu::requestLength(frame);
-    const bool whole = length == 0 || length == frame.size();
-    handleFrame(frame, whole && crcValid(frame));
+    const QList<QByteArray> requests = wholeRequests(input);
+    if (requests.isEmpty()) {
+        // Bytes glued to a request, or a request cut short: one frame that
+        // is not a request, and gets no reply.
+        handleFrame(input, false);
+        return;
+    }
+    for (const QByteArray &request : requests)
+        handleFrame(request, true);
+}
+
+// The input split into whole requests, each with a good CRC, in order; empty
+// unless all of it splits so. A function of unknown layout takes the rest.
+QList<QByteArray> SimSlave::wholeRequests(const QByteArray &input)
+{
+    QList<QByteArray> requests;
+    qsizetype at = 0;
+    while (at < input.size()) {
+        const QByteArray rest = input.mid(at);
+        int length = ModbusPdu::requestLength(rest);
+        if (length == 0)
+            length = int(rest.size());
+        if (length < 0 || length > rest.size() || !crcValid(rest.left(length)))
+            return {};
+        requests.append(rest.left(length));
+        at += length;
+    }
+    return requests;
 }
 
 void SimSlave::setBabble(int bytesPerSecond)

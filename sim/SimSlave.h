@@ -23,8 +23,12 @@
 // is silent on a bad CRC, on frames for other addresses, and on extended
 // requests for memories 1 and 2 of a drive not in programming mode. A write
 // to address 0 (broadcast) is carried out by every drive and answered by
-// none. A request ends with a silence of 3.5 characters: bytes glued to it,
-// or a second request without a gap, make one frame that gets no reply.
+// none. A request ends with a silence of 3.5 characters; what arrived before
+// the silence is split where each whole request with a good CRC ends, so
+// requests that came one after the other (or were read together because the
+// simulator woke late) are each answered. Input that is not a run of whole
+// requests - bytes glued to a request, a request cut short - is one frame
+// that gets no reply.
 //
 // Replies are paced at the line rate (the settings' bits per character, after the
 // request's own wire time) unless pacing is off. Faults can be queued for
@@ -116,6 +120,7 @@ private:
 
     void onReadyRead();
     void endOfFrame();
+    static QList<QByteArray> wholeRequests(const QByteArray &input);
     void carryOutBroadcast(const QByteArray &frame);
     void babble();
     void handleFrame(const QByteArray &frame, bool crcOk);

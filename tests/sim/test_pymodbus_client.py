@@ -8,7 +8,6 @@ address the simulator does not play gets no answer; a broadcast write
 
 import os
 import subprocess
-import time
 import unittest
 
 from pymodbus.client import ModbusSerialClient
@@ -93,10 +92,8 @@ class PymodbusAgainstSimulator(unittest.TestCase):
             self.client.write_registers(201, [7, 0x1234], slave=0)
         finally:
             self.client.params.broadcast_enable = False
-        # The line must be silent for 3.5 characters (1 ms) between frames;
-        # pymodbus sends the next request at once after a broadcast, which
-        # glues the two into one frame that no slave may take.
-        time.sleep(0.01)
+        # pymodbus sends the next request at once after a broadcast, without
+        # the line's silence: the slave still takes the two apart.
         for slave in (1, 5):
             read = self.client.read_holding_registers(201, 2, slave=slave)
             self.assertFalse(read.isError())

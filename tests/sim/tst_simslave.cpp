@@ -160,40 +160,61 @@ private slots:
     }
 
     // A frame is what arrives until a silence of 3.5 characters: pieces
-    // without a gap are one request; bytes glued to a request, or a second
-    // request without a gap, make one frame that gets no reply.
+    // without a gap are one request. Requests read together (a loaded
+    // simulator wakes late) are split where each whole one ends and each is
+    // answered; bytes glued to a request, or a request cut short, make one
+    // frame that gets no reply.
     void framesEndBySilence_data()
     {
         QTest::addColumn<QList<QByteArray>>("pieces");   // delivered without a gap
+        QTest::addColumn<QList<QByteArray>>("frames");   // as recorded; empty: the pieces as one bad frame
         QTest::addColumn<QByteArray>("output");
-        QTest::addColumn<bool>("valid");
         const QByteArray write = frame("01 10 00 00 00 01 02 AB CD");
+        const QByteArray read = frame("01 03 00 00 00 01");
+        const QByteArray echo = frame("09 08 00 00 12 34");
         QTest::newRow("one request in pieces") << QList<QByteArray>{write.left(3), write.mid(3, 5), write.mid(8)}
-                                               << frame("01 10 00 00 00 01") << true;
-        QTest::newRow("two requests without a gap")
-            << QList<QByteArray>{frame("01 03 00 00 00 01") + frame("09 08 00 00 12 34")} << QByteArray() << false;
-        QTest::newRow("a byte glued to a request") << QList<QByteArray>{frame("01 03 00 00 00 01"), hex("00")}
-                                                   << QByteArray() << false;
-        QTest::newRow("a request cut short") << QList<QByteArray>{hex("01 03 00")} << QByteArray() << false;
+                                               << QList<QByteArray>{write} << frame("01 10 00 00 00 01");
+        QTest::newRow("two requests in one write")
+            << QList<QByteArray>{read + echo} << QList<QByteArray>{read, echo} << frame("01 03 02 10 00") + echo;
+        QTest::newRow("three requests, one of unknown layout last")
+            << QList<QByteArray>{write + read.left(5), read.mid(5) + frame("01 2B 0E 01 00")}
+            << QList<QByteArray>{write, read, frame("01 2B 0E 01 00")}
+            << frame("01 10 00 00 00 01") + frame("01 03 02 AB CD") + frame("01 AB 01");   // the read sees the write
+        QTest::newRow("a byte glued to a request") << QList<QByteArray>{read, hex("00")} << QList<QByteArray>{}
+                                                   << QByteArray();
+        QTest::newRow("a request cut short") << QList<QByteArray>{hex("01 03 00")} << QList<QByteArray>{}
+                                             << QByteArray();
+        QTest::newRow("a request, then one cut short") << QList<QByteArray>{read + echo.left(5)}
+                                                       << QList<QByteArray>{} << QByteArray();
     }
 
     void framesEndBySilence()
     {
         QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QList<QByteArray>, frames);
         QFETCH(QByteArray, output);
-        QFETCH(bool, valid);
         Line line;
         for (const QByteArray &piece : pieces)
             line.link->deliver(piece);
         QCOMPARE(line.output(), QByteArray());
         QVERIFY(runUntil([&] { return !line.sim.requests().isEmpty(); }, 1000));
-        QTRY_COMPARE(line.output(), output);
-        QCOMPARE(line.sim.requests().size(), 1);
-        QCOMPARE(line.sim.requests().first().frame, pieces.join());
-        QCOMPARE(line.sim.requests().first().crcValid, valid);
+        QTRY_COMPARE(line.output().toHex(' '), output.toHex(' '));
+        const QList<SimSlave::Request> &recorded = line.sim.requests();
+        if (frames.isEmpty()) {
+            QCOMPARE(recorded.size(), 1);
+            QCOMPARE(recorded.first().frame, pieces.join());
+            QVERIFY(!recorded.first().crcValid);
+        } else {
+            QCOMPARE(recorded.size(), frames.size());
+            for (int i = 0; i < frames.size(); ++i) {
+                QCOMPARE(recorded.at(i).frame.toHex(' '), frames.at(i).toHex(' '));
+                QVERIFY(recorded.at(i).crcValid);
+                QCOMPARE(recorded.at(i).number, i + 1);
+            }
+        }
         // The line is free again for the next request.
         line.request(frame("09 08 00 00 12 34"));
-        QTRY_COMPARE(line.output(), output + frame("09 08 00 00 12 34"));
+        QTRY_COMPARE(line.output().toHex(' '), (output + frame("09 08 00 00 12 34")).toHex(' '));
     }
 
     // A write to address 0 is carried out by every drive and answered by none.
