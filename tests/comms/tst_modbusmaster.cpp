@@ -438,8 +438,8 @@ private slots:
         QVERIFY(line.master.mbRxFrame().size() <= 256 + bytesPer2Ms);
         QVERIFY(line.master.mmRead(1, 0, 1));
         QTRY_COMPARE_WITH_TIMEOUT(line.link->written.size(), 2, 1000);
-        QVERIFY(line.events.wait(1000));
-        QCOMPARE(line.events.size(), 2);
+        // Fast babble can end this reply too before the wait above returns.
+        QTRY_COMPARE_WITH_TIMEOUT(line.events.size(), 2, 1000);
         babble.stop();
         QTRY_VERIFY(line.port.InBufferCount() < 256);
     }
