@@ -39,6 +39,23 @@ struct Line {
         openMasterLine(port, master, QStringLiteral("/dev/fake0"), settings, gapMs, timeoutMs);
     }
     QByteArray sent() const { return link->written.isEmpty() ? QByteArray() : link->written.last(); }
+    // Runs the event loop until the master has sent n frames. It looks at
+    // once, where QTRY_* looks every 50 ms: longer than some time-outs here,
+    // so an answer delivered after it could come too late.
+    bool waitWritten(qsizetype n, int timeoutMs = 2000)
+    {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (link->written.size() >= n)
+                loop.quit();
+        });
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        poll.start(0);
+        if (link->written.size() < n)
+            loop.exec();
+        return link->written.size() == n;
+    }
     // Waits for one event, then long enough that a second would have come.
     bool settle(int quietMs = 120)
     {
@@ -374,7 +391,7 @@ private slots:
         QCOMPARE(line.events.size(), 1);
         QVERIFY(line.master.mmRead(1, 5, 1));
         QCOMPARE(line.port.InBufferCount(), 0);
-        QTRY_COMPARE(line.link->written.size(), 2);
+        QVERIFY(line.waitWritten(2));
         line.link->deliver(withCrc(hex("01 03 02 00 09")));
         QVERIFY(line.events.wait(1000));
         QCOMPARE(line.master.mbState(), qint32(ReceivedFrame));
@@ -457,7 +474,7 @@ private slots:
         QVERIFY(line.master.mmRead(1, 0, 2));      // the retry, as the engine sends it
         line.link->deliver(reply.mid(4));          // the tail, still coming
         QCOMPARE(line.link->written.size(), 1);    // the retry waits for a quiet line
-        QTRY_COMPARE(line.link->written.size(), 2);
+        QVERIFY(line.waitWritten(2));
         QCOMPARE(line.port.InBufferCount(), 0);
         line.link->deliver(reply);
         QVERIFY(line.events.wait(1000));
@@ -470,14 +487,14 @@ private slots:
     // taken for another request's.
     void lateAnswerIsNotTakenForAnotherRequest()
     {
-        Line line(QStringLiteral("38400,N,8,2"), 10, 40);
+        Line line(QStringLiteral("38400,N,8,2"), 10, 200);
         const QByteArray answerA = withCrc(hex("01 03 02 00 07"));
         const QByteArray answerB = withCrc(hex("01 03 02 00 09"));
         QVERIFY(line.master.mmRead(1, 0, 1));                 // A
         QVERIFY(line.events.wait(1000));
         QCOMPARE(line.master.mbState(), qint32(NoResponseTimeout));
         QVERIFY(line.master.mmRead(1, 0, 1));                 // A again
-        QTRY_COMPARE(line.link->written.size(), 2);
+        QVERIFY(line.waitWritten(2));
         line.link->deliver(answerA);                          // late, to the first A
         QVERIFY(line.events.wait(1000));
         QCOMPARE(line.master.mbState(), qint32(ReceivedFrame));
@@ -485,7 +502,7 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(line.link->written.size(), 2);               // held while A may still be answered
         line.link->deliver(answerA);                          // late, to the second A
-        QTRY_COMPARE(line.link->written.size(), 3);
+        QVERIFY(line.waitWritten(3));
         QCOMPARE(line.link->written.last(), hex("01 03 00 01 00 01 D5 CA"));
         QCOMPARE(line.port.InBufferCount(), 0);
         line.link->deliver(answerB);

@@ -147,9 +147,15 @@ private slots:
         const int before = rig.frames().size();
         rig.sim.setAlwaysFault(SimFault::noReply());
         QVERIFY(rig.waitFor([&] { return rig.host.count(QStringLiteral("commerror")) > 0; }));
-        const QList<QByteArray> tries = rig.frames().mid(before);
-        QCOMPARE(tries.size(), 3);
-        QCOMPARE(countOf(tries, tries.first()), 3);
+        // The block that gave up was sent exactly three times in a row; its
+        // first try may come before the silence (a loaded machine can make
+        // a reply late), and nothing is sent after the error.
+        const QList<QByteArray> frames = rig.frames();
+        qsizetype tries = 1;
+        while (tries < frames.size() && frames.at(frames.size() - 1 - tries) == frames.last())
+            ++tries;
+        QCOMPARE(tries, qsizetype(3));
+        QVERIFY2(frames.size() - before <= 3, qPrintable(QString::number(frames.size() - before)));
         rig.sim.setAlwaysFault(SimFault());
         QVERIFY(rig.goOffline());
     }
