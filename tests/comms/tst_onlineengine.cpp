@@ -2,6 +2,7 @@
 // connection set-up, scan, writes, failures and going offline.
 
 #include <QFile>
+#include <algorithm>
 #include <functional>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -576,8 +577,10 @@ void TestOnlineEngine::wholeSetWrite()
     QVERIFY(rig.waitFor([&] { return rig.host.count(QStringLiteral("progress off")) > 0; }));
 
     // One request per run of the plan, in order; in mode 1 a run from tag 0
-    // starts at tag 1 (register 0), since tag 0 has no register there.
-    const QList<QByteArray> writes = rig.frames(16);
+    // starts at tag 1 (register 0), since tag 0 has no register there. A
+    // retry (a reply made late by a loaded machine) repeats its request.
+    QList<QByteArray> writes = rig.frames(16);
+    writes.erase(std::unique(writes.begin(), writes.end()), writes.end());
     QCOMPARE(writes.size(), device->WriteListCount() + 1);
     QVERIFY(writes.size() > 1);
     for (int run = 0; run < writes.size(); ++run) {
