@@ -24,7 +24,9 @@ namespace {
 const QString Settings = QStringLiteral("38400,N,8,2");
 const QString Title = QStringLiteral("Upgrade Orva Firmware");
 constexpr int GapMs = 3;
-constexpr int TimeoutMs = 60;
+// Long enough that a loaded machine does not turn a reply into a time-out
+// (faults are pinned to request numbers, so one retry shifts them all).
+constexpr int TimeoutMs = 200;
 
 QByteArray randomImage(quint32 seed)
 {
