@@ -107,7 +107,7 @@ private slots:
     {
         EngineRig rig;
         OrvantaSimDrive *drive = rig.addDrive(1);
-        QCOMPARE(drive->writeRegisters(422, {1}), quint8(0));
+        drive->store()->writeRegister(422, 1);   // running: a status the drive keeps itself, read only on the line
         ClassOrvanta *device = rig.addDevice(1);
         QVERIFY(rig.open());
         QVERIFY(rig.goOnline());
