@@ -8,6 +8,7 @@
 #include "blocks/FormAnalogInputs.h"
 #include "blocks/FormAnalogOutputs.h"
 #include "blocks/FormCalibration.h"
+#include "blocks/FormDateTime.h"
 #include "blocks/FormDigitalInputs.h"
 #include "blocks/FormFreqDigOutput.h"
 #include "blocks/FormFreqInput.h"
@@ -98,6 +99,7 @@ void registerAll()
     addIfAbsent("FormSetpointSum", BlockWindow::entry<FormSetpointSum>("FormSetpointSum"));
     addIfAbsent("FormTimer", BlockWindow::entry<FormTimer>("FormTimer"));
     addIfAbsent("FormThresholds", BlockWindow::entry<FormThresholds>("FormThresholds"));
+    addIfAbsent("FormDateTime", BlockWindow::entry<FormDateTime>("FormDateTime"));
     // Every other window of the block catalog is the generic one.
     for (const BlockDescription &desc : BlockCatalog::all())
         addIfAbsent(desc.formName, BlockWindow::entry(desc.formName));

@@ -27,6 +27,11 @@ inline constexpr int TagInternalLinkLast = 405;
 // A selector value naming no tag.
 inline constexpr int TagLinkNone = 0;
 
+// The drive clock, one field a tag: seconds, minutes, hours, weekday
+// (1 Sunday to 7 Saturday, 0 none), day of the month, month, two-digit year.
+inline constexpr int TagClockSeconds = 256;
+inline constexpr int TagClockYear = 262;
+
 // Commands acting on the drive's memory; sent only when the user asks.
 inline constexpr int TagSaveParameters = 406;   // 1: make the parameters permanent
 inline constexpr int TagLoadParameters = 407;   // 1: load the permanent parameters

@@ -35,15 +35,6 @@ class TestBlockWindowOnline : public QObject
 {
     Q_OBJECT
 
-    // Registers written (functions 6 and 16), in order.
-    static QList<int> writtenRegisters(const EngineRig &rig)
-    {
-        QList<int> registers;
-        for (const QByteArray &f : rig.frames())
-            if (quint8(f.at(1)) == 6 || quint8(f.at(1)) == 16)
-                registers << EngineRig::word(f, 2);
-        return registers;
-    }
 
     // EditParamValue with the dialog answered by `act`.
     void edit(ClassOrvanta &device, int tag, const std::function<void(FormModifyValue &)> &act)
@@ -77,7 +68,7 @@ private slots:
         QVERIFY(rig.waitScanPasses(1, 1));
         edit(*device, 115, [](FormModifyValue &f) { f.CommandOK->click(); });
         QVERIFY(rig.waitScanPasses(1, 2));
-        QCOMPARE(writtenRegisters(rig), QList<int>());
+        QCOMPARE(rig.writtenRegisters(), QList<int>());
         QVERIFY(rig.goOffline());
     }
 
@@ -96,10 +87,10 @@ private slots:
         edit(*device, 406, enterOne);
         // The first command has been answered before the second is given.
         QVERIFY(EngineRig::waitFor([&] {
-            return writtenRegisters(rig).count(406) == 1 && device->ParamWriteFlag(406) == WriteInStep;
+            return rig.writtenRegisters().count(406) == 1 && device->ParamWriteFlag(406) == WriteInStep;
         }));
         edit(*device, 406, enterOne);
-        QVERIFY(EngineRig::waitFor([&] { return writtenRegisters(rig).count(406) == 2; }));
+        QVERIFY(EngineRig::waitFor([&] { return rig.writtenRegisters().count(406) == 2; }));
         QVERIFY(rig.goOffline());
     }
 
@@ -134,7 +125,7 @@ private slots:
                                 "Place the device in the STOP mode and try again."));
         QCOMPARE(MessageService::records().at(0).title, QStringLiteral("DravixV2"));
         QVERIFY(rig.waitScanPasses(1, 1));
-        QCOMPARE(writtenRegisters(rig), QList<int>());
+        QCOMPARE(rig.writtenRegisters(), QList<int>());
         QCOMPARE(device->ParamValue(366), 0);
         QVERIFY(rig.goOffline());
     }
@@ -166,8 +157,8 @@ private slots:
         QDropEvent drop(QPointF(2, 2), Qt::LinkAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(input.Label1[0], &drop);
         QCOMPARE(device->ParamValue(2), 115);
-        QVERIFY(EngineRig::waitFor([&] { return writtenRegisters(rig).contains(2); }));
-        QCOMPARE(writtenRegisters(rig), QList<int>{2});
+        QVERIFY(EngineRig::waitFor([&] { return rig.writtenRegisters().contains(2); }));
+        QCOMPARE(rig.writtenRegisters(), QList<int>{2});
         input.RefreshBlockValues();
         QCOMPARE(input.rowTag(4), 115);
         QVERIFY(!input.dragData(-1));

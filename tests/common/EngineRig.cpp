@@ -122,6 +122,15 @@ int EngineRig::word(const QByteArray &frame, int index)
     return (quint8(frame.at(index)) << 8) | quint8(frame.at(index + 1));
 }
 
+QList<int> EngineRig::writtenRegisters() const
+{
+    QList<int> registers;
+    for (const QByteArray &f : frames())
+        if (quint8(f.at(1)) == 6 || quint8(f.at(1)) == 16)
+            registers << word(f, 2);
+    return registers;
+}
+
 bool EngineRig::waitScanPasses(int address, int passes, int timeoutMs)
 {
     auto count = [this, address] {

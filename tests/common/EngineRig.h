@@ -61,6 +61,8 @@ public:
     QList<QByteArray> frames(int function = -1) const;
     // The 16-bit word at index of a frame, high byte first.
     static int word(const QByteArray &frame, int index);
+    // The first register of every write request (functions 6 and 16), in order.
+    QList<int> writtenRegisters() const;
 
     // Whole scan passes: waits until the simulator has seen `passes` more
     // reads of block 0 of the device at `address`.
