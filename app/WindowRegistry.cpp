@@ -12,6 +12,7 @@
 #include "blocks/FormDigitalInputs.h"
 #include "blocks/FormFreqDigOutput.h"
 #include "blocks/FormFreqInput.h"
+#include "blocks/FormGraphicalBlock.h"
 #include "blocks/FormInternalLinks.h"
 #include "blocks/FormMinMax.h"
 #include "blocks/FormRelayOutputs.h"
@@ -44,6 +45,7 @@ void registerAll()
     // the items that would open it disabled.
     addIfAbsent("FormCommunications", {.create = make<FormCommunications>, .helpTopic = FormCommunications::HelpTopic});
     addIfAbsent("FormDebug", {.create = make<FormDebug>});
+    addIfAbsent("FormGraphicalBlock", {.create = make<FormGraphicalBlock>});
     addIfAbsent("FormFindNetworkDevices", {.create = [](QWidget *parent, WindowHost &host, int) -> QWidget * {
                                                // The search copies the main line's port and settings.
                                                const SerialSettings line = host.serialSettings();

@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -385,6 +386,41 @@ private slots:
         const int caption = sub->fontMetrics().horizontalAdvance(sub->windowTitle());
         QVERIFY2(sub->width() >= caption + 5 * sub->style()->pixelMetric(QStyle::PM_TitleBarHeight),
                  qPrintable(QString::number(sub->width())));
+    }
+
+    // The graphical block diagram is reached only through the Debug menu,
+    // which only the debug switch shows; one window.
+    void graphicalBlockOnlyWithDebugSwitch_data() { onlineControls_data(); }
+
+    void graphicalBlockOnlyWithDebugSwitch()
+    {
+        QFETCH(bool, debug);
+        const QString file = makeParameterFile("a.Orva");
+        MDIFormMain &w = start(debug ? QStringList{file, "/DEBUG"} : QStringList{file});
+        QAction *debugMenu = w.menuItems.value("mnuDebug");
+        QAction *item = w.menuItems.value("mnuGraphicalBlock");
+        QVERIFY(debugMenu && item);
+        QCOMPARE(item->text(), QStringLiteral("&Graphical Block Diagram"));
+        QVERIFY(debugMenu->menu()->actions().contains(item));
+        QVERIFY(w.menuBar()->actions().contains(debugMenu));
+        QCOMPARE(debugMenu->isVisible(), debug);
+        if (!debug)
+            return;
+        QVERIFY(item->isEnabled());
+        const auto graphicalWindows = [&w] {
+            QList<QMdiSubWindow *> list;
+            for (QMdiSubWindow *s : w.mdiArea->subWindowList())
+                if (s->widget() && s->widget()->inherits("FormGraphicalBlock"))
+                    list << s;
+            return list;
+        };
+        item->trigger();
+        QCOMPARE(graphicalWindows().size(), 1);
+        QCOMPARE(graphicalWindows().at(0)->windowTitle(), QStringLiteral("Form1"));
+        QVERIFY(graphicalWindows().at(0)->isVisible());
+        // Asked again: the one window.
+        item->trigger();
+        QCOMPARE(graphicalWindows().size(), 1);
     }
 
     void captionShowsCommandLineFile()
