@@ -185,8 +185,8 @@ private slots:
         FormSetpoints setpoints(*BlockCatalog::find(QStringLiteral("FormSetpoints")), host, 0);
         setpoints.RefreshBlockValues();
         QTest::mouseClick(setpoints.switchPicture(QStringLiteral("Image1(1)")), Qt::LeftButton);
-        QVERIFY(EngineRig::waitFor([&] { return writtenRegisters(rig).size() >= 2; }));
-        QCOMPARE(writtenRegisters(rig), (QList<int>{215, 216}));
+        QVERIFY(EngineRig::waitFor([&] { return rig.writtenRegisters().size() >= 2; }));
+        QCOMPARE(rig.writtenRegisters(), (QList<int>{215, 216}));
         QVERIFY(rig.waitScanPasses(1, 1));
         QCOMPARE(drive->tagValue(215), quint16(0));
         QCOMPARE(drive->tagValue(216), quint16(0));
