@@ -11,6 +11,7 @@
 #include "ui/FormCatalog.h"
 #include "ui/ParameterDrag.h"
 
+#include "common/MainWindowRun.h"
 #include "common/TestSupport.h"
 
 #include <QApplication>
@@ -97,15 +98,10 @@ class TestBlockWindows : public QObject
 
     MDIFormMain &start()
     {
-        ClassOrvanta device;
-        device.setNetworkAddress(1);
-        const QString file = world->filePath(QStringLiteral("blocks.Orva"));
-        if (!device.SaveSettingsToFile(file))
+        const QString file = MainWindowRun::parameterFile(world->filePath(QStringLiteral("blocks.Orva")));
+        if (file.isEmpty())
             qFatal("no parameter file");
-        m_window = std::make_unique<MDIFormMain>();
-        m_window->quitOnUnload = false;
-        if (!m_window->load({file}))
-            qFatal("load refused");
+        m_window = MainWindowRun::start({file});
         m_window->show();
         return *m_window;
     }
@@ -280,14 +276,7 @@ int main(int argc, char *argv[])
 {
     QTemporaryDir dir;
     world = &dir;
-    for (const char *sub : {"config", "runtime", "data", "bin"})
-        QDir().mkpath(dir.filePath(QLatin1String(sub)));
-    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::copy(TestSupport::presetsPath(), dir.filePath("bin/Presets.fil"));
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
-    qputenv("DRAVIX_BIN_DIR", dir.filePath("bin").toLocal8Bit());
+    MainWindowRun::makeWorld(dir);
     QApplication app(argc, argv);
     TestBlockWindows test;
     return QTest::qExec(&test, argc, argv);

@@ -8,6 +8,7 @@
 #include "ui/WindowHelpers.h"
 #include "comms/OnlineEngine.h"
 #include "common/SimProcess.h"
+#include "common/MainWindowRun.h"
 #include "common/TestSupport.h"
 #include "model/Devices.h"
 #include "model/Global.h"
@@ -83,10 +84,7 @@ void resetProgramSwitches()
 
 QString makeParameterFile(const QString &name)
 {
-    ClassOrvanta device;
-    device.setNetworkAddress(1);
-    const QString path = world->filePath(name);
-    return device.SaveSettingsToFile(path) ? path : QString();
+    return MainWindowRun::parameterFile(world->filePath(name));
 }
 
 // The program's serial line set to the simulator's pty, tips off.
@@ -122,10 +120,7 @@ private:
 
     MDIFormMain &start(const QStringList &args)
     {
-        window = std::make_unique<MDIFormMain>();
-        window->quitOnUnload = false;
-        if (!window->load(args))
-            qFatal("load refused");
+        window = MainWindowRun::start(args);
         return *window;
     }
 
@@ -679,18 +674,7 @@ int main(int argc, char *argv[])
 {
     QTemporaryDir dir;
     world = &dir;
-    QDir().mkpath(dir.filePath("config"));
-    QDir().mkpath(dir.filePath("runtime"));
-    QDir().mkpath(dir.filePath("bin"));
-    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::copy(TestSupport::presetsPath(), dir.filePath("bin/Presets.fil"));
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
-    // The program folder of this run (the log goes there), with the
-    // simulator of the built one.
-    QFile::link(QDir(TestSupport::binDir()).filePath("orvanta-sim"), dir.filePath("bin/orvanta-sim"));
-    qputenv("DRAVIX_BIN_DIR", dir.filePath("bin").toLocal8Bit());
+    MainWindowRun::makeWorld(dir);
     QApplication app(argc, argv);
     TestMainWindow test;
     const int rc = QTest::qExec(&test, argc, argv);

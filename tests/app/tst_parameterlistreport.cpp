@@ -4,6 +4,7 @@
 #include "app/FileCommands.h"
 #include "app/MDIFormMain.h"
 #include "app/ParameterReport.h"
+#include "common/MainWindowRun.h"
 #include "common/TestSupport.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
@@ -38,15 +39,10 @@ class TestParameterListReport : public QObject
 
     MDIFormMain &start()
     {
-        ClassOrvanta device;
-        device.setNetworkAddress(1);
-        const QString file = world->filePath("drive.Orva");
-        if (!device.SaveSettingsToFile(file))
+        const QString file = MainWindowRun::parameterFile(world->filePath("drive.Orva"));
+        if (file.isEmpty())
             qFatal("no parameter file");
-        window = std::make_unique<MDIFormMain>();
-        window->quitOnUnload = false;
-        if (!window->load({file}))
-            qFatal("load refused");
+        window = MainWindowRun::start({file});
         window->show();
         return *window;
     }
@@ -228,14 +224,7 @@ int main(int argc, char *argv[])
     // A world of its own: settings, the single-instance lock and the log.
     QTemporaryDir dir;
     world = &dir;
-    for (const char *folder : {"config", "runtime", "data", "bin"})
-        QDir().mkpath(dir.filePath(QLatin1String(folder)));
-    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::copy(TestSupport::presetsPath(), dir.filePath("bin/Presets.fil"));
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
-    qputenv("DRAVIX_BIN_DIR", dir.filePath("bin").toLocal8Bit());
+    MainWindowRun::makeWorld(dir);
     QApplication app(argc, argv);
     TestParameterListReport test;
     return QTest::qExec(&test, argc, argv);

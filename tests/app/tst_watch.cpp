@@ -9,6 +9,7 @@
 #include "app/WindowMenu.h"
 #include "common/ClassOrvantaTestAccess.h"
 #include "common/FakeWindowHost.h"
+#include "common/MainWindowRun.h"
 #include "common/TestSupport.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
@@ -141,15 +142,10 @@ class TestWatch : public QObject
 
     MDIFormMain &startMain()
     {
-        ClassOrvanta file;
-        file.setNetworkAddress(1);
-        const QString parameters = m_dir.filePath("a.Orva");
-        if (!file.SaveSettingsToFile(parameters))
+        const QString parameters = MainWindowRun::parameterFile(m_dir.filePath("a.Orva"));
+        if (parameters.isEmpty())
             qFatal("no parameter file");
-        m_main = std::make_unique<MDIFormMain>();
-        m_main->quitOnUnload = false;
-        if (!m_main->load({parameters}))
-            qFatal("load refused");
+        m_main = MainWindowRun::start({parameters});
         m_main->fileCommands->setFileChooser([this](QWidget *, const FileCommands::FileDialogRequest &request) {
             m_requests.append(request);
             return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
