@@ -4,9 +4,11 @@
 
 class ClassOrvanta;
 
-// Commands written as parameters: run, stop and jog (239-241), and the ones
-// acting on the drive's memory: make permanent (406), load permanent (407),
-// re-initialise or reset (408), fault clear (420) and command entry (421).
+// Commands written as parameters: run, stop and jog (TagRun, TagStop,
+// TagJog), and the ones acting on the drive's memory: make permanent
+// (TagSaveParameters), load permanent (TagLoadParameters), re-initialise or
+// reset (TagReinitialize), fault clear (TagFaultReset) and command entry
+// (TagCommandEntry).
 // None of them is ever part of a whole-set write: a parameter file or an
 // offline session must not start the motor or touch the drive's memory.
 // A command is an event, not a setting: when the model

@@ -32,9 +32,9 @@
 //   and the log holds a step response of the source named by
 //   TagDataLogSource1 following a step of the one named by TagDataLogSource2.
 // - Emulate runs on the device twice a second, so status values move.
-// - A drive built from the factory table alone reports a real model (tag
-//   411) and the table's firmware versions; a write covering a read-only
-//   tag is refused with exception 2.
+// - A drive built from the factory table alone reports a real model
+//   (TagDriveModel) and the table's firmware versions; a write covering a
+//   read-only tag is refused with exception 2.
 class OrvantaSimDrive : public SimDrive
 {
 public:
