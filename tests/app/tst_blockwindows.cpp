@@ -1,4 +1,5 @@
 // The block windows inside the real main window: every Blocks menu item,
+// Debug > Show All,
 // one instance per window, linking across windows with the link pop-up, and
 // a change of the current device.
 #include "app/MDIFormMain.h"
@@ -143,15 +144,15 @@ private slots:
         CurrentDevice = 1;
     }
 
-    // Each enabled item opens its window (its caption), filled after one
-    // tick; "All" items open every instance of theirs.
+    // Every item is there and opens its window (its caption), filled after
+    // one tick; "All" items open every instance of theirs. Together the items
+    // reach every window of the catalog.
     void every_blocks_menu_item()
     {
         MDIFormMain &w = *m_window;
-        int opened = 0;
+        QStringList reached;
         for (QAction *item : items(w.menuItems.value("mnuBlock")->menu())) {
-            if (!item->isEnabled())
-                continue;
+            QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
             closeAll(w);
             item->trigger();
             const QList<BlockWindow *> open = openBlocks(w);
@@ -159,7 +160,7 @@ private slots:
             for (BlockWindow *b : open) {
                 QCOMPARE(b->windowTitle(), b->desc().captionOf(b->instance()));
                 QTRY_VERIFY2(filled(b), qPrintable(b->windowTitle()));
-                ++opened;
+                reached << b->windowTitle();
             }
             const QString expected = item->text().remove(QLatin1Char('&'));
             if (open.size() == 1 && !open.at(0)->desc().numbered)
@@ -167,7 +168,37 @@ private slots:
             else if (open.size() == 1)
                 QCOMPARE(open.at(0)->windowTitle(), expected);
         }
-        QVERIFY(opened >= 2);
+        QStringList catalog;
+        for (const BlockDescription &s : BlockCatalog::all())
+            for (int n = s.numbered ? s.firstInstance : 0; n <= (s.numbered ? s.lastInstance : 0); ++n)
+                catalog << s.captionOf(n);
+        reached.removeDuplicates();
+        reached.sort();
+        catalog.sort();
+        QCOMPARE(reached, catalog);
+    }
+
+    // Debug > Show All opens its windows in its order, each once, filled.
+    void show_all()
+    {
+        MDIFormMain &w = *m_window;
+        w.menuItems.value(QStringLiteral("mnuDebugShowall"))->trigger();
+        QStringList captions;
+        for (QMdiSubWindow *sub : w.mdiArea->subWindowList(QMdiArea::CreationOrder))
+            if (qobject_cast<BlockWindow *>(sub->widget()))
+                captions << sub->widget()->windowTitle();
+        QCOMPARE(captions, QStringList({"Accel/Decel", "Analog Input 1", "Analog Output 1", "Auxillary Parameters",
+                                        "Aux PI", "Calibration", "Current Loop", "Date/Time", "Diagnostics",
+                                        "Digital Input 1", "Fault Log", "Fault Logic", "Field Loop",
+                                        "Frequency/Digital Output", "Frequency Input 1", "Internal Links", "Min/Max",
+                                        "MOP (Motor Operated Pot)", "Relay Output 1", "Setpoints", "Setpoint Sum",
+                                        "Start/Stop Logic", "System", "Threshold B", "Timer", "Velocity Loop",
+                                        "Zero Speed Logic"}));
+        for (BlockWindow *b : openBlocks(w))
+            QTRY_VERIFY2(filled(b), qPrintable(b->windowTitle()));
+        // Asked again: the same windows.
+        w.menuItems.value(QStringLiteral("mnuDebugShowall"))->trigger();
+        QCOMPARE(openBlocks(w).size(), captions.size());
     }
 
     void asked_again_only_focuses()

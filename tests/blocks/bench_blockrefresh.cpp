@@ -1,12 +1,15 @@
-// Opens every window of the block catalog (every instance) offscreen and
-// times their refresh ticks: all windows together, per tick.
+// Opens every window of the block catalog (every instance) offscreen, each
+// as the program registers it (the drawn windows with their own refresh),
+// and times their refresh ticks: all windows together, per tick.
 //   bench_blockrefresh [ticks]
 
+#include "app/WindowRegistry.h"
 #include "blocks/BlockCatalog.h"
 #include "blocks/BlockWindow.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
+#include "ui/FormCatalog.h"
 
 #include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
@@ -29,17 +32,23 @@ int main(int argc, char **argv)
     if (!AddNewDevice())
         return 1;
     CurrentDevice = 1;
+    WindowRegistry::registerAll();
 
     FakeWindowHost host;
     std::vector<std::unique_ptr<QWidget>> windows;
     std::vector<BlockWindow *> blocks;
     for (const BlockDescription &s : BlockCatalog::all()) {
+        const FormCatalog::Entry *entry = FormCatalog::find(s.formName);
         for (int n = s.numbered ? s.firstInstance : 0; n <= (s.numbered ? s.lastInstance : 0); ++n) {
-            QWidget *w = BlockWindow::create(s, host, n, nullptr);
-            auto *b = qobject_cast<BlockWindow *>(w);
+            auto *b = entry ? qobject_cast<BlockWindow *>(entry->create(nullptr, host, n)) : nullptr;
+            if (!b) {
+                QTextStream(stderr) << "no block window for " << s.captionOf(n) << "\n";
+                return 1;
+            }
+            b->setAttribute(Qt::WA_DeleteOnClose, false);
             b->TimerUpdateScreen.stop();
             b->show();
-            windows.emplace_back(w);
+            windows.emplace_back(b);
             blocks.push_back(b);
         }
     }
