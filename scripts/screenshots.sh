@@ -3,7 +3,8 @@
 # display (1280x800) with openbox as window manager, private settings and a
 # parameter file, opens each window of the block catalog through the Blocks
 # menu (every instance of a numbered window) and saves one PNG per window,
-# named after its form and instance (FormDigitalInputs-3.png).
+# named after its form and instance (FormDigitalInputs-3.png); then, started
+# again with the debug switch, the graphical block diagram.
 #   scripts/screenshots.sh [OUTDIR [FORM...]]   (default build/screenshots, every form)
 set -euo pipefail
 
@@ -46,21 +47,35 @@ export DISPLAY="$display"
 for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &
 pids+=($!)
-"$program" "$work/Screens.Orva" >"$work/dravix.log" 2>&1 &
-pids+=($!)
-
-# The main window is up when its title shows.
-main=""
-for _ in $(seq 200); do
-  main="$(xdotool search --onlyvisible --name '^DravixV2' 2>/dev/null | head -1 || true)"
-  [ -n "$main" ] && break
-  sleep 0.1
-done
-[ -n "$main" ] || { echo "the program did not come up; see its log:" >&2; cat "$work/dravix.log" >&2; exit 1; }
-xdotool windowactivate "$main" 2>/dev/null || true
-xdotool windowmove "$main" 0 0 2>/dev/null || true
-xdotool windowsize "$main" 1270 770 2>/dev/null || true
-sleep 1
+# Starts the program on the parameter file with the given switches and
+# waits until its main window is up (its title shows), placed at full size.
+# A switch with a start-up message (/DEBUG) has it answered first.
+program_pid=""
+start_program() {
+  "$program" "$work/Screens.Orva" "$@" >"$work/dravix.log" 2>&1 &
+  program_pid=$!
+  pids+=("$program_pid")
+  if [ "$#" -gt 0 ]; then
+    for _ in $(seq 200); do
+      xdotool search --onlyvisible --name '^DravixV2$' >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    sleep 0.5
+    xdotool key Return
+  fi
+  main=""
+  for _ in $(seq 200); do
+    main="$(xdotool search --onlyvisible --name '^DravixV2 - ' 2>/dev/null | head -1 || true)"
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] || { echo "the program did not come up; see its log:" >&2; cat "$work/dravix.log" >&2; exit 1; }
+  xdotool windowactivate "$main" 2>/dev/null || true
+  xdotool windowmove "$main" 0 0 2>/dev/null || true
+  xdotool windowsize "$main" 1270 770 2>/dev/null || true
+  sleep 1
+}
+start_program
 
 # Blocks menu paths as item positions (0 the first item), one window each:
 # form name, instance, positions from the Blocks menu down to the item.
@@ -101,4 +116,15 @@ for entry in "${windows[@]}"; do
   xdotool key --delay 60 alt+w l
   sleep 0.3
 done
+# The graphical block diagram: Debug > "&Graphical Block Diagram", with the
+# Debug menu that only the debug switch shows (Blocks, then four menus right).
+if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormGraphicalBlock "* ]]; then
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  start_program /DEBUG
+  xdotool key --delay 60 alt+b Right Right Right Right Down Down Return
+  sleep 1.2
+  import -window root "$out/FormGraphicalBlock.png"
+fi
+
 echo "screenshots in $out"
