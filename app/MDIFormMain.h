@@ -129,6 +129,8 @@ public:
     void showHelp(QWidget *window, const QString &topic) override;
     QWidget *openWindow(const QString &formName, int instance = -1) override;
     void popUpLinkMenu(const LinkMenu &menu, const QPoint &globalPos) override;
+    QAction *driveModeItem(int index) const override;
+    void popUpDriveModeMenu(const QPoint &globalPos) override;
     QPixmap dragImage(const QString &key) const override;
     SerialSettings serialSettings() const override;
     void setSerialSettings(const SerialSettings &settings) override;

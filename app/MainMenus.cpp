@@ -923,6 +923,16 @@ void MDIFormMain::popUpLinkMenu(const LinkMenu &menu, const QPoint &globalPos)
     mnuLinkPopUp->exec(globalPos);
 }
 
+QAction *MDIFormMain::driveModeItem(int index) const
+{
+    return index >= 0 && index < 3 ? mnuDriveMode[index] : nullptr;
+}
+
+void MDIFormMain::popUpDriveModeMenu(const QPoint &globalPos)
+{
+    mnuDriveModePopUp->exec(globalPos);
+}
+
 QPixmap MDIFormMain::dragImage(const QString &key) const
 {
     // Plain drawn pictures until the drawn icons join the resources.

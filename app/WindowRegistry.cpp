@@ -8,8 +8,11 @@
 #include "blocks/FormAnalogInputs.h"
 #include "blocks/FormAnalogOutputs.h"
 #include "blocks/FormCalibration.h"
+#include "blocks/FormCurrentLoop.h"
 #include "blocks/FormDateTime.h"
 #include "blocks/FormDigitalInputs.h"
+#include "blocks/FormFieldCrossover.h"
+#include "blocks/FormFieldLoop.h"
 #include "blocks/FormFreqDigOutput.h"
 #include "blocks/FormFreqInput.h"
 #include "blocks/FormGraphicalBlock.h"
@@ -20,6 +23,8 @@
 #include "blocks/FormSetpoints.h"
 #include "blocks/FormThresholds.h"
 #include "blocks/FormTimer.h"
+#include "blocks/FormVelocityLoop.h"
+#include "blocks/FormZeroSpeedLogic.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "tools/FormCommunications.h"
@@ -102,6 +107,11 @@ void registerAll()
     addIfAbsent("FormTimer", BlockWindow::entry<FormTimer>("FormTimer"));
     addIfAbsent("FormThresholds", BlockWindow::entry<FormThresholds>("FormThresholds"));
     addIfAbsent("FormDateTime", BlockWindow::entry<FormDateTime>("FormDateTime"));
+    addIfAbsent("FormCurrentLoop", BlockWindow::entry<FormCurrentLoop>("FormCurrentLoop"));
+    addIfAbsent("FormFieldLoop", BlockWindow::entry<FormFieldLoop>("FormFieldLoop"));
+    addIfAbsent("FormFieldCrossover", BlockWindow::entry<FormFieldCrossover>("FormFieldCrossover"));
+    addIfAbsent("FormVelocityLoop", BlockWindow::entry<FormVelocityLoop>("FormVelocityLoop"));
+    addIfAbsent("FormZeroSpeedLogic", BlockWindow::entry<FormZeroSpeedLogic>("FormZeroSpeedLogic"));
     // Every other window of the block catalog is the generic one.
     for (const BlockDescription &desc : BlockCatalog::all())
         addIfAbsent(desc.formName, BlockWindow::entry(desc.formName));

@@ -111,6 +111,17 @@ bool BlockDiagram::circleVisible(int circle) const
     return circle >= 0 && circle < m_circles.size() && m_circles.at(circle).visible;
 }
 
+QStringList BlockDiagram::texts() const
+{
+    QStringList list;
+    for (const Box &b : m_boxes)
+        if (!b.text.isEmpty())
+            list << b.text;
+    for (const Label &l : m_labels)
+        list << l.text;
+    return list;
+}
+
 void BlockDiagram::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

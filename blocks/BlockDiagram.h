@@ -6,6 +6,7 @@
 #include <QLineF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -37,6 +38,8 @@ public:
     // A circle shown only while its element is (an inversion bubble).
     void setCircleVisible(int circle, bool visible);
     bool circleVisible(int circle) const;
+    // The texts of every box and label, in the order they were added.
+    QStringList texts() const;
 
     static constexpr int ActiveWidth = 5;
     static constexpr int InactiveWidth = 1;

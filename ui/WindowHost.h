@@ -10,6 +10,7 @@
 
 class ClassOrvanta;
 class ClassOrvantas;
+class QAction;
 class QWidget;
 
 // What a window of the program needs of the main window. Every window
@@ -60,6 +61,14 @@ public:
         qint16 openDestinationTag = 0;
     };
     virtual void popUpLinkMenu(const LinkMenu &menu, const QPoint &globalPos) = 0;
+    // The drive-mode items of the main window (0 "Velocity", 1 "Torque",
+    // 2 "Undefined"; nullptr for another index), whose enabled states and
+    // check marks a window sets, and their pop-up menu at a screen position.
+    // The chosen item's handler (it writes the mode only while the drive is
+    // stopped) has run when the call returns.
+    virtual QAction *driveModeItem(int index) const = 0;
+    virtual void popUpDriveModeMenu(const QPoint &globalPos) = 0;
+
     // The drag and pointer pictures by key: "LinkArrow", "LinkArrowNo",
     // "HandPointer", "DragOverWatch", "NoDrop". A null picture for other keys.
     virtual QPixmap dragImage(const QString &key) const = 0;

@@ -5,6 +5,8 @@
 #include "app/MDIFormMain.h"
 #include "blocks/BlockCatalog.h"
 #include "blocks/BlockWindow.h"
+#include "blocks/FormCurrentLoop.h"
+#include "blocks/SwitchPicture.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
@@ -282,6 +284,33 @@ private slots:
         w.menuItems.value(QStringLiteral("mnuBlockRelayOutput(2)"))->trigger();
         QCOMPARE(openBlocks(w).size(), 2);
         QCOMPARE(activeBlock(w)->windowTitle(), QStringLiteral("Relay Output 2"));
+    }
+
+    // The current loop's mode box pops up the main window's drive-mode menu:
+    // "Torque" chosen while stopped writes 109 = 0 and 110 = 1 and the next
+    // tick shows it; while running the items are greyed and nothing changes.
+    void current_loop_mode_menu()
+    {
+        MDIFormMain &w = *m_window;
+        ClassOrvanta &d = *CurrentOrva();
+        QVERIFY(d.setParamValue(109, 0) && d.setParamValue(110, 0));
+        w.menuItems.value(QStringLiteral("mnuBlockCloop"))->trigger();
+        auto *loop = qobject_cast<FormCurrentLoop *>(activeBlock(w));
+        QVERIFY(loop);
+        QTRY_COMPARE(loop->LabelDriveMode->text(), QStringLiteral("Velocity"));
+        chooseFromLinkMenu(w, w.mnuDriveMode[1]);
+        QTest::mouseClick(loop->ImageDriveMode, Qt::LeftButton);
+        QCOMPARE(d.ParamValue(109), 0);
+        QCOMPARE(d.ParamValue(110), 1);
+        QTRY_COMPARE(loop->LabelDriveMode->text(), QStringLiteral("Torque"));
+        QVERIFY(w.mnuDriveMode[1]->isChecked() && !w.mnuDriveMode[0]->isChecked() && !w.mnuDriveMode[2]->isChecked());
+
+        d.ParamUpdate(422, 1);
+        chooseFromLinkMenu(w, w.mnuDriveMode[0]);
+        QTest::mouseClick(loop->ImageDriveMode, Qt::LeftButton);
+        QVERIFY(!w.mnuDriveMode[0]->isEnabled() && !w.mnuDriveMode[2]->isEnabled());
+        QCOMPARE(d.ParamValue(110), 1);
+        d.ParamUpdate(422, 0);
     }
 
     void another_device_shows_in_every_open_window()

@@ -69,6 +69,29 @@ void FakeWindowHost::popUpLinkMenu(const LinkMenu &menu, const QPoint &)
                      .arg(menu.openDestinationEnabled ? menu.openDestinationTag : 0));
 }
 
+QAction *FakeWindowHost::driveModeItem(int index) const
+{
+    if (index < 0 || index > 2)
+        return nullptr;
+    if (!m_driveMode[index]) {
+        const char *texts[3] = {"Velocity", "Torque", "Undefined"};
+        m_driveMode[index] = std::make_unique<QAction>(QLatin1String(texts[index]));
+        m_driveMode[index]->setCheckable(true);
+    }
+    return m_driveMode[index].get();
+}
+
+void FakeWindowHost::popUpDriveModeMenu(const QPoint &)
+{
+    QString enabled;
+    for (int i = 0; i < 3; ++i)
+        if (driveModeItem(i)->isEnabled())
+            enabled += QString::number(i);
+    calls.append(QStringLiteral("drivemodemenu ") + (enabled.isEmpty() ? QStringLiteral("-") : enabled));
+    if (onDriveModeMenu)
+        onDriveModeMenu();
+}
+
 QPixmap FakeWindowHost::dragImage(const QString &key) const
 {
     if (!dragImageKeys().contains(key))

@@ -2,9 +2,11 @@
 
 #include "ui/WindowHost.h"
 
+#include <QAction>
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class CommPort;
 
@@ -13,7 +15,8 @@ class CommPort;
 //
 // Call texts: "caption", "help <topic>", "open <form> <instance>",
 // "edit <key> <tag>", "watchsave <index>", "parent <tag>", "linkmenu <deleteTag> <sourceTag> <destinationTag>",
-// "portline <port> <settings>", "timings".
+// "portline <port> <settings>", "timings", "drivemodemenu <enabled items>"
+// (the indices of the enabled drive-mode items, "-" for none).
 class FakeWindowHost : public WindowHost
 {
 public:
@@ -27,6 +30,8 @@ public:
     void mnuToolsWatchSave_Click(int systemIndex, QWidget *watchWindow) override;
     void OpenParentBlock(qint16 tag) override;
     void popUpLinkMenu(const LinkMenu &menu, const QPoint &globalPos) override;
+    QAction *driveModeItem(int index) const override;
+    void popUpDriveModeMenu(const QPoint &globalPos) override;
     QPixmap dragImage(const QString &key) const override;
     SerialSettings serialSettings() const override { return serial; }
     void setSerialSettings(const SerialSettings &settings) override { serial = settings; }
@@ -49,4 +54,9 @@ public:
     std::function<QWidget *(const QString &, int)> onOpenWindow;
     std::function<void(const QString &key, int tag)> onEditParamValue;
     std::function<void(int systemIndex, QWidget *)> onWatchSave;
+    // Runs while the drive-mode menu is up (choose an item with trigger()).
+    std::function<void()> onDriveModeMenu;
+
+private:
+    mutable std::unique_ptr<QAction> m_driveMode[3];
 };
