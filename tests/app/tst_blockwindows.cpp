@@ -298,17 +298,17 @@ private slots:
         auto *loop = qobject_cast<FormCurrentLoop *>(activeBlock(w));
         QVERIFY(loop);
         QTRY_COMPARE(loop->LabelDriveMode->text(), QStringLiteral("Velocity"));
-        chooseFromLinkMenu(w, w.mnuDriveMode[1]);
+        chooseFromLinkMenu(w, w.driveModeItem(1));
         QTest::mouseClick(loop->ImageDriveMode, Qt::LeftButton);
         QCOMPARE(d.ParamValue(109), 0);
         QCOMPARE(d.ParamValue(110), 1);
         QTRY_COMPARE(loop->LabelDriveMode->text(), QStringLiteral("Torque"));
-        QVERIFY(w.mnuDriveMode[1]->isChecked() && !w.mnuDriveMode[0]->isChecked() && !w.mnuDriveMode[2]->isChecked());
+        QVERIFY(w.driveModeItem(1)->isChecked() && !w.driveModeItem(0)->isChecked() && !w.driveModeItem(2)->isChecked());
 
         d.ParamUpdate(422, 1);
-        chooseFromLinkMenu(w, w.mnuDriveMode[0]);
+        chooseFromLinkMenu(w, w.driveModeItem(0));
         QTest::mouseClick(loop->ImageDriveMode, Qt::LeftButton);
-        QVERIFY(!w.mnuDriveMode[0]->isEnabled() && !w.mnuDriveMode[2]->isEnabled());
+        QVERIFY(!w.driveModeItem(0)->isEnabled() && !w.driveModeItem(2)->isEnabled());
         QCOMPARE(d.ParamValue(110), 1);
         d.ParamUpdate(422, 0);
     }
