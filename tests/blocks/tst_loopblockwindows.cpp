@@ -16,6 +16,7 @@
 #include "model/ModelHost.h"
 #include "platform/MessageService.h"
 
+#include "common/BlockWindowFixture.h"
 #include "common/ClassOrvantaTestAccess.h"
 #include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
@@ -30,13 +31,6 @@
 
 namespace {
 
-class Host : public ModelHost
-{
-public:
-    bool online = false;
-    bool isOnline() const override { return online; }
-};
-
 constexpr int DriveStatus = 422;
 
 // How a switch picture's parameter is kept from being written.
@@ -46,24 +40,18 @@ enum Refusal { ReadOnly, Linked, IcrRunning };
 
 Q_DECLARE_METATYPE(Refusal)
 
-class TestLoopBlockWindows : public QObject
+class TestLoopBlockWindows : public QObject, public BlockWindowFixture
 {
     Q_OBJECT
 
-    FakeWindowHost m_host;
-    Host m_model;
-    std::vector<std::unique_ptr<QWidget>> m_windows;
     int m_links = 0;   // internal links taken by refuse()
-
-    ClassOrvanta &d() { return *CurrentOrva(); }
 
     // A window laid out as shown, after its first tick.
     template <class Window>
     Window *open(const QString &form)
     {
-        auto *w = new Window(*BlockCatalog::find(form), m_host, 0, nullptr);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_windows.emplace_back(w);
+        Window *w = make<Window>(form);
+        w->TimerUpdateScreen.stop();
         w->show();
         w->RefreshBlockValues();
         return w;
@@ -97,36 +85,15 @@ class TestLoopBlockWindows : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        TestSupport::isolateUserFiles();
-        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
-        InitStateColors();
-        StateColors = DefaultStateColors;
-        setModelHost(&m_model);
-    }
-
+    void initTestCase() { setUpTestCase(); }
     void init()
     {
-        m_model.online = false;
-        m_host.online = false;
-        m_host.calls.clear();
+        setUp();
         m_host.onDriveModeMenu = nullptr;
         m_links = 0;
-        Devices::reset();
-        QVERIFY(AddNewDevice());
-        CurrentDevice = 1;
-        MessageService::setScriptedAnswers({});
-        MessageService::clearRecords();
     }
-
-    void cleanup() { m_windows.clear(); }
-
-    void cleanupTestCase()
-    {
-        setModelHost(nullptr);
-        Devices::reset();
-    }
+    void cleanup() { tearDown(); }
+    void cleanupTestCase() { tearDownTestCase(); }
 
     // --- current loop ---------------------------------------------------
 
@@ -437,8 +404,8 @@ private slots:
     // Before the first refresh the row is empty: set A, and a double-click writes 1.
     void velocity_gain_select_before_the_first_tick()
     {
-        auto *w = new FormVelocityLoop(*BlockCatalog::find(QStringLiteral("FormVelocityLoop")), m_host, 0, nullptr);
-        m_windows.emplace_back(w);
+        auto *w = make<FormVelocityLoop>(QStringLiteral("FormVelocityLoop"));
+        w->TimerUpdateScreen.stop();
         w->show();
         QCOMPARE(w->Text1[0]->text(), QString());
         QTest::mouseDClick(w->switchPicture(QStringLiteral("Image1")), Qt::LeftButton);
