@@ -148,11 +148,8 @@ private slots:
     void resetDriveReachesTheDrive()
     {
         EngineRig rig;
-        rig.addDrive(1);
-        ClassOrvanta *device = rig.addDevice(1);
-        QVERIFY(rig.open());
-        QVERIFY(rig.goOnline());
-        QVERIFY(rig.waitScanPasses(1, 1));
+        ClassOrvanta *device = rig.scanning();
+        QVERIFY(device);
 
         MessageService::setScriptedAnswers({MessageService::IdNo});
         QVERIFY(!ToolsCommands::ReInitDrive(device, 2));

@@ -61,11 +61,8 @@ private slots:
     void ok_without_a_change_writes_nothing()
     {
         EngineRig rig;
-        rig.addDrive(1);
-        ClassOrvanta *device = rig.addDevice(1);
-        QVERIFY(rig.open());
-        QVERIFY(rig.goOnline());
-        QVERIFY(rig.waitScanPasses(1, 1));
+        ClassOrvanta *device = rig.scanning();
+        QVERIFY(device);
         edit(*device, 115, [](FormModifyValue &f) { f.CommandOK->click(); });
         QVERIFY(rig.waitScanPasses(1, 2));
         QCOMPARE(rig.writtenRegisters(), QList<int>());
@@ -75,11 +72,8 @@ private slots:
     void a_command_entered_twice_is_sent_twice()
     {
         EngineRig rig;
-        rig.addDrive(1);
-        ClassOrvanta *device = rig.addDevice(1);
-        QVERIFY(rig.open());
-        QVERIFY(rig.goOnline());
-        QVERIFY(rig.waitScanPasses(1, 1));
+        ClassOrvanta *device = rig.scanning();
+        QVERIFY(device);
         const auto enterOne = [](FormModifyValue &f) {
             f.TextValue[2]->setText(QStringLiteral("1"));
             f.CommandOK->click();
@@ -135,11 +129,8 @@ private slots:
     void drop_on_a_destination_selector_is_written()
     {
         EngineRig rig;
-        rig.addDrive(1);
-        ClassOrvanta *device = rig.addDevice(1);
-        QVERIFY(rig.open());
-        QVERIFY(rig.goOnline());
-        QVERIFY(rig.waitScanPasses(1, 1));
+        ClassOrvanta *device = rig.scanning();
+        QVERIFY(device);
         CurrentDevice = device->Key();
         MessageService::setScriptedAnswers({});
         MessageService::clearRecords();

@@ -94,6 +94,15 @@ bool EngineRig::goOnline(int timeoutMs)
     }, timeoutMs);
 }
 
+ClassOrvanta *EngineRig::scanning(int address)
+{
+    addDrive(address);
+    ClassOrvanta *device = addDevice(address);
+    if (!open() || !goOnline() || !waitScanPasses(address, 1))
+        return nullptr;
+    return device;
+}
+
 bool EngineRig::goOffline(int timeoutMs)
 {
     engine.setOfflineRequested(true);

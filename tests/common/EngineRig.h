@@ -52,6 +52,10 @@ public:
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
     // The start request, then waits until the engine scans (or rests offline).
     bool goOnline(int timeoutMs = 5000);
+    // The usual start: a simulated drive and a device at that address, the
+    // port open, online and one whole scan pass done. The device, or nullptr
+    // when a step failed.
+    ClassOrvanta *scanning(int address = 1);
     // Requests offline and waits until the engine rests in OFFLINE.
     bool goOffline(int timeoutMs = 5000);
     bool offline() const;

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "common/FakeCommLink.h"
@@ -17,6 +18,9 @@
 namespace {
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
+
+// One call of the master's request functions.
+using Call = std::function<bool(ModbusMaster &)>;
 
 QByteArray withCrc(QByteArray bytes)
 {
@@ -68,6 +72,8 @@ struct Line {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Call)
+
 class TestModbusMaster : public QObject
 {
     Q_OBJECT
@@ -94,132 +100,107 @@ private slots:
         QCOMPARE(port.InputMode(), 1);
     }
 
+    // Each request goes out as exactly this frame, and the master then
+    // waits for its reply.
     void requestFrames_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QString>("call");
+        QTest::addColumn<Call>("call");
         QTest::addColumn<QByteArray>("frame");
-        QTest::newRow("read mode 0") << 0 << "read 5 300 2" << hex("05 03 01 2C 00 02 05 BA");
-        QTest::newRow("read mode 1") << 1 << "read 5 300 2" << hex("05 03 01 2B 00 02 B4 7B");
-        QTest::newRow("read register 0 mode 1") << 1 << "read 1 0 1" << hex("01 03 FF FF 00 01 84 2E");
-        QTest::newRow("echo mode 0") << 0 << "diag 1 0 43605" << hex("01 08 00 00 AA 55 5E 94");
-        QTest::newRow("echo mode 1") << 1 << "diag 1 0 43605" << hex("01 08 00 00 AA 55 5E 94");
-        QTest::newRow("write mode 0") << 0 << "write 1 100 2" << hex("01 10 00 64 00 02 04 12 34 AB CD 0E 67");
-        QTest::newRow("write mode 1") << 1 << "write 1 100 2" << hex("01 10 00 63 00 02 04 12 34 AB CD 4F 81");
-        QTest::newRow("ext read mode 0") << 0 << "xread 1 4 200 200" << hex("01 43 04 00 00 C8 C8 A2 A5");
-        QTest::newRow("ext read mode 1") << 1 << "xread 1 4 200 200" << hex("01 43 04 00 00 C8 C8 A2 A5");
-        QTest::newRow("ext read top byte dropped") << 1 << "xread 7 1 305419896 16" << hex("07 43 01 34 56 78 10 93 1F");
-        QTest::newRow("ext write mode 0") << 0 << "xwrite 2 1 66051 1 3" << hex("02 50 01 01 02 03 03 BB CC DD 5C 18");
-        QTest::newRow("ext write mode 1") << 1 << "xwrite 2 1 66051 1 3" << hex("02 50 01 01 02 03 03 BB CC DD 5C 18");
+        const Call read5 = [](ModbusMaster &m) { return m.mmRead(5, 300, 2); };
+        const Call echo = [](ModbusMaster &m) { return m.mmDiagnostic(1, 0, 43605); };
+        const Call write = [](ModbusMaster &m) { return m.mmWrite(1, 100, hex("1234ABCD"), 2); };
+        const Call extRead = [](ModbusMaster &m) { return m.mmExtendedRead(1, 4, 200, 200); };
+        const Call extWrite = [](ModbusMaster &m) { return m.mmExtendedWrite(2, 1, 66051, hex("AABBCCDDEE"), 1, 3); };
+        QTest::newRow("read mode 0") << 0 << read5 << hex("05 03 01 2C 00 02 05 BA");
+        QTest::newRow("read mode 1") << 1 << read5 << hex("05 03 01 2B 00 02 B4 7B");
+        QTest::newRow("read register 0 mode 1") << 1 << Call([](ModbusMaster &m) { return m.mmRead(1, 0, 1); })
+                                                << hex("01 03 FF FF 00 01 84 2E");
+        QTest::newRow("echo mode 0") << 0 << echo << hex("01 08 00 00 AA 55 5E 94");
+        QTest::newRow("echo mode 1") << 1 << echo << hex("01 08 00 00 AA 55 5E 94");
+        QTest::newRow("write mode 0") << 0 << write << hex("01 10 00 64 00 02 04 12 34 AB CD 0E 67");
+        QTest::newRow("write mode 1") << 1 << write << hex("01 10 00 63 00 02 04 12 34 AB CD 4F 81");
+        QTest::newRow("ext read mode 0") << 0 << extRead << hex("01 43 04 00 00 C8 C8 A2 A5");
+        QTest::newRow("ext read mode 1") << 1 << extRead << hex("01 43 04 00 00 C8 C8 A2 A5");
+        QTest::newRow("ext read top byte dropped") << 1 << Call([](ModbusMaster &m) { return m.mmExtendedRead(7, 1, 305419896, 16); })
+                                                   << hex("07 43 01 34 56 78 10 93 1F");
+        QTest::newRow("ext write mode 0") << 0 << extWrite << hex("02 50 01 01 02 03 03 BB CC DD 5C 18");
+        QTest::newRow("ext write mode 1") << 1 << extWrite << hex("02 50 01 01 02 03 03 BB CC DD 5C 18");
     }
 
     void requestFrames()
     {
         QFETCH(int, mode);
-        QFETCH(QString, call);
+        QFETCH(Call, call);
         QFETCH(QByteArray, frame);
         Line line;
         line.master.setMbAddrMode(mode);
-        const QStringList a = call.split(QLatin1Char(' '));
-        auto n = [&](int i) { return a.at(i).toInt(); };
-        bool sent = false;
-        if (a[0] == QLatin1String("read"))
-            sent = line.master.mmRead(n(1), n(2), n(3));
-        else if (a[0] == QLatin1String("diag"))
-            sent = line.master.mmDiagnostic(n(1), n(2), n(3));
-        else if (a[0] == QLatin1String("write"))
-            sent = line.master.mmWrite(n(1), n(2), hex("1234ABCD"), n(3));
-        else if (a[0] == QLatin1String("xread"))
-            sent = line.master.mmExtendedRead(n(1), n(2), n(3), n(4));
-        else
-            sent = line.master.mmExtendedWrite(n(1), n(2), n(3), hex("AABBCCDDEE"), n(4), n(5));
-        QVERIFY(sent);
+        QVERIFY(call(line.master));
         QCOMPARE(line.link->written.size(), 1);
         QCOMPARE(line.sent().toHex(' '), frame.toHex(' '));
         QCOMPARE(line.master.mbState(), qint32(WaitingForResponse));
         QVERIFY(MessageService::records().isEmpty());
     }
 
-    void frameLimits_data()
+    // The largest requests (and the empty reads) still go out whole.
+    void largestFramesSent_data()
     {
-        QTest::addColumn<QString>("call");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<int>("frameBytes");   // 0: refused
-        QTest::newRow("write 123 registers") << "write" << 123 << 255;
-        QTest::newRow("write 124 registers") << "write" << 124 << 0;
-        QTest::newRow("write 0 registers") << "write" << 0 << 0;
-        QTest::newRow("ext write 247 bytes") << "xwrite" << 247 << 256;
-        QTest::newRow("ext write 248 bytes") << "xwrite" << 248 << 0;
-        QTest::newRow("ext write 0 bytes") << "xwrite" << 0 << 0;
-        QTest::newRow("read 0 registers") << "read" << 0 << 8;
-        QTest::newRow("ext read 0 bytes") << "xread" << 0 << 9;
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<int>("frameBytes");
+        QTest::newRow("write 123 registers") << Call([](ModbusMaster &m) { return m.mmWrite(1, 10, QByteArray(300, 'Z'), 123); }) << 255;
+        QTest::newRow("ext write 247 bytes") << Call([](ModbusMaster &m) { return m.mmExtendedWrite(1, 1, 0, QByteArray(300, 'Z'), 0, 247); })
+                                             << 256;
+        QTest::newRow("read 0 registers") << Call([](ModbusMaster &m) { return m.mmRead(1, 10, 0); }) << 8;
+        QTest::newRow("ext read 0 bytes") << Call([](ModbusMaster &m) { return m.mmExtendedRead(1, 1, 0, 0); }) << 9;
     }
 
-    void frameLimits()
+    void largestFramesSent()
     {
-        QFETCH(QString, call);
-        QFETCH(int, count);
+        QFETCH(Call, call);
         QFETCH(int, frameBytes);
         Line line;
-        const QByteArray source(300, char(0x5A));
-        bool sent = false;
-        if (call == QLatin1String("write"))
-            sent = line.master.mmWrite(1, 10, source, count);
-        else if (call == QLatin1String("xwrite"))
-            sent = line.master.mmExtendedWrite(1, 1, 0, source, 0, count);
-        else if (call == QLatin1String("read"))
-            sent = line.master.mmRead(1, 10, count);
-        else
-            sent = line.master.mmExtendedRead(1, 1, 0, count);
-        QCOMPARE(sent, frameBytes > 0);
-        if (frameBytes > 0) {
-            QCOMPARE(line.sent().size(), frameBytes);
-            QCOMPARE(ClassCrc::modbus(line.sent()), quint16(0));
-            QVERIFY(MessageService::records().isEmpty());
-        } else {
-            QVERIFY(line.link->written.isEmpty());
-            QCOMPARE(MessageService::records().size(), 1);
-            QCOMPARE(MessageService::records().first().text, QStringLiteral("Overflow"));
-            QCOMPARE(MessageService::records().first().style, 0);
-            QTest::qWait(100);
-            QCOMPARE(line.events.size(), 0);
-        }
+        QVERIFY(call(line.master));
+        QCOMPARE(line.sent().size(), frameBytes);
+        QCOMPARE(ClassCrc::modbus(line.sent()), quint16(0));
+        QVERIFY(MessageService::records().isEmpty());
     }
 
+    // A request the master cannot build is refused with one message: nothing
+    // goes out and no event follows.
     void refusedArguments_data()
     {
-        QTest::addColumn<QString>("call");
+        QTest::addColumn<Call>("call");
         QTest::addColumn<QString>("message");
-        QTest::newRow("slave address 256") << "read 256 1 1" << "Overflow";
-        QTest::newRow("register -32768 in mode 1") << "read1 1 -32768 1" << "Overflow";
-        QTest::newRow("sub-function 32768") << "diag 1 32768 0" << "Overflow";
-        QTest::newRow("write source too short") << "write 1 1 3" << "Subscript out of range";
-        QTest::newRow("ext write past source") << "xwrite 1 1 0 3 3" << "Subscript out of range";
+        const QByteArray source(300, 'Z');
+        QTest::newRow("write 124 registers") << Call([source](ModbusMaster &m) { return m.mmWrite(1, 10, source, 124); }) << "Overflow";
+        QTest::newRow("write 0 registers") << Call([source](ModbusMaster &m) { return m.mmWrite(1, 10, source, 0); }) << "Overflow";
+        QTest::newRow("ext write 248 bytes") << Call([source](ModbusMaster &m) { return m.mmExtendedWrite(1, 1, 0, source, 0, 248); })
+                                             << "Overflow";
+        QTest::newRow("ext write 0 bytes") << Call([source](ModbusMaster &m) { return m.mmExtendedWrite(1, 1, 0, source, 0, 0); })
+                                           << "Overflow";
+        QTest::newRow("slave address 256") << Call([](ModbusMaster &m) { return m.mmRead(256, 1, 1); }) << "Overflow";
+        QTest::newRow("register -32768 in mode 1") << Call([](ModbusMaster &m) {
+            m.setMbAddrMode(1);
+            return m.mmRead(1, -32768, 1);
+        }) << "Overflow";
+        QTest::newRow("sub-function 32768") << Call([](ModbusMaster &m) { return m.mmDiagnostic(1, 32768, 0); }) << "Overflow";
+        QTest::newRow("write source too short") << Call([](ModbusMaster &m) { return m.mmWrite(1, 1, hex("0102030405"), 3); })
+                                                << "Subscript out of range";
+        QTest::newRow("ext write past source") << Call([](ModbusMaster &m) { return m.mmExtendedWrite(1, 1, 0, hex("01020304"), 3, 3); })
+                                               << "Subscript out of range";
     }
 
     void refusedArguments()
     {
-        QFETCH(QString, call);
+        QFETCH(Call, call);
         QFETCH(QString, message);
         Line line;
-        const QStringList a = call.split(QLatin1Char(' '));
-        auto n = [&](int i) { return a.at(i).toInt(); };
-        bool sent = true;
-        if (a[0] == QLatin1String("read"))
-            sent = line.master.mmRead(n(1), n(2), n(3));
-        else if (a[0] == QLatin1String("read1")) {
-            line.master.setMbAddrMode(1);
-            sent = line.master.mmRead(n(1), n(2), n(3));
-        } else if (a[0] == QLatin1String("diag"))
-            sent = line.master.mmDiagnostic(n(1), n(2), n(3));
-        else if (a[0] == QLatin1String("write"))
-            sent = line.master.mmWrite(n(1), n(2), hex("0102030405"), n(3));
-        else
-            sent = line.master.mmExtendedWrite(n(1), n(2), n(3), hex("01020304"), n(4), n(5));
-        QVERIFY(!sent);
+        QVERIFY(!call(line.master));
         QVERIFY(line.link->written.isEmpty());
         QCOMPARE(MessageService::records().size(), 1);
         QCOMPARE(MessageService::records().first().text, message);
+        QCOMPARE(MessageService::records().first().style, 0);
+        QVERIFY(!line.events.wait(100));
     }
 
     void sendOnClosedPortFails()

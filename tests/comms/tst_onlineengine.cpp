@@ -73,14 +73,17 @@ private slots:
     void init();
     void cleanup();
 
-    void addressMode_data();
-    void addressMode();
+    void addressModeAccepted_data();
+    void addressModeAccepted();
+    void addressModeRefused_data();
+    void addressModeRefused();
     void noEnabledDevice();
     void parameterCount_data();
     void parameterCount();
     void parameterCountException();
-    void readWriteCancel_data();
-    void readWriteCancel();
+    void readAnswerReadsTheDrive();
+    void writeAnswerWritesTheDrive();
+    void cancelAnswerGoesOffline();
     void cancelSecondDevice();
     void skipPromptForFirstDevice();
 
@@ -92,8 +95,10 @@ private slots:
     void wholeSetWrite();
     void wholeSetWriteException();
 
-    void timeoutLevels_data();
-    void timeoutLevels();
+    void timeoutLevelWhileConnecting_data();
+    void timeoutLevelWhileConnecting();
+    void timeoutLevelOnline_data();
+    void timeoutLevelOnline();
     void crcLevelDuringAddressTest();
     void addressTestExceptionRetries();
     void shortReplyIsRetried();
@@ -147,56 +152,61 @@ QStringList TestOnlineEngine::logLines() const
 
 // ---- connection set-up -------------------------------------------------------
 
-void TestOnlineEngine::addressMode_data()
+// Starts the connection with a drive at address 5 that answers the address
+// test in `mode` (with testWord unless -1); the test itself reads register
+// 460, one register, in mode 0.
+static bool startAddressTest(EngineRig &rig, int mode, int testWord)
 {
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("testWord");      // -1: the drive's own word
-    QTest::addColumn<bool>("online");
-    QTest::addColumn<int>("masterMode");
-
-    QTest::newRow("mode 0") << 0 << -1 << true << 0;
-    QTest::newRow("mode 1") << 1 << -1 << true << 1;
-    QTest::newRow("zero word") << 0 << 0 << false << 0;
-    QTest::newRow("other word") << 1 << 0x1234 << false << 0;
-}
-
-void TestOnlineEngine::addressMode()
-{
-    QFETCH(int, mode);
-    QFETCH(int, testWord);
-    QFETCH(bool, online);
-    QFETCH(int, masterMode);
-
-    EngineRig rig;
     OrvantaSimDrive *drive = rig.addDrive(5);
     drive->setAddressMode(mode);
     if (testWord >= 0)
         drive->setTestWord(quint16(testWord));
     rig.addDevice(5);
-    QVERIFY(rig.open());
-    QVERIFY(rig.goOnline());
+    if (!rig.open() || !rig.goOnline())
+        return false;
+    return rig.frames().value(0).toHex(' ') == QByteArray("05 03 01 cc 00 01 44 4d");
+}
 
-    // The test reads register 460 of the drive, one register, in mode 0.
-    const QByteArray first = rig.frames().value(0);
-    QCOMPARE(quint8(first.at(1)), quint8(3));
-    QCOMPARE(EngineRig::word(first, 2), 460);
-    QCOMPARE(EngineRig::word(first, 4), 1);
+void TestOnlineEngine::addressModeAccepted_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("mode 0") << 0;
+    QTest::newRow("mode 1") << 1;
+}
 
-    if (online) {
-        QCOMPARE(rig.master.mbAddrMode(), masterMode);
-        QVERIFY(rig.port.PortOpen());
-        QVERIFY(rig.host.controlsOnline);
-        QVERIFY(rig.host.messages.isEmpty());
-        QVERIFY(rig.goOffline());
-    } else {
-        QVERIFY(rig.offline());
-        QCOMPARE(rig.host.messages.size(), 1);
-        QCOMPARE(rig.host.messages.at(0).text, InvalidMode);
-        QCOMPARE(rig.host.messages.at(0).style, 64);
-        QCOMPARE(rig.host.messages.at(0).title, QStringLiteral("DravixV2"));
-        QCOMPARE(rig.frames().size(), 1);
-        QVERIFY(!rig.host.controlsOnline);
-    }
+void TestOnlineEngine::addressModeAccepted()
+{
+    QFETCH(int, mode);
+    EngineRig rig;
+    QVERIFY(startAddressTest(rig, mode, -1));
+    QCOMPARE(rig.master.mbAddrMode(), mode);
+    QVERIFY(rig.port.PortOpen());
+    QVERIFY(rig.host.controlsOnline);
+    QVERIFY(rig.host.messages.isEmpty());
+    QVERIFY(rig.goOffline());
+}
+
+void TestOnlineEngine::addressModeRefused_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("testWord");
+    QTest::newRow("zero word") << 0 << 0;
+    QTest::newRow("other word") << 1 << 0x1234;
+}
+
+void TestOnlineEngine::addressModeRefused()
+{
+    QFETCH(int, mode);
+    QFETCH(int, testWord);
+    EngineRig rig;
+    QVERIFY(startAddressTest(rig, mode, testWord));
+    QVERIFY(rig.offline());
+    QCOMPARE(rig.host.messages.size(), 1);
+    QCOMPARE(rig.host.messages.at(0).text, InvalidMode);
+    QCOMPARE(rig.host.messages.at(0).style, 64);
+    QCOMPARE(rig.host.messages.at(0).title, QStringLiteral("DravixV2"));
+    QCOMPARE(rig.frames().size(), 1);
+    QVERIFY(!rig.host.controlsOnline);
 }
 
 void TestOnlineEngine::noEnabledDevice()
@@ -282,62 +292,73 @@ void TestOnlineEngine::parameterCountException()
     QVERIFY(rig.goOffline());
 }
 
-void TestOnlineEngine::readWriteCancel_data()
-{
-    QTest::addColumn<int>("answer");
-    QTest::newRow("read") << 0;
-    QTest::newRow("write") << 1;
-    QTest::newRow("cancel") << 2;
-}
+namespace {
 
-void TestOnlineEngine::readWriteCancel()
-{
-    QFETCH(int, answer);
-
+// A drive at address 1 and a device whose tag 100 was changed offline (so
+// it differs from the drive's) and that names a file; connecting asks read
+// or write, answered `answer` (0 read, 1 write, 2 cancel).
+struct ChangedOffline {
+    static constexpr int tag = 100;
     EngineRig rig;
     OrvantaSimDrive *drive = rig.addDrive(1);
     ClassOrvanta *device = rig.addDevice(1);
-    // A local value that differs from the drive's, made offline.
-    const int tag = 100;
-    const qint32 local = device->ParamMin(tag) != device->ParamValue(tag) ? device->ParamMin(tag) : device->ParamMax(tag);
-    QVERIFY(device->setParamValue(tag, local));
-    QVERIFY(device->SoftwareModifiedFlag());
-    device->setFileName(QStringLiteral("/tmp/somefile.Orva"));
-    const quint16 driveValue = drive->tagValue(tag);
-    QVERIFY(qint32(qint16(driveValue)) != local);
-    rig.host.promptAnswers = {qint16(answer)};
+    qint32 local = 0;
+    qint32 driveValue = 0;
 
-    QVERIFY(rig.open());
-    QVERIFY(rig.goOnline());
-    QCOMPARE(rig.host.count(QStringLiteral("prompt")), 1);
-
-    switch (answer) {
-    case 0:   // Read: the save question, the file name "Unnamed", values from the drive.
-        QCOMPARE(rig.host.callsStartingWith(QStringLiteral("save")), QStringList{QStringLiteral("save Orvanta1")});
-        QVERIFY(!device->SoftwareModifiedFlag());
-        QCOMPARE(device->FileName(), QStringLiteral("Unnamed"));
-        // the caption is refreshed with the new name, not the old file's
-        QVERIFY(!rig.captionFiles().isEmpty());
-        QCOMPARE(rig.captionFiles().last(), QStringLiteral("Unnamed"));
-        QVERIFY(rig.waitScanPasses(1, 2));
-        QCOMPARE(device->ParamValue(tag), qint32(qint16(driveValue)));
-        QCOMPARE(rig.frames(16).size(), 0);
-        QVERIFY(rig.goOffline());
-        break;
-    case 1:   // Write: the drive receives the local value.
-        QVERIFY(rig.waitScanPasses(1, 1));
-        QCOMPARE(rig.host.count(QStringLiteral("save")), 0);
-        QCOMPARE(qint32(qint16(drive->tagValue(tag))), local);
-        QCOMPARE(device->ParamValue(tag), local);
-        QVERIFY(rig.goOffline());
-        break;
-    default:  // Cancel: offline, nothing read or written after the set-up.
-        QVERIFY(rig.offline());
-        QCOMPARE(rig.frames().size(), 2);
-        QVERIFY(!rig.host.controlsOnline);
-        QCOMPARE(device->ParamValue(tag), local);
-        break;
+    bool connect(qint16 answer)
+    {
+        local = device->ParamMin(tag) != device->ParamValue(tag) ? device->ParamMin(tag) : device->ParamMax(tag);
+        if (!device->setParamValue(tag, local) || !device->SoftwareModifiedFlag())
+            return false;
+        device->setFileName(QStringLiteral("/tmp/somefile.Orva"));
+        driveValue = qint32(qint16(drive->tagValue(tag)));
+        if (driveValue == local)
+            return false;
+        rig.host.promptAnswers = {answer};
+        return rig.open() && rig.goOnline() && rig.host.count(QStringLiteral("prompt")) == 1;
     }
+};
+
+} // namespace
+
+// Read: the save question, the file name "Unnamed", values from the drive.
+void TestOnlineEngine::readAnswerReadsTheDrive()
+{
+    ChangedOffline c;
+    QVERIFY(c.connect(0));
+    QCOMPARE(c.rig.host.callsStartingWith(QStringLiteral("save")), QStringList{QStringLiteral("save Orvanta1")});
+    QVERIFY(!c.device->SoftwareModifiedFlag());
+    QCOMPARE(c.device->FileName(), QStringLiteral("Unnamed"));
+    // the caption is refreshed with the new name, not the old file's
+    QVERIFY(!c.rig.captionFiles().isEmpty());
+    QCOMPARE(c.rig.captionFiles().last(), QStringLiteral("Unnamed"));
+    QVERIFY(c.rig.waitScanPasses(1, 2));
+    QCOMPARE(c.device->ParamValue(c.tag), c.driveValue);
+    QCOMPARE(c.rig.frames(16).size(), 0);
+    QVERIFY(c.rig.goOffline());
+}
+
+// Write: the drive receives the local value.
+void TestOnlineEngine::writeAnswerWritesTheDrive()
+{
+    ChangedOffline c;
+    QVERIFY(c.connect(1));
+    QVERIFY(c.rig.waitScanPasses(1, 1));
+    QCOMPARE(c.rig.host.count(QStringLiteral("save")), 0);
+    QCOMPARE(qint32(qint16(c.drive->tagValue(c.tag))), c.local);
+    QCOMPARE(c.device->ParamValue(c.tag), c.local);
+    QVERIFY(c.rig.goOffline());
+}
+
+// Cancel: offline, nothing read or written after the set-up.
+void TestOnlineEngine::cancelAnswerGoesOffline()
+{
+    ChangedOffline c;
+    QVERIFY(c.connect(2));
+    QVERIFY(c.rig.offline());
+    QCOMPARE(c.rig.frames().size(), 2);
+    QVERIFY(!c.rig.host.controlsOnline);
+    QCOMPARE(c.device->ParamValue(c.tag), c.local);
 }
 
 void TestOnlineEngine::cancelSecondDevice()
@@ -548,14 +569,32 @@ void TestOnlineEngine::pendingWritesInOrder()
 
 void TestOnlineEngine::wholeSetWrite_data()
 {
+    // The factory table's write plan as the drive receives it: the header of
+    // the first request, then each request's first register and count. In
+    // mode 1 register r holds tag r + 1, and tag 0 has no register.
     QTest::addColumn<int>("mode");
-    QTest::newRow("mode 0") << 0;
-    QTest::newRow("mode 1") << 1;
+    QTest::addColumn<QByteArray>("firstHeader");
+    QTest::addColumn<QList<QPair<int, int>>>("runs");
+    const QList<QPair<int, int>> mode0 = {
+        {0, 37}, {38, 63}, {104, 2}, {107, 4}, {115, 7}, {123, 6}, {130, 2}, {177, 5}, {183, 5}, {190, 2},
+        {197, 1}, {199, 1}, {201, 4}, {206, 4}, {213, 12}, {226, 5}, {232, 6}, {245, 7}, {253, 2}, {305, 10},
+        {316, 8}, {325, 3}, {329, 4}, {339, 13}, {353, 8}, {365, 41}, {410, 4}, {423, 3}, {429, 2}, {432, 1},
+        {441, 9}, {456, 2}, {462, 1}, {464, 5}, {472, 12}, {485, 6}, {493, 8}};
+    const QList<QPair<int, int>> mode1 = {
+        {0, 36}, {37, 63}, {103, 2}, {106, 4}, {114, 7}, {122, 6}, {129, 2}, {176, 5}, {182, 5}, {189, 2},
+        {196, 1}, {198, 1}, {200, 4}, {205, 4}, {212, 12}, {225, 5}, {231, 6}, {244, 7}, {252, 2}, {304, 10},
+        {315, 8}, {324, 3}, {328, 4}, {338, 13}, {352, 8}, {364, 41}, {409, 4}, {422, 3}, {428, 2}, {431, 1},
+        {440, 9}, {455, 2}, {461, 1}, {463, 5}, {471, 12}, {484, 6}, {492, 8}};
+    QTest::newRow("mode 0") << 0 << QByteArray::fromHex("06 10 0000 0025 4a") << mode0;
+    QTest::newRow("mode 1") << 1 << QByteArray::fromHex("06 10 0000 0024 48") << mode1;
 }
 
 void TestOnlineEngine::wholeSetWrite()
 {
     QFETCH(int, mode);
+    QFETCH(QByteArray, firstHeader);
+    using Runs = QList<QPair<int, int>>;
+    QFETCH(Runs, runs);
 
     EngineRig rig;
     OrvantaSimDrive *drive = rig.addDrive(6);
@@ -576,24 +615,16 @@ void TestOnlineEngine::wholeSetWrite()
     QVERIFY(rig.goOnline());
     QVERIFY(rig.waitFor([&] { return rig.host.count(QStringLiteral("progress off")) > 0; }));
 
-    // One request per run of the plan, in order; in mode 1 a run from tag 0
-    // starts at tag 1 (register 0), since tag 0 has no register there. A
-    // retry (a reply made late by a loaded machine) repeats its request.
+    // One request per run of the plan, in order. A retry (a reply made late
+    // by a loaded machine) repeats its request.
     QList<QByteArray> writes = rig.frames(16);
     writes.erase(std::unique(writes.begin(), writes.end()), writes.end());
+    QCOMPARE(writes.value(0).left(7), firstHeader);
+    Runs sent;
+    for (const QByteArray &w : writes)
+        sent.append({EngineRig::word(w, 2), EngineRig::word(w, 4)});
+    QCOMPARE(sent, runs);
     QCOMPARE(writes.size(), device->WriteListCount() + 1);
-    QVERIFY(writes.size() > 1);
-    for (int run = 0; run < writes.size(); ++run) {
-        int start = device->WriteList(run, 0);
-        int count = device->WriteList(run, 1);
-        if (mode == 1 && start == 0) {
-            start = 1;
-            --count;
-        }
-        QCOMPARE(EngineRig::word(writes.at(run), 2), start - mode);
-        QCOMPARE(EngineRig::word(writes.at(run), 4), count);
-        QVERIFY(count <= 123);
-    }
     for (int t = mode; t < device->ParamCountHardware(); ++t)
         if (inWritePlan(*device, t) && !driveOwned(t) && t != TagSaveParameters && t != TagLoadParameters && t != TagReinitialize)
             QCOMPARE(quint16(drive->tagValue(t)), quint16(device->ParamValue(t) & 0xFFFF));
@@ -633,72 +664,83 @@ void TestOnlineEngine::wholeSetWriteException()
 
 // ---- failures ----------------------------------------------------------------
 
-void TestOnlineEngine::timeoutLevels_data()
+// While connecting, the fourth time-out in a row (level 4) ends the
+// connection: the error window once, the log line, offline. Each time-out of
+// the address test starts the connection again.
+void TestOnlineEngine::timeoutLevelWhileConnecting_data()
 {
-    QTest::addColumn<int>("phase");   // 0 address test, 1 count, 2 scan, 3 single write
-    QTest::newRow("address test") << 0;
-    QTest::newRow("parameter count") << 1;
-    QTest::newRow("scan") << 2;
-    QTest::newRow("single write") << 3;
+    QTest::addColumn<int>("firstSilent");   // the first request left unanswered
+    QTest::addColumn<int>("backToInit");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("address test") << 1 << 3 << 4;
+    QTest::newRow("parameter count") << 2 << 0 << 5;
 }
 
-void TestOnlineEngine::timeoutLevels()
+void TestOnlineEngine::timeoutLevelWhileConnecting()
 {
-    QFETCH(int, phase);
+    QFETCH(int, firstSilent);
+    QFETCH(int, backToInit);
+    QFETCH(int, frames);
 
     EngineRig rig;
     rig.setLevels(3, 4);
-    OrvantaSimDrive *drive = rig.addDrive(1);
-    Q_UNUSED(drive);
-    ClassOrvanta *device = rig.addDevice(1);
+    rig.addDrive(1);
+    rig.addDevice(1);
     QVERIFY(rig.open());
-    if (phase == 0) {
-        rig.sim.setAlwaysFault(SimFault::noReply());
-    } else if (phase == 1) {
-        for (int n = 2; n <= 5; ++n)
-            rig.sim.setFaultForRequest(n, SimFault::noReply());
-    }
+    for (int n = firstSilent; n < firstSilent + 4; ++n)
+        rig.sim.setFaultForRequest(n, SimFault::noReply());
     QVERIFY(rig.goOnline());
+    QVERIFY(rig.waitFor([&] { return rig.offline(); }));
+    QStringList expectedLog;
+    for (int i = 0; i < backToInit; ++i)
+        expectedLog << QStringLiteral("Going Back to ONLINE_INIT");
+    expectedLog << QStringLiteral("Timeout Error Level = 4");
+    QCOMPARE(logLines(), expectedLog);
+    QCOMPARE(rig.host.callsStartingWith(QStringLiteral("commerror")),
+             QStringList{QStringLiteral("commerror 1|No Response Timeout|None")});
+    QCOMPARE(rig.frames().size(), frames);
+    QCOMPARE(rig.engine.TimeoutErrorCount(), qint16(0));
+    QVERIFY(!rig.host.controlsOnline);
+}
 
-    if (phase <= 1) {
-        QVERIFY(rig.waitFor([&] { return rig.offline(); }));
-        QStringList expectedLog;
-        if (phase == 0)
-            expectedLog << QStringLiteral("Going Back to ONLINE_INIT") << QStringLiteral("Going Back to ONLINE_INIT")
-                        << QStringLiteral("Going Back to ONLINE_INIT");
-        expectedLog << QStringLiteral("Timeout Error Level = 4");
-        QCOMPARE(logLines(), expectedLog);
-        QCOMPARE(rig.host.callsStartingWith(QStringLiteral("commerror")),
-                 QStringList{QStringLiteral("commerror 1|No Response Timeout|None")});
-        QCOMPARE(rig.frames().size(), phase == 0 ? 4 : 5);
-        QCOMPARE(rig.engine.TimeoutErrorCount(), qint16(0));
-        QVERIFY(!rig.host.controlsOnline);
-        return;
-    }
+// Online, the same request goes out four times (level 4), the error window
+// shows once, and the loop goes on with the next request; nothing is
+// logged and the connection stays.
+void TestOnlineEngine::timeoutLevelOnline_data()
+{
+    QTest::addColumn<bool>("pendingWrite");
+    QTest::addColumn<int>("function");   // of the repeated request
+    QTest::newRow("scan") << false << 3;
+    QTest::newRow("single write") << true << 16;
+}
 
-    QVERIFY(rig.waitScanPasses(1, 1));
-    int tag = 0;
-    if (phase == 3) {
-        tag = 150;
+void TestOnlineEngine::timeoutLevelOnline()
+{
+    QFETCH(bool, pendingWrite);
+    QFETCH(int, function);
+
+    EngineRig rig;
+    rig.setLevels(3, 4);
+    ClassOrvanta *device = rig.scanning();
+    QVERIFY(device);
+    const int tag = 150;
+    if (pendingWrite)
         QVERIFY(device->setParamValue(tag, device->ParamValue(tag) == device->ParamMin(tag) ? device->ParamMax(tag)
                                                                                             : device->ParamMin(tag)));
-    }
     const int before = rig.frames().size();
     rig.sim.setAlwaysFault(SimFault::noReply());
     QVERIFY(rig.waitFor([&] { return rig.host.count(QStringLiteral("commerror")) > 0; }));
     rig.sim.setAlwaysFault(SimFault());
     QVERIFY(rig.waitScanPasses(1, 1));
-    // The window once, the same request four times, then the loop goes on.
     QCOMPARE(rig.host.callsStartingWith(QStringLiteral("commerror")),
              QStringList{QStringLiteral("commerror 1|No Response Timeout|None")});
     const QList<QByteArray> after = rig.frames().mid(before);
     for (int i = 1; i < 4; ++i)
         QCOMPARE(after.at(i), after.at(0));
     QVERIFY(after.at(4) != after.at(0));
-    if (phase == 3) {
-        QCOMPARE(quint8(after.at(0).at(1)), quint8(16));
+    QCOMPARE(int(quint8(after.at(0).at(1))), function);
+    if (pendingWrite)
         QCOMPARE(device->ParamWriteFlag(tag), qint32(WriteInStep));
-    }
     QVERIFY(logLines().isEmpty());
     QVERIFY(rig.port.PortOpen());
     QVERIFY(rig.goOffline());
@@ -770,11 +812,7 @@ void TestOnlineEngine::shortReplyIsRetried()
 void TestOnlineEngine::simulatorGoneMidScan()
 {
     EngineRig rig;
-    rig.addDrive(1);
-    rig.addDevice(1);
-    QVERIFY(rig.open());
-    QVERIFY(rig.goOnline());
-    QVERIFY(rig.waitScanPasses(1, 1));
+    QVERIFY(rig.scanning());
     rig.sim.close();
     verifyOfflineAfterLineLost(rig);
 }
@@ -805,11 +843,8 @@ void TestOnlineEngine::offlineRequestAtNextRequestState()
 void TestOnlineEngine::offlineAfterPendingWrites()
 {
     EngineRig rig;
-    rig.addDrive(1);
-    ClassOrvanta *device = rig.addDevice(1);
-    QVERIFY(rig.open());
-    QVERIFY(rig.goOnline());
-    QVERIFY(rig.waitScanPasses(1, 1));
+    ClassOrvanta *device = rig.scanning();
+    QVERIFY(device);
     const QList<int> tags{30, 31, 32, 33};
     for (int tag : tags)
         QVERIFY(device->setParamValue(tag, device->ParamValue(tag) == device->ParamMin(tag) ? device->ParamMax(tag)
