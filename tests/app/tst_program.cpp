@@ -463,8 +463,20 @@ private slots:
                 const int at = status.indexOf("VmRSS:");
                 return status.mid(at + 6).section("kB", 0, 0).trimmed().toLongLong();
             };
-            QTest::qWait(300);
-            const qint64 before = rssKb();
+            // Start-up goes on after its last log line (the window shown, the
+            // engine going online) and grows the memory by a few MB: the
+            // baseline is taken once it has settled.
+            qint64 before = rssKb();
+            QElapsedTimer settling;
+            settling.start();
+            for (;;) {
+                QTest::qWait(300);
+                const qint64 now = rssKb();
+                const bool settled = now - before < 256;
+                before = now;
+                if (settled || settling.elapsed() > 2000)
+                    break;
+            }
             QTest::qWait(700);
             const qint64 after = rssKb();
             QVERIFY2(after - before < 2048, qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(before).arg(after)));
