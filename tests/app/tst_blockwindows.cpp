@@ -334,12 +334,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir dir;
-    world = &dir;
-    MainWindowRun::makeWorld(dir);
-    QApplication app(argc, argv);
-    TestBlockWindows test;
-    return QTest::qExec(&test, argc, argv);
+    return MainWindowRun::exec<TestBlockWindows>(argc, argv, world);
 }
 
 #include "tst_blockwindows.moc"

@@ -672,13 +672,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir dir;
-    world = &dir;
-    MainWindowRun::makeWorld(dir);
-    QApplication app(argc, argv);
-    TestMainWindow test;
-    const int rc = QTest::qExec(&test, argc, argv);
-    return rc;
+    return MainWindowRun::exec<TestMainWindow>(argc, argv, world);
 }
 
 #include "tst_mainwindow.moc"

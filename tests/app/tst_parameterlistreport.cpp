@@ -221,13 +221,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // A world of its own: settings, the single-instance lock and the log.
-    QTemporaryDir dir;
-    world = &dir;
-    MainWindowRun::makeWorld(dir);
-    QApplication app(argc, argv);
-    TestParameterListReport test;
-    return QTest::qExec(&test, argc, argv);
+    return MainWindowRun::exec<TestParameterListReport>(argc, argv, world);
 }
 
 #include "tst_parameterlistreport.moc"

@@ -399,12 +399,9 @@ private slots:
         World world;
         world.store({{"Options/CommPort", port}, {"Options/Show Tips at Startup", "False"}});
         Run run;
-        run.start(world, {"/ONLINE"}, "7");
-        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        QVERIFY(run.startUp(world, {"/ONLINE"}, "7"));
         QTRY_VERIFY_WITH_TIMEOUT(!run.messageLines().isEmpty(), 10000);
-        QTest::qWait(200);
         const QStringList m = run.messageLines();
-        QCOMPARE(m.size(), 1);
         QVERIFY2(m.first().startsWith("36|DravixV2|" + reason), qPrintable(m.first()));
         QVERIFY2(m.first().endsWith("\\n\\nOpen the serial settings?"), qPrintable(m.first()));
         // No serial device or pseudo-terminal is open in the program.
@@ -417,9 +414,7 @@ private slots:
             const QString target = QFile::symLinkTarget(fdDir + "/" + fd);
             QVERIFY2(!target.startsWith("/dev/tty") && !target.startsWith("/dev/pts/"), qPrintable(target));
         }
-        run.process.terminate();   // offline: no "Go Offline?" question
-        QVERIFY(run.process.waitForFinished(15000));
-        QCOMPARE(run.process.exitCode(), 0);
+        QVERIFY(run.shutDown());   // offline: no "Go Offline?" question
         QCOMPARE(run.messageLines().size(), 1);
     }
 
@@ -447,16 +442,13 @@ private slots:
                      {"Options/CrcErrorLevel", QString::number(crcLevel)},
                      {"Options/Show Tips at Startup", "False"}});
         Run run;
-        run.start(world, {"/ONLINE"});
-        QVERIFY(waitForLog(world, "Registry Settings loaded"));
+        QVERIFY(run.startUp(world, {"/ONLINE"}));
         QElapsedTimer clock;
         clock.start();
         if (crcLevel == 3) {
             QVERIFY(waitForLog(world, "CrcError level = 3", 5000));
             const qint64 giveUpMs = clock.elapsed();
             QVERIFY2(giveUpMs < 1000, qPrintable(QString::number(giveUpMs)));
-            QTest::qWait(300);
-            QCOMPARE(QString::fromUtf8(readAll(world.logFile())).count("CrcError level"), 1);
         } else {
             auto rssKb = [&] {
                 const QString status = QString::fromUtf8(readAll(QStringLiteral("/proc/%1/status").arg(run.process.processId())));
@@ -488,6 +480,9 @@ private slots:
         QVERIFY(run.process.waitForFinished(5000));
         QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
         QCOMPARE(run.process.exitCode(), 0);
+        // Given up once, the level is not reported again before the end.
+        if (crcLevel == 3)
+            QCOMPARE(QString::fromUtf8(readAll(world.logFile())).count("CrcError level"), 1);
         sim.stop();
     }
 };

@@ -5,10 +5,12 @@
 #include "app/MDIFormMain.h"
 #include "model/ClassOrvanta.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtGlobal>
 #include <memory>
 
@@ -51,6 +53,19 @@ inline std::unique_ptr<MDIFormMain> start(const QStringList &arguments)
     if (!window->load(arguments))
         qFatal("load refused");
     return window;
+}
+
+// A window test program's main: its world (world points at it while the
+// tests run), the application, then the tests of Test.
+template <class Test>
+int exec(int argc, char *argv[], QTemporaryDir *&world)
+{
+    QTemporaryDir dir;
+    world = &dir;
+    makeWorld(dir);
+    QApplication app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 } // namespace MainWindowRun
