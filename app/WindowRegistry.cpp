@@ -7,10 +7,13 @@
 #include "blocks/FormAccelDecel.h"
 #include "blocks/FormAnalogInputs.h"
 #include "blocks/FormAnalogOutputs.h"
+#include "blocks/FormAuxPI.h"
 #include "blocks/FormCalibration.h"
+#include "blocks/FormCTCW.h"
 #include "blocks/FormCurrentLoop.h"
 #include "blocks/FormDateTime.h"
 #include "blocks/FormDigitalInputs.h"
+#include "blocks/FormFaultLog.h"
 #include "blocks/FormFieldCrossover.h"
 #include "blocks/FormFieldLoop.h"
 #include "blocks/FormFreqDigOutput.h"
@@ -18,12 +21,16 @@
 #include "blocks/FormGraphicalBlock.h"
 #include "blocks/FormInternalLinks.h"
 #include "blocks/FormMinMax.h"
+#include "blocks/FormMOP.h"
 #include "blocks/FormRelayOutputs.h"
-#include "blocks/FormSetpointSum.h"
 #include "blocks/FormSetpoints.h"
+#include "blocks/FormSetpointSum.h"
+#include "blocks/FormStartStopLogic.h"
+#include "blocks/FormSystem.h"
 #include "blocks/FormThresholds.h"
 #include "blocks/FormTimer.h"
 #include "blocks/FormVelocityLoop.h"
+#include "blocks/FormWinderSpeedCalculator.h"
 #include "blocks/FormZeroSpeedLogic.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
@@ -112,6 +119,13 @@ void registerAll()
     addIfAbsent("FormFieldCrossover", BlockWindow::entry<FormFieldCrossover>("FormFieldCrossover"));
     addIfAbsent("FormVelocityLoop", BlockWindow::entry<FormVelocityLoop>("FormVelocityLoop"));
     addIfAbsent("FormZeroSpeedLogic", BlockWindow::entry<FormZeroSpeedLogic>("FormZeroSpeedLogic"));
+    addIfAbsent("FormWinderSpeedCalculator", BlockWindow::entry<FormWinderSpeedCalculator>("FormWinderSpeedCalculator"));
+    addIfAbsent("FormCTCW", BlockWindow::entry<FormCTCW>("FormCTCW"));
+    addIfAbsent("FormStartStopLogic", BlockWindow::entry<FormStartStopLogic>("FormStartStopLogic"));
+    addIfAbsent("FormMOP", BlockWindow::entry<FormMOP>("FormMOP"));
+    addIfAbsent("FormAuxPI", BlockWindow::entry<FormAuxPI>("FormAuxPI"));
+    addIfAbsent("FormFaultLog", BlockWindow::entry<FormFaultLog>("FormFaultLog"));
+    addIfAbsent("FormSystem", BlockWindow::entry<FormSystem>("FormSystem"));
     // Every other window of the block catalog is the generic one.
     for (const BlockDescription &desc : BlockCatalog::all())
         addIfAbsent(desc.formName, BlockWindow::entry(desc.formName));

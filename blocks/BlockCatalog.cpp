@@ -38,6 +38,16 @@ int BlockDescription::lastTaggedRow() const
     return int(rows.size()) - (hasLinkLabel() ? 2 : 1);
 }
 
+QVector<int> BlockDescription::displayOrder() const
+{
+    if (rowOrder.size() == rows.size())
+        return rowOrder;
+    QVector<int> order;
+    for (int i = 0; i < rows.size(); ++i)
+        order << i;
+    return order;
+}
+
 QStringList IOTutorantPreset::options(int instance, qint32 tag90) const
 {
     if (!present)
@@ -194,12 +204,14 @@ QVector<BlockDescription> build()
     c << single("FormFaultLog", "Fault Log", "Fault Log", "Fault Log.htm", {}, "&Fault Log", "mnuBlockFaultLog",
                 {F(254, "Ext. Fault Reset"), F(327, "Power On Reset"), F(485, "Int. Fault Reset"),
                  F(486, "Fault Reset"), F(304, "Latched Fault"), F(255, "Present Fault")});
+    c.last().minimizeButton = false;
 
     c << single("FormFaultLogic", "Fault Logic", "Fault Logic", "Fault Logic.htm", {}, "Fault Lo&gic",
                 "mnuBlockFaultLogic",
                 {F(250, "Field Loss Inhibit"), F(248, "VFB Loss Inhibit"), F(249, "Field Loss Level"),
                  F(247, "VFB Loss Level"), F(223, "Overspeed Level"), F(253, "Arm  OverCurrent Time"),
                  F(252, "Arm I Foldback Status"), F(251, "Arm I Foldback Time"), F(490, "External Fault")});
+    c.last().rowOrder = {2, 0, 3, 1, 4, 6, 7, 5, 8};
 
     c << single("FormFieldCrossover", "Field Crossover", "Field Crossover", "Field Crossover.htm", {},
                 "Fie&ld Crossover", "mnuBlockFieldCrossover",

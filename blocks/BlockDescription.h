@@ -86,6 +86,10 @@ struct BlockDescription
     int showAllInstance = 0;     // the instance Show All opens
 
     QVector<BlockRowDescription> rows;
+    // The rows as they stand, top to bottom and column by column, when that
+    // is not index order.
+    QVector<int> rowOrder;
+    bool minimizeButton = true;   // the child window's minimise button
     QVector<int> baseTags;       // BasePlus rows: the base tag of each instance
     bool linkIcon = false;       // a LinkLine on the selector of row 0
     bool linkEvents = true;      // name labels drag, take drops and pop up the link menu
@@ -99,5 +103,7 @@ struct BlockDescription
     // The tag of a fixed row (every row but the link label); -1 for the link label.
     int rowTag(int row, int instance) const;
     int lastTaggedRow() const;   // the last row with a fixed tag
+    // The row indices in the order the rows stand.
+    QVector<int> displayOrder() const;
     bool hasLinkLabel() const { return !rows.isEmpty() && rows.last().kind == BlockRowDescription::LinkLabel; }
 };

@@ -47,6 +47,48 @@ void BlockLayout::ground(BlockDiagram &diagram, const QPointF &top)
     }
 }
 
+void BlockLayout::wire(BlockDiagram &diagram, std::initializer_list<QPointF> points)
+{
+    const QPointF *previous = nullptr;
+    for (const QPointF &p : points) {
+        if (previous)
+            diagram.addLine(QLineF(*previous, p));
+        previous = &p;
+    }
+}
+
+void BlockLayout::multiplier(BlockDiagram &diagram, const QRectF &box)
+{
+    diagram.addBox(box);
+    diagram.addLine(QLineF(box.topLeft(), box.bottomRight()));
+    diagram.addLine(QLineF(box.bottomLeft(), box.topRight()));
+}
+
+void BlockLayout::divider(BlockDiagram &diagram, const QRectF &box)
+{
+    diagram.addBox(box);
+    diagram.addLine(QLineF(box.bottomLeft(), box.topRight()));
+}
+
+void BlockLayout::summingPoint(BlockDiagram &diagram, const QPointF &centre, qreal radius)
+{
+    diagram.addCircle(centre, radius);
+    const qreal d = radius * 0.7071;
+    diagram.addLine(QLineF(centre + QPointF(-d, -d), centre + QPointF(d, d)));
+    diagram.addLine(QLineF(centre + QPointF(-d, d), centre + QPointF(d, -d)));
+}
+
+void BlockLayout::titledBox(BlockDiagram &diagram, const QRectF &box, const QString &title)
+{
+    diagram.addBox(box);
+    diagram.addLabel(QRectF(box.left() + 2, box.top() + 4, box.width() - 4, 34), title, Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void BlockLayout::sign(BlockDiagram &diagram, const QPointF &at, const QString &text)
+{
+    diagram.addLabel(QRectF(at.x() - 6, at.y() - 8, 12, 16), text);
+}
+
 void BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *scrollBar, int gainRow, int biasRow,
                                  int signRow, int selectorRow, int destinationRow)
 {

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 #include <QRect>
 #include <QString>
 
@@ -38,6 +39,17 @@ struct BlockLayout
 
     // The ground symbol under a point.
     static void ground(BlockDiagram &diagram, const QPointF &top);
+    // A wire through the points in order.
+    static void wire(BlockDiagram &diagram, std::initializer_list<QPointF> points);
+    // A multiplier (a box with a cross) and a divider (a box with one diagonal).
+    static void multiplier(BlockDiagram &diagram, const QRectF &box);
+    static void divider(BlockDiagram &diagram, const QRectF &box);
+    // A summing point: a circle with a cross.
+    static void summingPoint(BlockDiagram &diagram, const QPointF &centre, qreal radius);
+    // A calculator: a box with its title at the top.
+    static void titledBox(BlockDiagram &diagram, const QRectF &box, const QString &title);
+    // The small sign ("+", "-") of an input at a point.
+    static void sign(BlockDiagram &diagram, const QPointF &at, const QString &text);
 
     // The tail of an input's signal chain, shared by the analog and frequency
     // inputs: the gain (row at y 184), bias (220) and sign or invert (256)

@@ -187,14 +187,19 @@ void BlockWindow::layoutControls()
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
-    const int rows = int(Label1.size());
+    const QVector<int> order = m_desc.displayOrder();
+    const int rows = int(order.size());
     const int columns = (rows + RowsPerColumn - 1) / RowsPerColumn;
     const int perColumn = columns ? (rows + columns - 1) / columns : rows;
-    for (int i = 0; i < rows; ++i) {
-        const int column = (i / perColumn) * 3;
-        const int row = i % perColumn;
+    for (int place = 0; place < rows; ++place) {
+        const int i = order.at(place);
+        const int column = (place / perColumn) * 3;
+        const int row = place % perColumn;
         grid->addWidget(Label1[i], row, column);
         grid->addWidget(Text1[i], row, column + 1);
+        // Tab walks the values as they stand.
+        if (place > 0)
+            setTabOrder(Text1[order.at(place - 1)], Text1[i]);
     }
     if (LinkLine)
         grid->addWidget(LinkLine, 0, 2);
@@ -215,8 +220,10 @@ void BlockWindow::showEvent(QShowEvent *event)
         layoutControls();
     // A child window of fixed size: no maximise button.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (m_desc.minimizeButton)
+            flags |= Qt::WindowMinimizeButtonHint;
+        sub->setWindowFlags(flags);
         sub->layout()->setSizeConstraint(QLayout::SetFixedSize);
     }
     QWidget::showEvent(event);

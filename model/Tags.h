@@ -41,8 +41,8 @@ inline constexpr int TagReinitialize = 408;     // 1: factory defaults, 2: reset
 inline constexpr int TagFirmwareVersion = 409;
 inline constexpr int TagDriveModel = 411;
 inline constexpr int TagCommMenuVersion = 419;  // bits 8-15 communication firmware, bits 0-7 menu
-inline constexpr int TagFaultReset = 420;
-inline constexpr int TagCommandEntry = 421;
+inline constexpr int TagFaultReset = 420;       // 1: clear the latched fault
+inline constexpr int TagCommandEntry = 421;     // the unlock number, then a command code
 inline constexpr int TagDriveStatus = 422;
 inline constexpr int TagNotSaved = 439;         // 1 while a change is not made permanent
 inline constexpr int TagParameterCount = 440;
@@ -59,6 +59,22 @@ inline constexpr int TagDataLogControl = 466;   // 1 clear, 2 arm; reads 4 when 
 inline constexpr int TagDataLogCount = 467;
 
 inline constexpr int TagFreqInputMode = 468;
+
+// Faults: the present and the latched fault word (bits as the fault log
+// names them), and the drive's history of its last five faults, records of
+// eight tags from FaultLogTagFirst (the most recent first): the fault word,
+// then seconds, minutes, hours, weekday, date, month and two-digit year.
+inline constexpr int TagPresentFault = 255;
+inline constexpr int TagLatchedFault = 304;
+inline constexpr int FaultLogTagFirst = 263;
+inline constexpr int FaultLogTagLast = 302;
+inline constexpr int FaultLogEntries = 5;
+inline constexpr int FaultLogEntrySize = 8;
+
+// Command entry: the fixed number that unlocks it (the fault log and the SCR
+// diagnostics both send it), and the command codes that may follow.
+inline constexpr int CommandEntryUnlock = 7391;
+inline constexpr int CmdClearFaultLog = 101;
 
 inline constexpr int TagTriggerVersion = 491;
 inline constexpr int TagBootVersion = 492;

@@ -131,6 +131,20 @@ void OrvantaSimDrive::writeTag(int tag, quint16 value)
             QTimer::singleShot(0, &m_emulateTimer, [this] { m_quietUntilMs = m_quietClock.elapsed() + m_quietMs; });
         }
         return;
+    case TagFaultReset:
+        // A command: 1 clears the latched fault; the tag itself keeps reading 0.
+        if (value == 1)
+            store()->writeRegister(TagLatchedFault, 0);
+        return;
+    case TagCommandEntry:
+        // A command code is taken only straight after the unlock number.
+        if (m_commandEntryUnlocked && value == CmdClearFaultLog) {
+            for (int t = FaultLogTagFirst; t <= FaultLogTagLast; ++t)
+                store()->writeRegister(t, 0);
+        }
+        m_commandEntryUnlocked = value == CommandEntryUnlock;
+        store()->writeRegister(tag, value);
+        return;
     case TagDataLogControl:
         if (value == 1) {
             dataLog().fill(0);

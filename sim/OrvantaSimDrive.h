@@ -31,6 +31,10 @@
 //   TagDataLogCount has been recorded at 360 samples per second, it reads 4
 //   and the log holds a step response of the source named by
 //   TagDataLogSource1 following a step of the one named by TagDataLogSource2.
+// - TagFaultReset = 1 clears the latched fault word; the tag reads 0.
+// - TagCommandEntry takes the unlock number CommandEntryUnlock and then a
+//   command: CmdClearFaultLog clears the fault history. A command without
+//   the unlock straight before it does nothing.
 // - Emulate runs on the device twice a second, so status values move.
 // - A drive built from the factory table alone reports a real model
 //   (TagDriveModel) and the table's firmware versions; a write covering a
@@ -97,6 +101,7 @@ private:
     int m_parameterCount = 0;
     std::optional<quint16> m_testWord;
     bool m_notSaved = false;
+    bool m_commandEntryUnlocked = false;
     QVector<quint16> m_kept;
 
     ResetReply m_resetReply = ResetReply::Normal;

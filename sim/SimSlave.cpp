@@ -1,6 +1,7 @@
 #include "sim/SimSlave.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -206,8 +207,11 @@ void SimSlave::record(const Request &request)
     if (m_logFile.isEmpty())
         return;
     QFile file(m_logFile);
-    if (file.open(QIODevice::Append))
-        file.write(hexLine(request.frame) + '\n');
+    if (!file.open(QIODevice::Append))
+        return;
+    if (m_logTimes)
+        file.write(QByteArray::number(QDeadlineTimer::current(Qt::PreciseTimer).deadline()) + ' ');
+    file.write(hexLine(request.frame) + '\n');
 }
 
 bool SimSlave::busy() const

@@ -94,6 +94,9 @@ public:
     QList<QByteArray> requestFrames() const;    // addressed requests only
     void clearRequests() { m_requests.clear(); }
     bool setLogFile(const QString &path, QString *error = nullptr);
+    // Log lines begin with the time the request was taken, in milliseconds of
+    // the system's monotonic clock (comparable across processes), and a blank.
+    void setLogTimes(bool on) { m_logTimes = on; }
     // Writes memories 1 and 2 of every drive to FOLDER/driveN-memoryS.bin.
     bool dumpMemories(const QString &folder, QString *error = nullptr) const;
 
@@ -153,6 +156,7 @@ private:
 
     QList<Request> m_requests;
     QString m_logFile;
+    bool m_logTimes = false;
 
     // Outgoing bytes with their timing.
     QList<Chunk> m_chunks;

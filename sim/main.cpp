@@ -90,6 +90,9 @@ int main(int argc, char **argv)
         QStringLiteral("Send replies at once instead of at the line rate."));
     const QCommandLineOption logOption(QStringLiteral("log"),
         QStringLiteral("Append one line per request received, the frame in hex."), QStringLiteral("FILE"));
+    const QCommandLineOption logTimesOption(QStringLiteral("log-times"),
+        QStringLiteral("Begin each log line with the time the request was taken, in milliseconds of the "
+                       "system's monotonic clock, and a blank."));
     const QCommandLineOption faultOption(QStringLiteral("fault"),
         QStringLiteral("Inject a fault (see Faults above)."), QStringLiteral("[N@]KIND[=ARG]"));
     const QCommandLineOption modeOption(QStringLiteral("mode"),
@@ -114,8 +117,8 @@ int main(int argc, char **argv)
     const QCommandLineOption dumpOption(QStringLiteral("dump"),
         QStringLiteral("At exit, write memories 1 and 2 of every drive to DIR/driveN-memory1.bin and "
                        "DIR/driveN-memory2.bin (128 KB each)."), QStringLiteral("DIR"));
-    parser.addOptions({portOption, addressOption, settingsOption, presetsOption, noPaceOption, logOption, faultOption,
-                       modeOption, countOption, testWordOption, resetReplyOption, programmingOption, stuckOption,
+    parser.addOptions({portOption, addressOption, settingsOption, presetsOption, noPaceOption, logOption, logTimesOption,
+                       faultOption, modeOption, countOption, testWordOption, resetReplyOption, programmingOption, stuckOption,
                        dumpOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
@@ -249,6 +252,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    sim.setLogTimes(parser.isSet(logTimesOption));
     if (parser.isSet(logOption) && !sim.setLogFile(parser.value(logOption), &error)) {
         err() << "orvanta-sim: " << error << Qt::endl;
         return 1;

@@ -4,6 +4,7 @@
 
 #include "common/TestSupport.h"
 #include "model/ClassOrvanta.h"
+#include "model/Tags.h"
 #include "sim/OrvantaSimDrive.h"
 
 namespace {
@@ -48,6 +49,8 @@ private slots:
     void resetReplies_data();
     void resetReplies();
     void dataLogger();
+    void faultCommands_data();
+    void faultCommands();
 };
 
 void TestOrvantaSimDrive::initTestCase()
@@ -214,6 +217,45 @@ void TestOrvantaSimDrive::dataLogger()
     QVERIFY(qAbs(sample(59) - 500) <= 5);   // sample 359: close to the step's end value
     QCOMPARE(drive.readMemory(4, 400, 200, &data), quint8(0));
     QCOMPARE(sample(0), qint16(0));           // past the recording
+}
+
+
+// Writes of the fault reset and the command entry: what is left of the
+// latched fault word and of the fault history.
+void TestOrvantaSimDrive::faultCommands_data()
+{
+    using Writes = QList<QPair<int, int>>;
+    QTest::addColumn<Writes>("writes");
+    QTest::addColumn<bool>("latchedCleared");
+    QTest::addColumn<bool>("historyCleared");
+    QTest::newRow("fault reset") << Writes{{420, 1}} << true << false;
+    QTest::newRow("fault reset 0") << Writes{{420, 0}} << false << false;
+    QTest::newRow("unlock, clear log") << Writes{{421, CommandEntryUnlock}, {421, 101}} << false << true;
+    QTest::newRow("clear log alone") << Writes{{421, 101}} << false << false;
+    QTest::newRow("another number first") << Writes{{421, CommandEntryUnlock + 1}, {421, 101}} << false << false;
+    QTest::newRow("unlock used up") << Writes{{421, CommandEntryUnlock}, {421, 5}, {421, 101}} << false << false;
+    QTest::newRow("unlock after a command") << Writes{{421, 101}, {421, CommandEntryUnlock}, {421, 101}} << false << true;
+}
+
+void TestOrvantaSimDrive::faultCommands()
+{
+    using Writes = QList<QPair<int, int>>;
+    QFETCH(Writes, writes);
+    QFETCH(bool, latchedCleared);
+    QFETCH(bool, historyCleared);
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    QVector<quint16> history;
+    for (int t = FaultLogTagFirst; t <= FaultLogTagLast; ++t)
+        history << quint16(t - 250);
+    QCOMPARE(drive.writeRegisters(FaultLogTagFirst, history), quint8(0));
+    writeOne(drive, TagLatchedFault, 0x11);
+    for (const auto &w : writes)
+        writeOne(drive, w.first, quint16(w.second));
+    QCOMPARE(readOne(drive, TagLatchedFault), quint16(latchedCleared ? 0 : 0x11));
+    QCOMPARE(readOne(drive, TagFaultReset), quint16(0));
+    QVector<quint16> after;
+    QCOMPARE(drive.readRegisters(FaultLogTagFirst, int(history.size()), &after), quint8(0));
+    QCOMPARE(after, historyCleared ? QVector<quint16>(history.size(), 0) : history);
 }
 
 QTEST_GUILESS_MAIN(TestOrvantaSimDrive)

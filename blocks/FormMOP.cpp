@@ -1,0 +1,30 @@
+#include "blocks/FormMOP.h"
+
+#include "blocks/BlockDiagram.h"
+#include "blocks/BlockLayout.h"
+
+namespace {
+
+enum Row { Increase = 0, ResetValue = 7, Output = 8 };
+
+} // namespace
+
+void FormMOP::layoutControls()
+{
+    using L = BlockLayout;
+    BlockDiagram &d = *diagram();
+    constexpr int left = 10;
+    constexpr int pitch = 28;
+    const QRectF mop(310, 10, 120, 7 * pitch + L::RowHeight);
+    constexpr int right = 460;
+    L::titledBox(d, mop, QStringLiteral("MOP"));
+    for (int row = Increase; row <= ResetValue; ++row) {
+        const int y = 10 + row * pitch;
+        L::placeRow(*this, row, left, y);
+        d.addLine(QLineF(L::rowRight(left, y), QPointF(mop.left(), y + L::RowHeight / 2)));
+    }
+    const int outputY = int(mop.center().y()) - L::RowHeight / 2;
+    L::placeRow(*this, Output, right, outputY);
+    d.addLine(QLineF(QPointF(mop.right(), outputY + L::RowHeight / 2), L::rowLeft(right, outputY)));
+    L::placeButtons(*this, d, int(mop.bottom()) + 16, right + L::RowWidth + 10);
+}

@@ -1,0 +1,245 @@
+// The fault log's commands end to end: the program started in checkout mode
+// and online against orvanta-sim, whose drive holds a fault history from a
+// parameter file; what reaches the drive is read from the simulator's
+// request log, each line stamped with the monotonic clock.
+#include "app/MDIFormMain.h"
+#include "blocks/ClearFaultLogSequence.h"
+#include "blocks/FormFaultLog.h"
+#include "comms/OnlineEngine.h"
+#include "model/ClassOrvanta.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+#include "model/Tags.h"
+#include "platform/MessageService.h"
+
+#include "common/SimProcess.h"
+#include "common/TestSupport.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QTemporaryDir *world = nullptr;
+
+// One register write (function 16) taken by the simulator.
+struct Write {
+    qint64 atMs = 0;
+    int tag = 0;
+    int value = 0;
+};
+
+QList<Write> writes(const QString &log)
+{
+    QList<Write> list;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        // time, address, function, register (2), count (2), bytes, value (2), CRC (2)
+        if (parts.size() != 12 || parts.at(2) != "10")
+            continue;
+        const auto byte = [&parts](int i) { return parts.at(i).toInt(nullptr, 16); };
+        list.append({parts.at(0).toLongLong(), byte(3) << 8 | byte(4), byte(8) << 8 | byte(9)});
+    }
+    return list;
+}
+
+QList<Write> writesOf(const QString &log, int tag)
+{
+    QList<Write> list;
+    for (const Write &w : writes(log))
+        if (w.tag == tag)
+            list << w;
+    return list;
+}
+
+qint64 nowMs()
+{
+    return QDeadlineTimer::current(Qt::PreciseTimer).deadline();
+}
+
+} // namespace
+
+class TestFaultLogOnline : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MDIFormMain> m_window;
+    SimProcess m_sim;
+    QString m_log;
+
+    // A drive with a latched fault and five history records, online, with
+    // its fault log window open.
+    FormFaultLog *startOnline()
+    {
+        ClassOrvanta drive;
+        drive.setNetworkAddress(1);
+        for (int t = FaultLogTagFirst; t <= FaultLogTagLast; ++t)
+            drive.ParamUpdate(t, (t - FaultLogTagFirst) % FaultLogEntrySize == 0 ? 17 : 3);
+        drive.ParamUpdate(TagLatchedFault, 0x11);
+        const QString file = world->filePath(QStringLiteral("history.Orva"));
+        QFile::remove(file);
+        if (!drive.SaveSettingsToFile(file))
+            return nullptr;
+        m_log = world->filePath(QStringLiteral("requests.log"));
+        QFile::remove(m_log);
+        QString error;
+        if (!m_sim.start({QStringLiteral("--no-pace"), QStringLiteral("--address"), QStringLiteral("1:") + file,
+                          QStringLiteral("--log"), m_log, QStringLiteral("--log-times")},
+                         &error)) {
+            qWarning("orvanta-sim did not start: %s", qPrintable(error));
+            return nullptr;
+        }
+        {
+            QSettings s(world->filePath(QStringLiteral("config/DravixV2/DravixV2.ini")), QSettings::IniFormat);
+            s.setValue(QStringLiteral("Options/CommPort"), m_sim.portPath());
+            s.setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
+        }
+        MessageService::setScriptedAnswers({MessageService::IdYes});   // read the drive
+        m_window = std::make_unique<MDIFormMain>();
+        m_window->quitOnUnload = false;
+        if (!m_window->load({QStringLiteral("/CHECKOUT"), QStringLiteral("/ONLINE")}))
+            return nullptr;
+        m_window->show();
+        MDIFormMain &w = *m_window;
+        if (!QTest::qWaitFor([&] { return w.portOpen() && w.engine->CommState() >= OnlineEngine::DISPATCH; }, 15000))
+            return nullptr;
+        ClassOrvanta *device = CurrentOrva();
+        if (!QTest::qWaitFor([&] { return device->ParamValue(FaultLogTagLast) == 3 && device->ParamValue(TagLatchedFault) == 0x11; }, 15000))
+            return nullptr;
+        w.menuItems.value(QStringLiteral("mnuBlockFaultLog"))->trigger();
+        QMdiSubWindow *sub = w.mdiArea->activeSubWindow();
+        return sub ? qobject_cast<FormFaultLog *>(sub->widget()) : nullptr;
+    }
+
+    void finish()
+    {
+        if (m_window && !m_window->unloaded())
+            m_window->close();
+        QVERIFY(QTest::qWaitFor([this] { return m_window->unloaded(); }, 15000));
+        m_window.reset();
+        m_sim.stop();
+        Devices::reset();
+        CheckoutMode = false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
+    }
+
+    void init()
+    {
+        MessageService::reset();
+        MessageService::clearRecords();
+    }
+
+    void cleanup()
+    {
+        if (m_window)
+            finish();
+    }
+
+    // The unlock, at least the wait later the command, the history cleared
+    // in the drive; the caption's changed mark as it was; closing the window
+    // during the wait changes none of it.
+    void clear_fault_log_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("closeDuringWait");
+        QTest::newRow("unmodified") << false << false;
+        QTest::newRow("modified, window closed") << true << true;
+    }
+
+    void clear_fault_log()
+    {
+        QFETCH(bool, modified);
+        QFETCH(bool, closeDuringWait);
+        FormFaultLog *log = startOnline();
+        QVERIFY(log);
+        ClassOrvanta *device = CurrentOrva();
+        QVERIFY(!log->CommandClearFaultLog->isHidden());
+        QTRY_VERIFY(log->FaultHistoryText().startsWith(QStringLiteral("Field Loss, OverCurrent, Tuesday, 3/3/2003")));
+        device->setSoftwareModifiedFlag(false);
+        if (modified)
+            QVERIFY(device->setParamValue(115, device->ParamValue(115) == 0 ? 1 : 0));
+        QCOMPARE(m_window->windowTitle().endsWith(QStringLiteral("*]")), modified);
+
+        const qint64 clicked = nowMs();
+        log->CommandClearFaultLog->click();
+        if (closeDuringWait)
+            qobject_cast<QMdiSubWindow *>(log->parentWidget())->close();
+        QTRY_COMPARE_WITH_TIMEOUT(writesOf(m_log, TagCommandEntry).size(), 2, 10000);
+        const QList<Write> entry = writesOf(m_log, TagCommandEntry);
+        QCOMPARE(entry.at(0).value, CommandEntryUnlock);
+        QCOMPARE(entry.at(1).value, CmdClearFaultLog);
+        QVERIFY(entry.at(0).atMs >= clicked);
+        const qint64 apart = entry.at(1).atMs - entry.at(0).atMs;
+        QVERIFY2(apart >= ClearFaultLogSequence::DelayMs, qPrintable(QStringLiteral("%1 ms apart").arg(apart)));
+        qInfo("unlock %lld ms after the click, the command %lld ms after the unlock", entry.at(0).atMs - clicked, apart);
+        // The history reads back cleared.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [device] {
+                for (int t = FaultLogTagFirst; t <= FaultLogTagLast; ++t)
+                    if (device->ParamValue(t) != 0)
+                        return false;
+                return true;
+            }(),
+            10000);
+        QCOMPARE(device->SoftwareModifiedFlag(), modified);
+        QCOMPARE(m_window->windowTitle().endsWith(QStringLiteral("*]")), modified);
+        for (const MessageService::Record &r : MessageService::records())
+            QVERIFY2(r.text.startsWith(QStringLiteral("Read (Yes) or Write (No)")), qPrintable(r.text));
+    }
+
+    // Two clicks of Clear Fault, the second after the first reached the
+    // drive, are two fault resets on the line.
+    void clear_fault_twice()
+    {
+        FormFaultLog *log = startOnline();
+        QVERIFY(log);
+        ClassOrvanta *device = CurrentOrva();
+        QTRY_VERIFY(log->CommandClearFault->isEnabled());
+        log->CommandClearFault->click();
+        QTRY_VERIFY(writesOf(m_log, TagFaultReset).size() == 1 && device->ParamWriteFlag(TagFaultReset) == WriteInStep);
+        QVERIFY(log->CommandClearFault->isEnabled());
+        log->CommandClearFault->click();
+        QTRY_COMPARE(writesOf(m_log, TagFaultReset).size(), 2);
+        for (const Write &w : writesOf(m_log, TagFaultReset))
+            QCOMPARE(w.value, 1);
+        // The drive cleared its latched fault: the button follows.
+        QTRY_VERIFY(device->ParamValue(TagLatchedFault) == 0 && !log->CommandClearFault->isEnabled());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    world = &dir;
+    for (const char *sub : {"config/DravixV2", "runtime", "data", "bin"})
+        QDir().mkpath(dir.filePath(QLatin1String(sub)));
+    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::copy(TestSupport::presetsPath(), dir.filePath("bin/Presets.fil"));
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+    QFile::link(QDir(TestSupport::binDir()).filePath("orvanta-sim"), dir.filePath("bin/orvanta-sim"));
+    qputenv("DRAVIX_BIN_DIR", dir.filePath("bin").toLocal8Bit());
+    QApplication app(argc, argv);
+    TestFaultLogOnline test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_faultlog_online.moc"
