@@ -84,6 +84,16 @@ void BlockLayout::titledBox(BlockDiagram &diagram, const QRectF &box, const QStr
     diagram.addLabel(QRectF(box.left() + 2, box.top() + 4, box.width() - 4, 34), title, Qt::AlignHCenter | Qt::AlignTop);
 }
 
+void BlockLayout::wiredColumn(BlockWindow &w, BlockDiagram &diagram, std::initializer_list<int> rows, int x, int y,
+                              int pitch, qreal intoX)
+{
+    for (int row : rows) {
+        placeRow(w, row, x, y);
+        diagram.addLine(QLineF(rowRight(x, y), QPointF(intoX, y + RowHeight / 2)));
+        y += pitch;
+    }
+}
+
 void BlockLayout::sign(BlockDiagram &diagram, const QPointF &at, const QString &text)
 {
     diagram.addLabel(QRectF(at.x() - 6, at.y() - 8, 12, 16), text);

@@ -48,6 +48,10 @@ struct BlockLayout
     static void summingPoint(BlockDiagram &diagram, const QPointF &centre, qreal radius);
     // A calculator: a box with its title at the top.
     static void titledBox(BlockDiagram &diagram, const QRectF &box, const QString &title);
+    // Rows stacked at x from y down, pitch apart, each wired from its value
+    // box to the left edge of a block at intoX.
+    static void wiredColumn(BlockWindow &w, BlockDiagram &diagram, std::initializer_list<int> rows, int x, int y,
+                            int pitch, qreal intoX);
     // The small sign ("+", "-") of an input at a point.
     static void sign(BlockDiagram &diagram, const QPointF &at, const QString &text);
 

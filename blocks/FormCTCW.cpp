@@ -3,6 +3,8 @@
 #include "blocks/BlockDiagram.h"
 #include "blocks/BlockLayout.h"
 
+#include <QLabel>
+
 namespace {
 
 enum Row {
@@ -44,6 +46,8 @@ void FormCTCW::layoutControls()
     into(WinderSpeed, 14);
     into(FullWinderSpeed, 42);
     result(ScaledWinderSpeed, 28, boxRight);
+    // The longest caption takes room from the gap before the column.
+    Label1[ScaledWinderSpeed]->setGeometry(Results - 24, 28, L::LabelWidth + 24, L::RowHeight);
 
     // Inertia.
     L::titledBox(d, QRectF(Box, 80, BoxWidth, 60), QStringLiteral("INERTIA\nCALCULATOR"));

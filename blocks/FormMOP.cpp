@@ -5,7 +5,10 @@
 
 namespace {
 
-enum Row { Increase = 0, ResetValue = 7, Output = 8 };
+enum Row {
+    Increase = 0, Decrease = 1, IncreaseTime = 2, DecreaseTime = 3, MaxValue = 4, MinValue = 5, Reset = 6,
+    ResetValue = 7, Output = 8,
+};
 
 } // namespace
 
@@ -18,11 +21,8 @@ void FormMOP::layoutControls()
     const QRectF mop(310, 10, 120, 7 * pitch + L::RowHeight);
     constexpr int right = 460;
     L::titledBox(d, mop, QStringLiteral("MOP"));
-    for (int row = Increase; row <= ResetValue; ++row) {
-        const int y = 10 + row * pitch;
-        L::placeRow(*this, row, left, y);
-        d.addLine(QLineF(L::rowRight(left, y), QPointF(mop.left(), y + L::RowHeight / 2)));
-    }
+    L::wiredColumn(*this, d, {Increase, Decrease, IncreaseTime, DecreaseTime, MaxValue, MinValue, Reset, ResetValue},
+                   left, 10, pitch, mop.left());
     const int outputY = int(mop.center().y()) - L::RowHeight / 2;
     L::placeRow(*this, Output, right, outputY);
     d.addLine(QLineF(QPointF(mop.right(), outputY + L::RowHeight / 2), L::rowLeft(right, outputY)));

@@ -22,11 +22,7 @@ void FormStartStopLogic::layoutControls()
     constexpr int right = 480;
     L::titledBox(d, logic, QStringLiteral("START/STOP\nLOGIC"));
     // The inputs and settings wired into the logic, Run Enable below them.
-    for (int row = DriveReady; row <= Jog; ++row) {
-        const int y = 10 + row * pitch;
-        L::placeRow(*this, row, left, y);
-        d.addLine(QLineF(L::rowRight(left, y), QPointF(logic.left(), y + L::RowHeight / 2)));
-    }
+    L::wiredColumn(*this, d, {DriveReady, LogicSelect, JogDelay, StopMode, Run, Stop, Jog}, left, 10, pitch, logic.left());
     L::placeRow(*this, RunEnable, left, 10 + 7 * pitch);
     // The outputs.
     int y = 28;

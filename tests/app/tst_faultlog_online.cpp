@@ -228,15 +228,7 @@ int main(int argc, char *argv[])
 {
     QTemporaryDir dir;
     world = &dir;
-    for (const char *sub : {"config/DravixV2", "runtime", "data", "bin"})
-        QDir().mkpath(dir.filePath(QLatin1String(sub)));
-    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::copy(TestSupport::presetsPath(), dir.filePath("bin/Presets.fil"));
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
-    QFile::link(QDir(TestSupport::binDir()).filePath("orvanta-sim"), dir.filePath("bin/orvanta-sim"));
-    qputenv("DRAVIX_BIN_DIR", dir.filePath("bin").toLocal8Bit());
+    TestSupport::setUpProgramWorld(dir.path());
     QApplication app(argc, argv);
     TestFaultLogOnline test;
     return QTest::qExec(&test, argc, argv);
