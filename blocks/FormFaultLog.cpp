@@ -5,7 +5,7 @@
 #include "blocks/BlockLayout.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
-#include "model/DriveClock.h"
+#include "model/DriveClockStamp.h"
 #include "model/DriveCommand.h"
 #include "model/Global.h"
 #include "model/Tags.h"
@@ -82,10 +82,9 @@ QString FormFaultLog::GetFaultData(qint32 Fault) const
     const ClassOrvanta *d = host().currentDevice();
     if (!d || Fault < 0 || Fault + FaultLogEntrySize > d->ParamCountSoftware())
         return QString();
-    const auto field = [d, Fault](int offset) { return d->ParamValue(Fault + offset); };
-    return GetFault(field(0)) + DriveClock::weekdayName(Devices::Orva(), field(4)) + QStringLiteral(", ")
-           + DriveClock::dateText(field(7), field(6), field(5)) + QStringLiteral(", ")
-           + DriveClock::timeText(field(3), field(2), field(1));
+    const DriveClockStamp stamp = DriveClockStamp::read(*d, Fault + 1);
+    return GetFault(d->ParamValue(Fault)) + stamp.weekdayText(Devices::Orva()) + QStringLiteral(", ") + stamp.dateText()
+           + QStringLiteral(", ") + stamp.timeText();
 }
 
 QString FormFaultLog::FaultHistoryText() const

@@ -12,6 +12,7 @@
 #include "model/Tags.h"
 #include "platform/MessageService.h"
 
+#include "common/MainWindowRun.h"
 #include "common/SimProcess.h"
 #include "common/TestSupport.h"
 
@@ -107,10 +108,7 @@ class TestFaultLogOnline : public QObject
             s.setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
         }
         MessageService::setScriptedAnswers({MessageService::IdYes});   // read the drive
-        m_window = std::make_unique<MDIFormMain>();
-        m_window->quitOnUnload = false;
-        if (!m_window->load({QStringLiteral("/CHECKOUT"), QStringLiteral("/ONLINE")}))
-            return nullptr;
+        m_window = MainWindowRun::start({QStringLiteral("/CHECKOUT"), QStringLiteral("/ONLINE")});
         m_window->show();
         MDIFormMain &w = *m_window;
         if (!QTest::qWaitFor([&] { return w.portOpen() && w.engine->CommState() >= OnlineEngine::DISPATCH; }, 15000))
@@ -228,7 +226,7 @@ int main(int argc, char *argv[])
 {
     QTemporaryDir dir;
     world = &dir;
-    TestSupport::setUpProgramWorld(dir.path());
+    MainWindowRun::makeWorld(dir);
     QApplication app(argc, argv);
     TestFaultLogOnline test;
     return QTest::qExec(&test, argc, argv);

@@ -7,12 +7,10 @@
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
-#include "model/ModelHost.h"
 #include "model/Tags.h"
 #include "platform/MessageService.h"
 
-#include "common/FakeWindowHost.h"
-#include "common/TestSupport.h"
+#include "common/BlockWindowFixture.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -20,17 +18,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <memory>
 
 namespace {
-
-class Host : public ModelHost
-{
-public:
-    bool isOnline() const override { return false; }
-    void updateCaption() override { ++captions; }
-    int captions = 0;
-};
 
 // The eight fields of a history record: mask, seconds, minutes, hours,
 // weekday, date, month, year.
@@ -38,21 +27,11 @@ using Record = QList<int>;
 
 } // namespace
 
-class TestFaultLog : public QObject
+class TestFaultLog : public QObject, BlockWindowFixture
 {
     Q_OBJECT
 
-    FakeWindowHost m_host;
-    Host m_model;
-
-    ClassOrvanta &d() { return *CurrentOrva(); }
-
-    std::unique_ptr<FormFaultLog> open()
-    {
-        auto w = std::make_unique<FormFaultLog>(*BlockCatalog::find(QStringLiteral("FormFaultLog")), m_host, 0);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        return w;
-    }
+    FormFaultLog *open() { return make<FormFaultLog>(QStringLiteral("FormFaultLog")); }
 
     void setRecord(int first, const Record &fields)
     {
@@ -61,28 +40,20 @@ class TestFaultLog : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        TestSupport::isolateUserFiles();
-        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
-        setModelHost(&m_model);
-    }
+    void initTestCase() { setUpTestCase(); }
 
     void init()
     {
         CheckoutMode = false;
-        Devices::reset();
-        QVERIFY(AddNewDevice());
-        CurrentDevice = 1;
-        MessageService::setScriptedAnswers({});
-        MessageService::clearRecords();
+        setUp();
     }
+
+    void cleanup() { tearDown(); }
 
     void cleanupTestCase()
     {
         CheckoutMode = false;
-        setModelHost(nullptr);
-        Devices::reset();
+        tearDownTestCase();
     }
 
     void getFault_data()
@@ -128,7 +99,7 @@ private slots:
     {
         QFETCH(Record, record);
         QFETCH(QString, line);
-        const auto w = open();
+        FormFaultLog *w = open();
         setRecord(FaultLogTagFirst + 2 * FaultLogEntrySize, record);
         QCOMPARE(w->GetFaultData(FaultLogTagFirst + 2 * FaultLogEntrySize), line);
     }
@@ -137,7 +108,7 @@ private slots:
     // CR LF; the box shows them.
     void history()
     {
-        const auto w = open();
+        FormFaultLog *w = open();
         setRecord(FaultLogTagFirst, {1, 5, 22, 10, 4, 14, 3, 7});
         setRecord(FaultLogTagFirst + 4 * FaultLogEntrySize, {2, 0, 0, 0, 1, 1, 1, 1});
         const QString text = w->FaultHistoryText();
@@ -169,7 +140,7 @@ private slots:
         QFETCH(bool, checkout);
         CheckoutMode = checkout;
         d().ParamUpdate(TagLatchedFault, 0);
-        const auto w = open();
+        FormFaultLog *w = open();
         QCOMPARE(w->CommandClearFault->isEnabled(), checkout);
         QCOMPARE(w->CommandClearFaultLog->isHidden(), !checkout);
         for (qint32 latched : {0, 0x10, 0x8000, 0}) {
@@ -185,7 +156,7 @@ private slots:
 
     void clear_fault_writes_the_reset()
     {
-        const auto w = open();
+        FormFaultLog *w = open();
         d().setSoftwareModifiedFlag(false);
         w->CommandClearFault->setEnabled(true);
         w->CommandClearFault->click();
@@ -196,7 +167,7 @@ private slots:
     void clear_fault_log_refused_while_a_fault_is_present()
     {
         CheckoutMode = true;
-        const auto w = open();
+        FormFaultLog *w = open();
         d().ParamUpdate(TagPresentFault, 0x40);
         d().ParamUpdate(TagLatchedFault, 0);
         w->CommandClearFaultLog->click();
@@ -232,7 +203,7 @@ private slots:
         ClassOrvanta &other = *Devices::Orva().Item(2);
         device.setSoftwareModifiedFlag(modified);
         other.setSoftwareModifiedFlag(false);
-        auto w = open();
+        FormFaultLog *w = open();
         QElapsedTimer clock;
         clock.start();
         w->CommandClearFaultLog->click();
@@ -240,7 +211,7 @@ private slots:
         QCOMPARE(device.SoftwareModifiedFlag(), modified);
         if (meanwhile == QLatin1String("close")) {
             w->close();
-            w.reset();
+            tearDown();
         } else if (meanwhile == QLatin1String("switch")) {
             CurrentDevice = 2;
         } else if (meanwhile == QLatin1String("remove")) {

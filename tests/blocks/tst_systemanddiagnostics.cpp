@@ -6,50 +6,26 @@
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
-#include "model/ModelHost.h"
 #include "model/Tags.h"
 #include "platform/MessageService.h"
 
-#include "common/FakeWindowHost.h"
-#include "common/TestSupport.h"
+#include "common/BlockWindowFixture.h"
 
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QtTest>
 
-#include <memory>
 
-namespace {
-
-class Host : public ModelHost
-{
-public:
-    bool isOnline() const override { return false; }
-};
-
-} // namespace
-
-class TestSystemAndDiagnostics : public QObject
+class TestSystemAndDiagnostics : public QObject, BlockWindowFixture
 {
     Q_OBJECT
 
-    FakeWindowHost m_host;
-    Host m_model;
-
-    ClassOrvanta &d() { return *CurrentOrva(); }
-
-    // The window of the form, loaded and shown.
-    std::unique_ptr<BlockWindow> open(const QString &form)
+    // The window of the form, loaded, shown and refreshed once.
+    BlockWindow *open(const QString &form)
     {
-        const BlockDescription *desc = BlockCatalog::find(form);
-        if (!desc)
-            return nullptr;
-        std::unique_ptr<BlockWindow> w(form == QLatin1String("FormSystem")
-                                           ? new FormSystem(*desc, m_host, 0)
-                                           : qobject_cast<BlockWindow *>(BlockWindow::create(*desc, m_host, 0, nullptr)));
+        BlockWindow *w = form == QLatin1String("FormSystem") ? make<FormSystem>(form) : make(form);
         if (w) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
             w->show();
             w->layout()->activate();
             w->RefreshBlockValues();
@@ -58,29 +34,10 @@ class TestSystemAndDiagnostics : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        TestSupport::isolateUserFiles();
-        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
-        InitStateColors();
-        StateColors = DefaultStateColors;
-        setModelHost(&m_model);
-    }
-
-    void init()
-    {
-        Devices::reset();
-        QVERIFY(AddNewDevice());
-        CurrentDevice = 1;
-        MessageService::setScriptedAnswers({});
-        MessageService::clearRecords();
-    }
-
-    void cleanupTestCase()
-    {
-        setModelHost(nullptr);
-        Devices::reset();
-    }
+    void initTestCase() { setUpTestCase(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void cleanupTestCase() { tearDownTestCase(); }
 
     void firmware_version_data()
     {
@@ -109,8 +66,7 @@ private slots:
         d().ParamUpdate(TagFirmwareVersion, control);
         d().ParamUpdate(TagCommMenuVersion, commMenu);
         d().ParamUpdate(TagTriggerVersion, trigger);
-        auto w = open(QStringLiteral("FormSystem"));
-        auto *system = qobject_cast<FormSystem *>(w.get());
+        auto *system = qobject_cast<FormSystem *>(open(QStringLiteral("FormSystem")));
         QVERIFY(system);
         QCOMPARE(system->LabelFirmwareVersion->text(), text);
         QCOMPARE(system->LabelFirmwareVersion->toolTip(), tooltip);
@@ -119,17 +75,17 @@ private slots:
         d().ParamUpdate(TagCommMenuVersion, 0x0102);
         system->RefreshBlockValues();
         QCOMPARE(system->LabelFirmwareVersion->text(), text);
-        w = open(QStringLiteral("FormSystem"));
-        QVERIFY(qobject_cast<FormSystem *>(w.get())->LabelFirmwareVersion->text() != text);
+        auto *again = qobject_cast<FormSystem *>(open(QStringLiteral("FormSystem")));
+        QVERIFY(again->LabelFirmwareVersion->text() != text);
     }
 
     // The drive model row of both windows edits the one parameter.
     void drive_model_in_diagnostics_and_system()
     {
-        auto system = open(QStringLiteral("FormSystem"));
-        auto diagnostics = open(QStringLiteral("FormDiagnostics"));
+        BlockWindow *system = open(QStringLiteral("FormSystem"));
+        BlockWindow *diagnostics = open(QStringLiteral("FormDiagnostics"));
         QStringList edits;
-        for (BlockWindow *w : {system.get(), diagnostics.get()}) {
+        for (BlockWindow *w : {system, diagnostics}) {
             int index = 0;
             while (index < w->Label1.size() && w->rowTag(index) != TagDriveModel)
                 ++index;
@@ -148,7 +104,7 @@ private slots:
     // "Arm  OverCurrent Time" stay behind the tag.
     void fault_logic_rows()
     {
-        auto w = open(QStringLiteral("FormFaultLogic"));
+        BlockWindow *w = open(QStringLiteral("FormFaultLogic"));
         QVERIFY(w);
         QCOMPARE(w->Label1[5]->text(), QStringLiteral("(253) Arm  OverCurrent Time"));
         QList<int> top;
@@ -164,7 +120,7 @@ private slots:
     // Diagnostics: rows 0 to 14 in the left column, 15 to 29 in the right.
     void diagnostics_columns()
     {
-        auto w = open(QStringLiteral("FormDiagnostics"));
+        BlockWindow *w = open(QStringLiteral("FormDiagnostics"));
         QVERIFY(w);
         QCOMPARE(w->Label1.size(), 30);
         for (int i = 0; i < 15; ++i) {

@@ -22,20 +22,6 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-void setUpProgramWorld(const QString &root)
-{
-    const QDir dir(root);
-    for (const char *sub : {"config/DravixV2", "runtime", "data", "bin"})
-        dir.mkpath(QLatin1String(sub));
-    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::copy(presetsPath(), dir.filePath(QStringLiteral("bin/Presets.fil")));
-    QFile::link(QDir(binDir()).filePath(QStringLiteral("orvanta-sim")), dir.filePath(QStringLiteral("bin/orvanta-sim")));
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", dir.filePath(QStringLiteral("runtime")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("DRAVIX_BIN_DIR", dir.filePath(QStringLiteral("bin")).toLocal8Bit());
-}
-
 QString binDir()
 {
     const QString env = qEnvironmentVariable("DRAVIX_BIN_DIR");

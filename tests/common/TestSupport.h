@@ -12,11 +12,6 @@ QString sourceDir();
 QString presetsPath();
 // Keeps settings and data of a test away from the real user's files.
 void isolateUserFiles();
-// A program folder of a test's own for running the whole program: config,
-// runtime, data and bin folders under root (bin with Presets.fil and the
-// built simulator), and the environment pointed at them. Call before the
-// application object is made.
-void setUpProgramWorld(const QString &root);
 // A file's bytes ("<missing>" when it cannot be read), and writing a file
 // whole (true when written).
 QByteArray fileBytes(const QString &path);

@@ -1,5 +1,6 @@
 // The simulated drive's firmware behaviour on its command and status tags.
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/TestSupport.h"
@@ -243,12 +244,21 @@ void TestOrvantaSimDrive::faultCommands()
     QFETCH(Writes, writes);
     QFETCH(bool, latchedCleared);
     QFETCH(bool, historyCleared);
-    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    // A drive with a fault latched and a history, from a parameter file.
     QVector<quint16> history;
-    for (int t = FaultLogTagFirst; t <= FaultLogTagLast; ++t)
+    ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
+    ClassOrvanta saved;
+    saved.setNetworkAddress(1);
+    for (int t = FaultLogTagFirst; t <= FaultLogTagLast; ++t) {
         history << quint16(t - 250);
-    QCOMPARE(drive.writeRegisters(FaultLogTagFirst, history), quint8(0));
-    writeOne(drive, TagLatchedFault, 0x11);
+        saved.ParamUpdate(t, t - 250);
+    }
+    saved.ParamUpdate(TagLatchedFault, 0x11);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("history.Orva"));
+    QVERIFY(saved.SaveSettingsToFile(file));
+    OrvantaSimDrive drive(1, TestSupport::presetsPath(), file);
+    QCOMPARE(readOne(drive, FaultLogTagFirst + 1), quint16(14));
     for (const auto &w : writes)
         writeOne(drive, w.first, quint16(w.second));
     QCOMPARE(readOne(drive, TagLatchedFault), quint16(latchedCleared ? 0 : 0x11));
