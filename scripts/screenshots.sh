@@ -4,7 +4,8 @@
 # parameter file, opens each window of the block catalog through the Blocks
 # menu (every instance of a numbered window) and saves one PNG per window,
 # named after its form and instance (FormDigitalInputs-3.png); then, started
-# again with the debug switch, the graphical block diagram.
+# again, the fault log in checkout mode (FormFaultLog-checkout.png) and, with
+# the debug switch, the graphical block diagram.
 #   scripts/screenshots.sh [OUTDIR [FORM...]]   (default build/screenshots, every form)
 set -euo pipefail
 
@@ -55,7 +56,7 @@ start_program() {
   "$program" "$work/Screens.Orva" "$@" >"$work/dravix.log" 2>&1 &
   program_pid=$!
   pids+=("$program_pid")
-  if [ "$#" -gt 0 ]; then
+  if [[ " $* " == *" /DEBUG "* ]]; then
     for _ in $(seq 200); do
       xdotool search --onlyvisible --name '^DravixV2$' >/dev/null 2>&1 && break
       sleep 0.1
@@ -116,6 +117,15 @@ for entry in "${windows[@]}"; do
   xdotool key --delay 60 alt+w l
   sleep 0.3
 done
+# The fault log in checkout mode, where it also offers Clear Fault Log.
+if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormFaultLog "* ]]; then
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  start_program /CHECKOUT
+  xdotool key --delay 60 alt+b Down Down Down Down Down Return
+  sleep 1.2
+  import -window root "$out/FormFaultLog-checkout.png"
+fi
 # The graphical block diagram: Debug > "&Graphical Block Diagram", with the
 # Debug menu that only the debug switch shows (Blocks, then four menus right).
 if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormGraphicalBlock "* ]]; then
