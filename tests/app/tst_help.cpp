@@ -113,22 +113,13 @@ private slots:
     void namedTopicsExist_data()
     {
         QTest::addColumn<QString>("topic");
-        QTest::addColumn<bool>("toWrite");
-        // Block windows that open as the generic window while their topic
-        // pages are still being written; a page written meanwhile is checked
-        // like any other. The list only ever shrinks.
-        const QStringList topicsToWrite = {
-            "Auxillary.htm", "Aux PI.htm", "CTCW.htm", "Current Loop.htm", "Date Time.htm", "Diagnostics.htm",
-            "Fault Log.htm", "Fault Logic.htm", "Field Crossover.htm", "Field Loop.htm", "General.htm", "mop.htm",
-            "Start Stop Logic.htm", "System.htm", "Velocity Loop.htm", "Winder Speed Calculator.htm", "Zero Speed.htm",
-        };
         WindowRegistry::registerAll();
         int fromCatalog = 0;
         for (const QString &name : FormCatalog::names()) {
             const FormCatalog::Entry *entry = FormCatalog::find(name);
             if (entry->helpTopic.isEmpty())
                 continue;
-            QTest::newRow(qPrintable(name)) << entry->helpTopic << topicsToWrite.contains(entry->helpTopic);
+            QTest::newRow(qPrintable(name)) << entry->helpTopic;
             ++fromCatalog;
         }
         QVERIFY(fromCatalog > 0);
@@ -143,15 +134,12 @@ private slots:
             {"FormFindNetworkDevices", FormFindNetworkDevices::HelpTopic},
         };
         for (const auto &r : others)
-            QTest::newRow(r.window) << QString::fromLatin1(r.topic) << false;
+            QTest::newRow(r.window) << QString::fromLatin1(r.topic);
     }
 
     void namedTopicsExist()
     {
         QFETCH(QString, topic);
-        QFETCH(bool, toWrite);
-        if (toWrite && !QFileInfo::exists(QDir(sourceHelp()).filePath(topic)))
-            return;
         QVERIFY2(QFileInfo(QDir(sourceHelp()).filePath(topic)).isFile(), qPrintable(topic));
         QVERIFY2(QFileInfo(QDir(binHelp()).filePath(topic)).isFile(),
                  qPrintable(topic + QStringLiteral(" not copied into the program folder")));
