@@ -56,6 +56,7 @@ int main(int argc, char **argv)
     ClassOrvanta *device = CurrentOrva();
     QElapsedTimer timer;
     qint64 worst = 0;
+    qint64 first = 0;
     timer.start();
     for (int t = 0; t < ticks; ++t) {
         // Values move between ticks, as they do online.
@@ -66,11 +67,15 @@ int main(int argc, char **argv)
         for (BlockWindow *b : blocks)
             b->RefreshBlockValues();
         QCoreApplication::processEvents();
-        worst = std::max(worst, one.nsecsElapsed());
+        // The first tick fills every box for the first time.
+        if (t == 0)
+            first = one.nsecsElapsed();
+        else
+            worst = std::max(worst, one.nsecsElapsed());
     }
     const double total = double(timer.nsecsElapsed()) / 1e6;
     QTextStream(stdout) << "windows " << blocks.size() << ", ticks " << ticks << ": " << QString::number(total / ticks, 'f', 2)
-                        << " ms per tick (all windows, with painting), worst " << QString::number(worst / 1e6, 'f', 2)
-                        << " ms\n";
+                        << " ms per tick (all windows, with painting), first " << QString::number(first / 1e6, 'f', 2)
+                        << " ms, worst of the others " << QString::number(worst / 1e6, 'f', 2) << " ms\n";
     return 0;
 }
