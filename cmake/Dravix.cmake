@@ -60,6 +60,9 @@ function(dravix_tests folder)
       DRAVIX_BIN_DIR="${DRAVIX_BIN_DIR}"
       DRAVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     if(base MATCHES "^tst_")
+      # Test programs are built for speed of building: unoptimised, with line
+      # tables only (the code under test keeps the build's own flags).
+      target_compile_options(${target} PRIVATE -O0 -g1)
       add_test(NAME ${folder}/${base} COMMAND ${target})
       dravix_test_environment(${folder}/${base})
     endif()
