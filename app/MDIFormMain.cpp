@@ -18,7 +18,6 @@
 #include "ui/SettingsSchema.h"
 #include "ui/SingleForms.h"
 #include "ui/WindowHelpers.h"
-#include "comms/IntegerByte.h"
 #include "comms/Log.h"
 #include "comms/ModbusMaster.h"
 #include "comms/OnlineEngine.h"
@@ -619,13 +618,6 @@ void MDIFormMain::UpdateModbusMasterTimings()
         return;
     mbMaster->setMbGotFrameDuration(m_serial.FrameTimeout);
     mbMaster->setMbTimeoutDuration(m_serial.TimeoutTime);
-}
-
-qint32 MDIFormMain::RetrieveData(quint8 msByte, quint8 lsByte, bool isUnsigned) const
-{
-    if (!isUnsigned)
-        return BytesToInteger(msByte, lsByte);
-    return BytesToLong(0, 0, msByte, lsByte);
 }
 
 void MDIFormMain::setItemEnabled(QAction *item, bool enabled)

@@ -68,12 +68,12 @@ public:
     bool DisplayingCommError = false;
     bool InhibitDisplayOfVersionConflictsFlag = false;
 
-    ::CommPort *MSComm1 = nullptr;
-    ModbusMaster *mbMaster = nullptr;
-    OnlineEngine *engine = nullptr;
-    ClassMyHtmlHelp *hHelp = nullptr;
-    FileCommands *fileCommands = nullptr;
-    QMdiArea *mdiArea = nullptr;
+    // The parts the main window owns, for the tests that watch them.
+    ::CommPort *commPort() const { return MSComm1; }
+    OnlineEngine *onlineEngine() const { return engine; }
+    FileCommands *files() const { return fileCommands; }
+    QMdiArea *workspace() const { return mdiArea; }
+    QToolBar *toolbar() const { return Toolbar1; }
 
     // Whether the main serial port is open: the program-wide test for online.
     bool portOpen() const;
@@ -91,7 +91,8 @@ public:
     // on the watch window given (a closing one asks for it so).
     void mnuToolsWatchSave_Click(int systemIndex, QWidget *window = nullptr) override;
     void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) override;
-    qint32 RetrieveData(quint8 msByte, quint8 lsByte, bool isUnsigned) const;
+    QString chooseComparisonFile(const QString &directory, const QString &fileName) override;
+    void printParameters() override { mnuFilePrint_Click(); }
     static bool CtrlKey();
 
     // The active child window's form, or nullptr.
@@ -143,13 +144,10 @@ public:
     bool itemAvailable(QAction *item) const;
 
     // --- toolbar and status bar
-    QToolBar *Toolbar1 = nullptr;
     QAction *toolbarButton(const QString &key) const { return m_buttons.value(key); }
     QStringList toolbarKeys() const { return m_buttonKeys; }
-    QStatusBar *StatusBarMain = nullptr;
     QLabel *statusPanel(const QString &key) const { return m_panels.value(key); }
     QStringList statusPanelKeys() const { return m_panelKeys; }
-    QProgressBar *ProgressBar1 = nullptr;
     QTimer TimerEmulateOrva;
 
     // Commands (menu, toolbar and status bar).
@@ -166,13 +164,9 @@ public:
     void mnuDriveMode_Click(int index);
     void mnuToolsVirtualOperator_Click();
     void mnuOptionsToolbarShow_Click();
-    void mnuOptionsToolbarShowText_Click();
     void mnuHelpContents_Click();
     void mnuTools_Click();   // the Tools opening rule
     void mnuTutorantsBasic_Click();
-    void mnuBlockCTCW_Click();
-    void mnuBlockGeneral_Click();
-    void mnuBlockWSCalc_Click();
     void mnuLinkDelete_Click();
     void mnuLinkCancel_Click() {}
     void Toolbar1_ButtonClick(const QString &key);
@@ -181,9 +175,6 @@ public:
     void ApplyToolbarVisibleOption();
     void ApplyToolbarTextOption();
     void MarkToolbarUnknownDevice();
-
-    // The device the virtual operator's buttons act on.
-    QVariant OperatorDevice() const { return m_operatorDevice; }
 
     // The recent-file list itself is held by fileCommands.
     void LoadMRUList();
@@ -227,6 +218,16 @@ private:
     void operatorWrite(int tag, qint32 value);
     void showOperatorButtons(bool shown);
     void shutDown();
+
+    ::CommPort *MSComm1 = nullptr;
+    ModbusMaster *mbMaster = nullptr;
+    OnlineEngine *engine = nullptr;
+    ClassMyHtmlHelp *hHelp = nullptr;
+    FileCommands *fileCommands = nullptr;
+    QMdiArea *mdiArea = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QStatusBar *StatusBarMain = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
 
     // The menus and their items, as the commands know them.
     QMenu *mnuFile = nullptr;

@@ -65,6 +65,21 @@ void MDIFormMain::mnuFilePrint_Click()
     });
 }
 
+QString MDIFormMain::chooseComparisonFile(const QString &directory, const QString &fileName)
+{
+    if (!fileCommands)
+        return QString();
+    FileCommands::FileDialogRequest request;
+    request.title = QStringLiteral("Open Orva File For Comparison");
+    request.filters = {FileCommands::AllFilesFilter, FileCommands::ParameterFileFilter};
+    request.filterIndex = 1;
+    request.defaultSuffix = QStringLiteral("Orva");
+    request.directory = directory;
+    request.fileName = fileName;
+    request.mustExist = false;
+    return fileCommands->chooseFile(request);
+}
+
 namespace {
 
 FileCommands::FileDialogRequest watchFileRequest(bool save, const QString &fileName)

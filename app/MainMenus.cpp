@@ -613,12 +613,6 @@ void MDIFormMain::mnuOptionsToolbarShow_Click()
     ApplyToolbarVisibleOption();
 }
 
-void MDIFormMain::mnuOptionsToolbarShowText_Click()
-{
-    mnuOptionsToolbarShowText->setChecked(!mnuOptionsToolbarShowText->isChecked());
-    ApplyToolbarTextOption();
-}
-
 void MDIFormMain::mnuToolsVirtualOperator_Click()
 {
     if (!m_operatorOn) {
@@ -736,21 +730,6 @@ void MDIFormMain::mnuDebugShowall_Click()
         else
             OpenSingleForm(s.formName, false);
     }
-}
-
-void MDIFormMain::mnuBlockCTCW_Click()
-{
-    OpenSingleForm(QStringLiteral("FormCTCW"));
-}
-
-void MDIFormMain::mnuBlockGeneral_Click()
-{
-    OpenSingleForm(QStringLiteral("FormGeneralParams"));
-}
-
-void MDIFormMain::mnuBlockWSCalc_Click()
-{
-    OpenSingleForm(QStringLiteral("FormWinderSpeedCalculator"));
 }
 
 void MDIFormMain::mnuLinkDelete_Click()

@@ -1,8 +1,5 @@
 #include "app/WindowRegistry.h"
 
-#include "app/FileCommands.h"
-#include "app/MDIFormMain.h"
-
 #include "blocks/BlockWindow.h"
 #include "blocks/FormAccelDecel.h"
 #include "blocks/FormAnalogInputs.h"
@@ -75,24 +72,11 @@ void registerAll()
                                                    host.EditParamValue(Devices::Orva(), device->Key(), tag);
                                            };
                                            // The comparison file and the print go through the main window's commands.
-                                           auto *main = dynamic_cast<MDIFormMain *>(&host);
-                                           form->chooseFile = [main](QWidget *, const QString &directory, const QString &fileName) {
-                                               if (!main || !main->fileCommands)
-                                                   return QString();
-                                               FileCommands::FileDialogRequest request;
-                                               request.title = QStringLiteral("Open Orva File For Comparison");
-                                               request.filters = {FileCommands::AllFilesFilter, FileCommands::ParameterFileFilter};
-                                               request.filterIndex = 1;
-                                               request.defaultSuffix = QStringLiteral("Orva");
-                                               request.directory = directory;
-                                               request.fileName = fileName;
-                                               request.mustExist = false;
-                                               return main->fileCommands->chooseFile(request);
+                                           form->chooseFile = [&host](QWidget *, const QString &directory, const QString &fileName) {
+                                               return host.chooseComparisonFile(directory, fileName);
                                            };
-                                           QObject::connect(form, &FormViewParameters::printRequested, form, [main] {
-                                               if (main)
-                                                   main->mnuFilePrint_Click();
-                                           });
+                                           QObject::connect(form, &FormViewParameters::printRequested, form,
+                                                            [&host] { host.printParameters(); });
                                            return form;
                                        },
                                        .helpTopic = FormViewParameters::HelpTopic});

@@ -2,6 +2,12 @@
 # in the given folders (a folder's main.cpp is the program's, not the layer's).
 # A layer with no sources yet is an interface library, so later layers can
 # name it already.
+#
+# A layer sees only its own folders and those of the layers it links (through
+# them, all the way down): its include root build/layers/NAME holds links to
+# those folders' files and nothing else, so an include of a higher folder
+# does not build. Every layer links the layers directly under it by name;
+# other libraries (Qt) pass through.
 function(dravix_layer name folders)
   set(sources "")
   foreach(folder IN LISTS folders)
@@ -11,23 +17,70 @@ function(dravix_layer name folders)
     list(FILTER found EXCLUDE REGEX "/main\\.cpp$")
     list(APPEND sources ${found})
   endforeach()
+
+  # The folders this layer may include from.
+  set(reach ${folders})
+  foreach(dep IN LISTS ARGN)
+    if(TARGET ${dep})
+      get_target_property(below ${dep} DRAVIX_REACH)
+      if(below)
+        list(APPEND reach ${below})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES reach)
+  set(root ${CMAKE_BINARY_DIR}/layers/${name})
+  dravix_layer_root(${root} "${reach}")
+
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(cpp)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} PRIVATE ${root})
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
+  set_target_properties(${name} PROPERTIES DRAVIX_REACH "${reach}" DRAVIX_ROOT ${root})
+endfunction()
+
+# Fills an include root with links to every file of the given source folders
+# (each folder's own files only: platform/ without platform/gui unless that
+# is given too). Rebuilt at every configure, which a new or removed file in
+# any layer brings about.
+function(dravix_layer_root root folders)
+  file(REMOVE_RECURSE ${root})
+  foreach(folder IN LISTS folders)
+    file(MAKE_DIRECTORY ${root}/${folder})
+    file(GLOB files LIST_DIRECTORIES false ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+    foreach(file IN LISTS files)
+      get_filename_component(leaf ${file} NAME)
+      file(CREATE_LINK ${file} ${root}/${folder}/${leaf} SYMBOLIC)
+    endforeach()
+  endforeach()
+endfunction()
+
+# dravix_aggregate(NAME LAYERS...): one name that links the given layers and
+# all below them (the tests link it to get everything).
+function(dravix_aggregate name)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${ARGN})
 endfunction()
 
 function(dravix_program name main)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${main})
     add_executable(${name} ${CMAKE_SOURCE_DIR}/${main})
     target_link_libraries(${name} PRIVATE ${ARGN})
+    # The program's main sees what the layers it links see.
+    foreach(dep IN LISTS ARGN)
+      if(TARGET ${dep})
+        get_target_property(root ${dep} DRAVIX_ROOT)
+        if(root)
+          target_include_directories(${name} PRIVATE ${root})
+        endif()
+      endif()
+    endforeach()
   endif()
 endfunction()
 

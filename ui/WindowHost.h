@@ -43,6 +43,12 @@ public:
     virtual void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) = 0;
     // Watch Window > Save (0) or Save As (1) applied to the watch window.
     virtual void mnuToolsWatchSave_Click(int systemIndex, QWidget *watchWindow) = 0;
+    // The parameter file a list is compared with, chosen through the
+    // program's file dialog (opening in the folder, proposing the name);
+    // empty when the user cancels.
+    virtual QString chooseComparisonFile(const QString &directory, const QString &fileName) = 0;
+    // File > Print: the parameter report of the active window.
+    virtual void printParameters() = 0;
 
     // Opens the block window that shows the tag (a link followed to the
     // block of the parameter it reads); nothing when no window shows it.

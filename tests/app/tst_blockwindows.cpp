@@ -38,14 +38,14 @@ QTemporaryDir *world = nullptr;
 
 BlockWindow *activeBlock(MDIFormMain &w)
 {
-    QMdiSubWindow *sub = w.mdiArea->activeSubWindow();
+    QMdiSubWindow *sub = w.workspace()->activeSubWindow();
     return sub ? qobject_cast<BlockWindow *>(sub->widget()) : nullptr;
 }
 
 QList<BlockWindow *> openBlocks(MDIFormMain &w)
 {
     QList<BlockWindow *> list;
-    for (QMdiSubWindow *sub : w.mdiArea->subWindowList())
+    for (QMdiSubWindow *sub : w.workspace()->subWindowList())
         if (auto *b = qobject_cast<BlockWindow *>(sub->widget()))
             list << b;
     return list;
@@ -55,7 +55,7 @@ QList<BlockWindow *> openBlocks(MDIFormMain &w)
 // no caption of a closing window is found again.
 void closeAll(MDIFormMain &w)
 {
-    w.mdiArea->closeAllSubWindows();
+    w.workspace()->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(w.findChildren<BlockWindow *>().isEmpty());
 }
@@ -186,7 +186,7 @@ private slots:
         MDIFormMain &w = *m_window;
         w.menuItems.value(QStringLiteral("mnuDebugShowall"))->trigger();
         QStringList captions;
-        for (QMdiSubWindow *sub : w.mdiArea->subWindowList(QMdiArea::CreationOrder))
+        for (QMdiSubWindow *sub : w.workspace()->subWindowList(QMdiArea::CreationOrder))
             if (qobject_cast<BlockWindow *>(sub->widget()))
                 captions << sub->widget()->windowTitle();
         QCOMPARE(captions, QStringList({"Accel/Decel", "Analog Input 1", "Analog Output 1", "Auxillary Parameters",
@@ -260,12 +260,12 @@ private slots:
         w.menuItems.value(QStringLiteral("mnuBlockDigitalInput(5)"))->trigger();
         BlockWindow *five = activeBlock(w);
         QList<QString> activated;
-        connect(w.mdiArea, &QMdiArea::subWindowActivated, this, [&activated](QMdiSubWindow *sub) {
+        connect(w.workspace(), &QMdiArea::subWindowActivated, this, [&activated](QMdiSubWindow *sub) {
             if (sub && sub->widget())
                 activated << sub->widget()->windowTitle();
         });
         w.menuItems.value(QStringLiteral("mnuBlockDigitalInputsAll"))->trigger();
-        disconnect(w.mdiArea, &QMdiArea::subWindowActivated, this, nullptr);
+        disconnect(w.workspace(), &QMdiArea::subWindowActivated, this, nullptr);
         QStringList captions;
         for (BlockWindow *b : openBlocks(w))
             captions << b->windowTitle();

@@ -111,13 +111,13 @@ class TestFaultLogOnline : public QObject
         m_window = MainWindowRun::start({QStringLiteral("/CHECKOUT"), QStringLiteral("/ONLINE")});
         m_window->show();
         MDIFormMain &w = *m_window;
-        if (!QTest::qWaitFor([&] { return w.portOpen() && w.engine->CommState() >= OnlineEngine::DISPATCH; }, 15000))
+        if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; }, 15000))
             return nullptr;
         ClassOrvanta *device = CurrentOrva();
         if (!QTest::qWaitFor([&] { return device->ParamValue(FaultLogTagLast) == 3 && device->ParamValue(TagLatchedFault) == 0x11; }, 15000))
             return nullptr;
         w.menuItems.value(QStringLiteral("mnuBlockFaultLog"))->trigger();
-        QMdiSubWindow *sub = w.mdiArea->activeSubWindow();
+        QMdiSubWindow *sub = w.workspace()->activeSubWindow();
         return sub ? qobject_cast<FormFaultLog *>(sub->widget()) : nullptr;
     }
 

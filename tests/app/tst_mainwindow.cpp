@@ -404,7 +404,7 @@ private slots:
         QVERIFY(item->isEnabled());
         const auto graphicalWindows = [&w] {
             QList<QMdiSubWindow *> list;
-            for (QMdiSubWindow *s : w.mdiArea->subWindowList())
+            for (QMdiSubWindow *s : w.workspace()->subWindowList())
                 if (s->widget() && s->widget()->inherits("FormGraphicalBlock"))
                     list << s;
             return list;
@@ -437,12 +437,12 @@ private slots:
         QCOMPARE(w.toolbarButton("Help")->toolTip(), QString("Display Help"));
         w.menuItems.value("mnuOptionsToolbarShowText")->trigger();
         QVERIFY(w.toolbarButton("Help")->text().isEmpty());
-        QCOMPARE(w.Toolbar1->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(w.toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
         w.menuItems.value("mnuOptionsToolbarShow")->trigger();
-        QVERIFY(w.Toolbar1->isHidden());
+        QVERIFY(w.toolbar()->isHidden());
         QVERIFY(!w.menuItems.value("mnuOptionsToolbarShowText")->isEnabled());
         w.menuItems.value("mnuOptionsToolbarShow")->trigger();
-        QVERIFY(!w.Toolbar1->isHidden());
+        QVERIFY(!w.toolbar()->isHidden());
         QVERIFY(w.menuItems.value("mnuOptionsToolbarShowText")->isEnabled());
     }
 
@@ -452,10 +452,10 @@ private slots:
     {
         MDIFormMain &w = start({makeParameterFile("a.Orva")});
         w.menuItems.value("mnuOptionsToolbarShow")->trigger();   // hidden toolbar comes back with the operator
-        QVERIFY(w.Toolbar1->isHidden());
+        QVERIFY(w.toolbar()->isHidden());
         w.menuItems.value("mnuToolsVirtualOperator")->trigger();
         QVERIFY(w.menuItems.value("mnuToolsVirtualOperator")->isChecked());
-        QVERIFY(!w.Toolbar1->isHidden());
+        QVERIFY(!w.toolbar()->isHidden());
         QVERIFY(w.menuItems.value("mnuOptionsToolbarShow")->isChecked());
         QVERIFY(!w.menuItems.value("mnuOptionsToolbarShow")->isEnabled());
         QVERIFY(w.toolbarButton("Run")->isVisible());
@@ -496,7 +496,7 @@ private slots:
     void numberedWindowsAndHelpers()
     {
         MDIFormMain &w = start({makeParameterFile("a.Orva")});
-        const int before = int(w.mdiArea->subWindowList().size());
+        const int before = int(w.workspace()->subWindowList().size());
         QWidget *a3 = w.OpenNumberedForm("FormAnalogInputs", "Analog Input 3", 3);
         QCOMPARE(a3->windowTitle(), QString("Analog Input 3"));
         w.FormArgument = 9;
@@ -505,7 +505,7 @@ private slots:
         w.menuItems.value("mnuBlockAnalogInputsAll")->trigger();
         for (int n = 1; n <= 5; ++n)
             QVERIFY(FindFormByCaption(QString("Analog Input %1").arg(n)) > 0);
-        QCOMPARE(w.mdiArea->subWindowList().size() - before, 5);
+        QCOMPARE(w.workspace()->subWindowList().size() - before, 5);
         w.menuItems.value("mnuBlockMiscThreshold(0)")->trigger();
         QVERIFY(FindFormByCaption("Threshold A") > 0);
         QCOMPARE(static_cast<FakeBlock *>(Forms::list().value(FindFormByCaption("Threshold A")))->number, 0);
@@ -513,7 +513,7 @@ private slots:
         QCOMPARE(FindFormByCaption(w.windowTitle()), 0);   // the main window is never looked at
         QCOMPARE(Forms::list().first(), static_cast<QWidget *>(&w));
         QVERIFY(!IsOnlyActiveForm(a3));   // the main window is visible and enabled
-        for (QMdiSubWindow *sub : w.mdiArea->subWindowList())
+        for (QMdiSubWindow *sub : w.workspace()->subWindowList())
             sub->hide();
         for (QWidget *f : Forms::list())
             if (f != &w)
@@ -530,7 +530,7 @@ private slots:
 
         // "C&lose All" closes every loaded window but the main window.
         w.menuItems.value("mnuWindowCloseAll")->trigger();
-        QTRY_COMPARE(w.mdiArea->subWindowList().size(), 0);
+        QTRY_COMPARE(w.workspace()->subWindowList().size(), 0);
     }
 
     void commErrorOneAtATime()
@@ -597,7 +597,7 @@ private slots:
         // Online chosen in the question / Read for the drive.
         MessageService::setScriptedAnswers({6});
         MDIFormMain &w = start(fromDialog ? QStringList{} : QStringList{"/online"});
-        QVERIFY(waitFor([&] { return w.engine->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }));
+        QVERIFY(waitFor([&] { return w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }));
         QVERIFY(w.menuItems.value("mnuToolsOnline")->isChecked());
         QCOMPARE(w.statusPanel("ComStatus")->text(), QString("OnLine"));
         QVERIFY(!w.TimerEmulateOrva.isActive());
@@ -606,8 +606,8 @@ private slots:
             asked |= r.style == 35 && r.text.startsWith("Read (Yes) or Write (No)");
         QCOMPARE(asked, !fromDialog);
         // The scan goes on: the engine moves through the blocks.
-        const qint16 scan = w.engine->ScanIndex();
-        QVERIFY(waitFor([&] { return w.engine->ScanIndex() != scan; }));
+        const qint16 scan = w.onlineEngine()->ScanIndex();
+        QVERIFY(waitFor([&] { return w.onlineEngine()->ScanIndex() != scan; }));
 
         w.menuItems.value("mnuFileExit")->trigger();
         QVERIFY(w.unloaded());
@@ -626,7 +626,7 @@ private slots:
         storeSimulatorLine(sim);
         MessageService::setScriptedAnswers({6, 7, 6});   // Read; No at exit; Yes later
         MDIFormMain &w = start({"/ONLINE"});
-        QVERIFY(waitFor([&] { return w.engine->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }));
+        QVERIFY(waitFor([&] { return w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }));
         // A change written to the drive leaves it with unsaved parameters.
         ClassOrvanta *device = CurrentOrva();
         int tag = 1;
@@ -652,10 +652,10 @@ private slots:
             if (goOfflineAsked() < 1)
                 return;
             if (scanAtRefusal < 0) {
-                scanAtRefusal = w.engine->ScanIndex();
+                scanAtRefusal = w.onlineEngine()->ScanIndex();
                 return;
             }
-            if (w.engine->ScanIndex() == scanAtRefusal)
+            if (w.onlineEngine()->ScanIndex() == scanAtRefusal)
                 return;
             afterRefusal.stop();
             stillOnline = w.portOpen() && !w.unloaded() && w.menuItems.value("mnuToolsOnline")->isEnabled();

@@ -121,7 +121,7 @@ private slots:
     {
         MDIFormMain &w = start();
         FileCommands::FileDialogRequest asked;
-        w.fileCommands->setFileChooser([&](QWidget *, const FileCommands::FileDialogRequest &r) {
+        w.files()->setFileChooser([&](QWidget *, const FileCommands::FileDialogRequest &r) {
             asked = r;
             return QString();
         });
@@ -161,7 +161,7 @@ private slots:
             other.setNetworkAddress(1);
             QVERIFY(other.SaveSettingsToFile(file));
         }
-        w.fileCommands->setFileChooser([&](QWidget *, const FileCommands::FileDialogRequest &) { return file; });
+        w.files()->setFileChooser([&](QWidget *, const FileCommands::FileDialogRequest &) { return file; });
         w.menuItems.value(mode == 1 ? "mnuListParameters(1)" : "mnuListParameters(0)")->trigger();
         FormViewParameters *list = activeList();
         QVERIFY(list);

@@ -146,7 +146,7 @@ class TestWatch : public QObject
         if (parameters.isEmpty())
             qFatal("no parameter file");
         m_main = MainWindowRun::start({parameters});
-        m_main->fileCommands->setFileChooser([this](QWidget *, const FileCommands::FileDialogRequest &request) {
+        m_main->files()->setFileChooser([this](QWidget *, const FileCommands::FileDialogRequest &request) {
             m_requests.append(request);
             return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
         });
@@ -158,7 +158,7 @@ class TestWatch : public QObject
     QList<FormWatch *> watchWindows() const
     {
         QList<FormWatch *> found;
-        for (QMdiSubWindow *sub : m_main->mdiArea->subWindowList(QMdiArea::CreationOrder))
+        for (QMdiSubWindow *sub : m_main->workspace()->subWindowList(QMdiArea::CreationOrder))
             if (auto *w = qobject_cast<FormWatch *>(sub->widget()))
                 found.append(w);
         return found;

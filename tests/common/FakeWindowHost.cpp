@@ -55,6 +55,17 @@ void FakeWindowHost::mnuToolsWatchSave_Click(int systemIndex, QWidget *watchWind
         onWatchSave(systemIndex, watchWindow);
 }
 
+QString FakeWindowHost::chooseComparisonFile(const QString &directory, const QString &fileName)
+{
+    calls.append(QStringLiteral("comparefile %1 %2").arg(directory, fileName));
+    return comparisonFile;
+}
+
+void FakeWindowHost::printParameters()
+{
+    calls.append(QStringLiteral("print"));
+}
+
 void FakeWindowHost::OpenParentBlock(qint16 tag)
 {
     calls.append(QStringLiteral("parent %1").arg(tag));

@@ -14,7 +14,8 @@ class CommPort;
 // program as short texts in order, and answers from its fields.
 //
 // Call texts: "caption", "help <topic>", "open <form> <instance>",
-// "edit <key> <tag>", "watchsave <index>", "parent <tag>", "linkmenu <deleteTag> <sourceTag> <destinationTag>",
+// "edit <key> <tag>", "watchsave <index>", "comparefile <folder> <name>",
+// "print", "parent <tag>", "linkmenu <deleteTag> <sourceTag> <destinationTag>",
 // "portline <port> <settings>", "timings", "drivemodemenu <enabled items>"
 // (the indices of the enabled drive-mode items, "-" for none).
 class FakeWindowHost : public WindowHost
@@ -28,6 +29,8 @@ public:
     QWidget *openWindow(const QString &formName, int instance = -1) override;
     void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) override;
     void mnuToolsWatchSave_Click(int systemIndex, QWidget *watchWindow) override;
+    QString chooseComparisonFile(const QString &directory, const QString &fileName) override;
+    void printParameters() override;
     void OpenParentBlock(qint16 tag) override;
     void popUpLinkMenu(const LinkMenu &menu, const QPoint &globalPos) override;
     QAction *driveModeItem(int index) const override;
@@ -48,6 +51,8 @@ public:
     bool online = false;
     ::CommPort *port = nullptr;   // setPortLine applies to it when set
     SerialSettings serial;
+    // What chooseComparisonFile answers.
+    QString comparisonFile;
     // Run after the call is recorded, when set.
     std::function<void()> onUpdateCaption;
     std::function<void(QWidget *, const QString &)> onShowHelp;

@@ -13,15 +13,17 @@
 
 namespace {
 
-const QStringList WindowFolders = {"tools", "blocks", "wizards", "checkout"};
-
-// Every source folder and the folders it may include from. A folder that is
-// not listed fails the test until it is given its place here.
+// Every source folder and the folders it may include from, as the build
+// links them (each library sees only the folders of the libraries under
+// it). A folder that is not listed fails the test until it is given its
+// place here and in CMakeLists.txt.
 QHash<QString, QStringList> allowedIncludes()
 {
     const QStringList platform = {"platform", "platform/serial"};
     const QStringList platformAll = platform + QStringList{"platform/gui"};
-    QHash<QString, QStringList> allowed = {
+    const QStringList kernel = QStringList{"ui", "comms", "model"} + platformAll;
+    const QStringList families = QStringList{"blocks", "tools", "firmware"} + kernel;
+    return {
         {"platform", {}},
         {"platform/serial", {"platform"}},
         {"platform/gui", {"platform"}},
@@ -30,14 +32,13 @@ QHash<QString, QStringList> allowedIncludes()
         {"sim", QStringList{"comms", "model"} + platform},
         {"firmware", QStringList{"comms", "model"} + platform},
         {"ui", QStringList{"comms", "model"} + platformAll},
-        {"app", WindowFolders + QStringList{"ui", "firmware", "comms", "model"} + platformAll},
+        {"blocks", kernel},
+        {"tools", kernel},
+        {"wizards", families},
+        {"checkout", families},
+        {"app", QStringList{"wizards", "checkout"} + families},
         {"resources", {}},
     };
-    // Window families build on the kernel and may use each other's windows
-    // (the cycle check keeps that one way).
-    for (const QString &family : WindowFolders)
-        allowed.insert(family, WindowFolders + QStringList{"ui", "firmware", "comms", "model"} + platformAll);
-    return allowed;
 }
 
 // Folders whose code must compile without Qt Widgets.
