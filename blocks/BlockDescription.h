@@ -9,7 +9,8 @@
 // parameter rows it holds. The generic BlockWindow builds itself from one of
 // these; a window with a drawing or rules of its own adds a small hook on top.
 
-// How a row finds its tag.
+// One row of a block window: how it finds its tag, its caption, and the name
+// the window's code knows it by.
 struct BlockRowDescription
 {
     enum Kind {
@@ -21,6 +22,16 @@ struct BlockRowDescription
     Kind kind = Fixed;
     int value = 0;        // the tag (Fixed) or the offset (NPlus, BasePlus)
     QString caption;      // the design caption, before the "(tag) " prefix
+    // The row's name, unique in its window: the caption unless given. A
+    // window's code reaches the row by it, never by its place in the list.
+    QString name;
+    // The block the tag belongs to in the factory table, when the window
+    // shows it from a neighbouring block; empty for the window's own.
+    QString block;
+
+    // The same row under another name, or shown from another block.
+    BlockRowDescription named(const char *rowName) const;
+    BlockRowDescription from(const char *blockName) const;
 };
 
 // A transparent picture over a drawn switch that the user actuates.
@@ -31,7 +42,8 @@ struct SwitchPictureDescription
         Own,         // the window's hook decides
     };
     QString name;         // "Image1", "Image1(0)"
-    int row = 0;          // the row it toggles
+    QString rowName;      // the row it toggles, by its name
+    int row = -1;         // that row's index, found when the catalog is built
     QString onText;
     Rule rule = Toggle;
     bool tooltip = true;  // "Double Click to Actuate Switch"
@@ -57,16 +69,13 @@ struct IOTutorantPreset
     QStringList options(int instance, qint32 tag90) const;
 };
 
+// Entries are written with named fields, in the order they stand here.
 struct BlockDescription
 {
     QString formName;            // "FormAux"
     // A single window's caption; a numbered window's caption prefix
     // ("Digital Input "), followed by the instance number or letter.
     QString caption;
-    bool numbered = false;
-    int firstInstance = 0;
-    int lastInstance = 0;
-    bool letterInstances = false;   // 0 "A", 1 "B"
     // The block name (factory table) of a single window's tags; a numbered
     // window's block names are its instance captions.
     QString blockName;
@@ -79,23 +88,34 @@ struct BlockDescription
     QStringList menuPath;
     QString menuCaption;
     QString menuName;
+
+    QVector<BlockRowDescription> rows;
+
+    bool numbered = false;
+    int firstInstance = 0;
+    int lastInstance = 0;
+    bool letterInstances = false;   // 0 "A", 1 "B"
+    QVector<int> baseTags;          // BasePlus rows: the base tag of each instance
     QString allName;
     QString allCaption;
+
     bool focusOnOpen = true;     // false: shown without the focus step
     bool showAll = true;         // part of Debug > Show All
     int showAllInstance = 0;     // the instance Show All opens
-
-    QVector<BlockRowDescription> rows;
-    // The rows as they stand, top to bottom and column by column, when that
-    // is not index order.
-    QVector<int> rowOrder;
+    // The rows' names as they stand, top to bottom and column by column,
+    // when that is not list order.
+    QStringList standingOrder;
     bool minimizeButton = true;   // the child window's minimise button
-    QVector<int> baseTags;       // BasePlus rows: the base tag of each instance
     bool linkIcon = false;       // a LinkLine on the selector of row 0
     bool linkEvents = true;      // name labels drag, take drops and pop up the link menu
     QVector<SwitchPictureDescription> switchPictures;
     IOTutorantPreset ioTutorant;
 
+    // standingOrder as row indices, found when the catalog is built.
+    QVector<int> rowOrder;
+
+    // The index of the row named `rowName`, or -1.
+    int rowIndex(QStringView rowName) const;
     bool hasInstance(int n) const { return numbered ? (n >= firstInstance && n <= lastInstance) : n == 0; }
     QString instanceText(int n) const;
     // "Digital Input 3", "Threshold A", "Auxillary Parameters".

@@ -16,6 +16,11 @@ void BlockLayout::placeRow(BlockWindow &w, int row, int x, int y)
     w.Text1[row]->setGeometry(x + LabelWidth + Gap, y, BoxWidth, RowHeight);
 }
 
+void BlockLayout::placeRow(BlockWindow &w, QAnyStringView row, int x, int y)
+{
+    placeRow(w, w.row(row), x, y);
+}
+
 QLabel *BlockLayout::terminal(QWidget *parent, const QString &name, const QString &text, const QString &tooltip,
                               const QRect &geometry)
 {
@@ -84,10 +89,10 @@ void BlockLayout::titledBox(BlockDiagram &diagram, const QRectF &box, const QStr
     diagram.addLabel(QRectF(box.left() + 2, box.top() + 4, box.width() - 4, 34), title, Qt::AlignHCenter | Qt::AlignTop);
 }
 
-void BlockLayout::wiredColumn(BlockWindow &w, BlockDiagram &diagram, std::initializer_list<int> rows, int x, int y,
-                              int pitch, qreal intoX)
+void BlockLayout::wiredColumn(BlockWindow &w, BlockDiagram &diagram, std::initializer_list<const char *> rows, int x,
+                              int y, int pitch, qreal intoX)
 {
-    for (int row : rows) {
+    for (const char *row : rows) {
         placeRow(w, row, x, y);
         diagram.addLine(QLineF(rowRight(x, y), QPointF(intoX, y + RowHeight / 2)));
         y += pitch;
@@ -99,18 +104,17 @@ void BlockLayout::sign(BlockDiagram &diagram, const QPointF &at, const QString &
     diagram.addLabel(QRectF(at.x() - 6, at.y() - 8, 12, 16), text);
 }
 
-void BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *scrollBar, int gainRow, int biasRow,
-                                 int signRow, int selectorRow, int destinationRow)
+void BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *scrollBar, const char *signRow)
 {
     constexpr int left = InputLeft;
     constexpr int right = InputRight;
     constexpr int chain = InputChain;
     constexpr int mid = chain + 30;
-    placeRow(w, gainRow, left, 184);
-    placeRow(w, biasRow, left, 220);
+    placeRow(w, "Gain", left, 184);
+    placeRow(w, "Bias", left, 220);
     placeRow(w, signRow, left, 256);
-    placeRow(w, selectorRow, right, 222);
-    placeRow(w, destinationRow, right, 258);
+    placeRow(w, "Destination", right, 222);
+    placeRow(w, "Link Label", right, 258);
     d.addLine(QLineF(mid, 170, mid, 180));
     d.addBox(QRectF(chain, 180, 60, 28), QStringLiteral("X"));
     d.addLine(QLineF(mid, 208, mid, 219));
@@ -149,13 +153,13 @@ void BlockLayout::placeButtons(BlockWindow &w, BlockDiagram &diagram, int y, int
     placed->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
-void BlockLayout::tabOrder(BlockWindow &w, std::initializer_list<int> rows)
+void BlockLayout::tabOrder(BlockWindow &w, std::initializer_list<const char *> rows)
 {
     QWidget *previous = nullptr;
-    for (int row : rows) {
+    for (const char *row : rows) {
         if (previous)
-            QWidget::setTabOrder(previous, w.Text1[row]);
-        previous = w.Text1[row];
+            QWidget::setTabOrder(previous, w.box(row));
+        previous = w.box(row);
     }
     if (previous)
         QWidget::setTabOrder(previous, w.CommandHelp);

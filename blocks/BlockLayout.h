@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
@@ -25,6 +26,7 @@ struct BlockLayout
 
     // Row `row` with its name label's left edge at x and its top at y.
     static void placeRow(BlockWindow &w, int row, int x, int y);
+    static void placeRow(BlockWindow &w, QAnyStringView row, int x, int y);
     // The point on the value box's right edge, halfway down (where a wire leaves).
     static QPoint rowRight(int x, int y) { return QPoint(x + RowWidth, y + RowHeight / 2); }
     // The point on the name label's left edge, halfway down.
@@ -50,8 +52,8 @@ struct BlockLayout
     static void titledBox(BlockDiagram &diagram, const QRectF &box, const QString &title);
     // Rows stacked at x from y down, pitch apart, each wired from its value
     // box to the left edge of a block at intoX.
-    static void wiredColumn(BlockWindow &w, BlockDiagram &diagram, std::initializer_list<int> rows, int x, int y,
-                            int pitch, qreal intoX);
+    static void wiredColumn(BlockWindow &w, BlockDiagram &diagram, std::initializer_list<const char *> rows, int x,
+                            int y, int pitch, qreal intoX);
     // The small sign ("+", "-") of an input at a point.
     static void sign(BlockDiagram &diagram, const QPointF &at, const QString &text);
 
@@ -60,8 +62,9 @@ struct BlockLayout
     // blocks, the common terminal's ground, the link icon on to the
     // destination rows (the selector at y 222, the destination at 258 in the
     // right-hand column) and the simulation scroll bar.
-    static void inputChainTail(BlockWindow &w, BlockDiagram &diagram, QWidget *scrollBar, int gainRow, int biasRow,
-                               int signRow, int selectorRow, int destinationRow);
+    // The rows are the window's "Gain", "Bias", "Destination" and "Link Label"
+    // and the sign row named.
+    static void inputChainTail(BlockWindow &w, BlockDiagram &diagram, QWidget *scrollBar, const char *signRow);
     static constexpr int InputLeft = 10;
     static constexpr int InputRight = 440;
     static constexpr int InputChain = 300;
@@ -77,7 +80,7 @@ struct BlockLayout
 
     // Tab moves through the value boxes of these rows in this order (the
     // order they are drawn in), then on to Help and Close.
-    static void tabOrder(BlockWindow &w, std::initializer_list<int> rows);
+    static void tabOrder(BlockWindow &w, std::initializer_list<const char *> rows);
 
     // "I/O Tutorant..." at the left, "Help" and "Close" at the right, at y;
     // then the window takes its fixed size and the drawing covers it.

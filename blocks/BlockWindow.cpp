@@ -173,6 +173,15 @@ BlockDiagram *BlockWindow::diagram()
     return m_diagram;
 }
 
+int BlockWindow::row(QAnyStringView name) const
+{
+    const QString wanted = name.toString();
+    const int i = m_desc.rowIndex(wanted);
+    if (i < 0)
+        qFatal("%s has no row named \"%s\"", qPrintable(m_desc.formName), qPrintable(wanted));
+    return i;
+}
+
 SwitchPicture *BlockWindow::switchPicture(const QString &name) const
 {
     for (SwitchPicture *p : m_pictures)

@@ -5,6 +5,7 @@
 #include "model/ParamLinks.h"
 #include "ui/FormCatalog.h"
 
+#include <QAnyStringView>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
@@ -64,6 +65,15 @@ public:
     QPushButton *CommandHelp = nullptr;
     QPushButton *CommandIOTutorant = nullptr;
     QTimer TimerUpdateScreen;
+
+    // A row by its name in the catalog entry: its index, name label, value
+    // box, and the tag it shows now. Windows reach their rows this way, never
+    // by their place in the entry. A name the entry lacks is a fault of the
+    // window's code and stops the program.
+    int row(QAnyStringView name) const;
+    QLabel *label(QAnyStringView name) const { return Label1.at(row(name)); }
+    QLineEdit *box(QAnyStringView name) const { return Text1.at(row(name)); }
+    int tag(QAnyStringView name) const { return rowTag(row(name)); }
 
     // The tag a row shows now (Label1(i).Tag) and its last state (Text1(i).Tag).
     int rowTag(int row) const { return m_tags.value(row, -1); }

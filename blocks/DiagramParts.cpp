@@ -17,6 +17,11 @@ DiagramParts::Row DiagramParts::row(BlockWindow &w, int row, int x, int y, int l
     return {QPointF(x, middle), QPointF(boxLeft + BlockLayout::BoxWidth, middle)};
 }
 
+DiagramParts::Row DiagramParts::row(BlockWindow &w, QAnyStringView name, int x, int y, int labelWidth)
+{
+    return row(w, w.row(name), x, y, labelWidth);
+}
+
 DiagramSwitch DiagramParts::leftContacts(const QRectF &outline, int contacts, const QPointF &actuatorOrigin)
 {
     constexpr qreal inset = 10;

@@ -2,6 +2,7 @@
 
 #include "blocks/DiagramSwitch.h"
 
+#include <QAnyStringView>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -21,6 +22,7 @@ struct DiagramParts
     };
     // Row `row` with its name label `labelWidth` wide, its left edge at x and its top at y.
     static Row row(BlockWindow &w, int row, int x, int y, int labelWidth);
+    static Row row(BlockWindow &w, QAnyStringView row, int x, int y, int labelWidth);
 
     // A switch in `outline` with its contacts (top first) on the left edge
     // inset by a dot and its pivot in the middle of the right edge; the

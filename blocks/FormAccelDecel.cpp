@@ -12,8 +12,6 @@
 
 namespace {
 
-enum Row { RampBypass = 0, RampSelect = 1, FwdAccelA = 2, RevDecelA = 5, FwdAccelB = 6, RevDecelB = 9,
-           RampInput = 10, RampThreshold = 11, RampOutput = 12, RampingStatus = 13 };
 
 constexpr int Left = 10;
 constexpr int Right = 770;
@@ -79,8 +77,8 @@ FormAccelDecel::EnableContact FormAccelDecel::enableContact(qint32 driveStatus)
 
 void FormAccelDecel::refreshOwn(ClassOrvanta &device)
 {
-    m_contacts[RampBypassSwitch] = bypassContact(Text1[RampBypass]->text());
-    m_contacts[RampSelectSwitch] = selectContact(Text1[RampSelect]->text());
+    m_contacts[RampBypassSwitch] = bypassContact(box("Ramp Bypass")->text());
+    m_contacts[RampSelectSwitch] = selectContact(box("Ramp Select")->text());
     m_contacts[RampEnableSwitch] = enableContact(device.ParamValue(TagDriveStatus));
     drawContacts();
 }
@@ -96,16 +94,18 @@ void FormAccelDecel::drawContacts()
 void FormAccelDecel::layoutControls()
 {
     BlockDiagram &d = *diagram();
-    BlockLayout::placeRow(*this, RampBypass, Left, 14);
-    BlockLayout::placeRow(*this, RampSelect, Left, 40);
+    BlockLayout::placeRow(*this, "Ramp Bypass", Left, 14);
+    BlockLayout::placeRow(*this, "Ramp Select", Left, 40);
+    const char *const setA[] = {"Fwd Accel A", "Fwd Decel A", "Rev Accel A", "Rev Decel A"};
+    const char *const setB[] = {"Fwd Accel B", "Fwd Decel B", "Rev Accel B", "Rev Decel B"};
     for (int i = 0; i < 4; ++i) {
-        BlockLayout::placeRow(*this, FwdAccelA + i, Left, SetAY + RowStep * i);
-        BlockLayout::placeRow(*this, FwdAccelB + i, Left, SetBY + RowStep * i);
+        BlockLayout::placeRow(*this, setA[i], Left, SetAY + RowStep * i);
+        BlockLayout::placeRow(*this, setB[i], Left, SetBY + RowStep * i);
     }
-    BlockLayout::placeRow(*this, RampInput, Left, RampInputY);
-    BlockLayout::placeRow(*this, RampThreshold, Left, RampThresholdY);
-    BlockLayout::placeRow(*this, RampOutput, Right, RampOutputY);
-    BlockLayout::placeRow(*this, RampingStatus, Right, RampingStatusY);
+    BlockLayout::placeRow(*this, "Ramp Input", Left, RampInputY);
+    BlockLayout::placeRow(*this, "Ramp Threshold", Left, RampThresholdY);
+    BlockLayout::placeRow(*this, "Ramp Output", Right, RampOutputY);
+    BlockLayout::placeRow(*this, "Ramping Status", Right, RampingStatusY);
 
     // The two sets of times, each gathered onto its contact of Ramp Select.
     const qreal bus = 294;

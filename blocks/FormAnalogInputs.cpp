@@ -13,12 +13,7 @@
 
 namespace {
 
-enum Row { Destination = 0, Polarity = 1, Status = 2, Filtering = 3, Type = 4, Cal0 = 5, Cal100 = 6, Bias = 7,
-           Gain = 8, Invert = 9, DestinationParam = 10 };
 
-constexpr int PolarityOffset = 27;
-constexpr int StatusOffset = 138;
-constexpr int TypeOffset = 32;
 
 } // namespace
 
@@ -52,7 +47,7 @@ FormAnalogInputs::FormAnalogInputs(const BlockDescription &desc, WindowHost &hos
 
 int FormAnalogInputs::statusTag() const
 {
-    return instance() + StatusOffset;
+    return tag("Status");
 }
 
 void FormAnalogInputs::layoutControls()
@@ -61,12 +56,12 @@ void FormAnalogInputs::layoutControls()
     constexpr int left = BlockLayout::InputLeft;
     constexpr int chain = BlockLayout::InputChain;
     constexpr int mid = chain + 30;
-    BlockLayout::placeRow(*this, Polarity, left, 14);
-    BlockLayout::placeRow(*this, Filtering, left, 50);
-    BlockLayout::placeRow(*this, Type, left, 86);
-    BlockLayout::placeRow(*this, Cal0, left, 122);
-    BlockLayout::placeRow(*this, Cal100, left, 148);
-    BlockLayout::placeRow(*this, Status, left, 300);
+    BlockLayout::placeRow(*this, "Polarity", left, 14);
+    BlockLayout::placeRow(*this, "Filtering", left, 50);
+    BlockLayout::placeRow(*this, "Type", left, 86);
+    BlockLayout::placeRow(*this, "0% Calibration", left, 122);
+    BlockLayout::placeRow(*this, "100% Calibration", left, 148);
+    BlockLayout::placeRow(*this, "Status", left, 300);
 
     // The chain, top to bottom, each block fed by its row.
     d.addLine(QLineF(mid, 31, mid, 46));
@@ -77,16 +72,15 @@ void FormAnalogInputs::layoutControls()
     d.addBox(QRectF(chain, 118, 60, 52), QStringLiteral("Cal"));
     for (int y : {50, 86, 122, 148})
         d.addLine(QLineF(BlockLayout::rowRight(left, y), QPointF(chain, y + BlockLayout::RowHeight / 2)));
-    BlockLayout::inputChainTail(*this, d, VScrollSim, Gain, Bias, Invert, Destination, DestinationParam);
+    BlockLayout::inputChainTail(*this, d, VScrollSim, "Invert");
     BlockLayout::placeButtons(*this, d, 336, BlockLayout::InputRight + BlockLayout::RowWidth + 10);
 }
 
 void FormAnalogInputs::refreshOwn(ClassOrvanta &device)
 {
-    const int n = instance();
-    const qint32 polarity = device.ParamValue(n + PolarityOffset);
-    LabelInputStatus->setText(IOReadout::analogInputLevel(Text1[Status]->text(), polarity,
-                                                          device.ParamValue(n + TypeOffset)));
+    const qint32 polarity = device.ParamValue(tag("Polarity"));
+    LabelInputStatus->setText(IOReadout::analogInputLevel(box("Status")->text(), polarity,
+                                                          device.ParamValue(tag("Type"))));
     if (host().isOnline()) {
         VScrollSim->setHidden(true);
         return;

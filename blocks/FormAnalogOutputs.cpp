@@ -9,7 +9,6 @@
 
 namespace {
 
-enum Row { Source = 0, Gain = 1, Bias = 2, Absolute = 3, Status = 4, SourceParam = 5 };
 
 } // namespace
 
@@ -34,12 +33,12 @@ void FormAnalogOutputs::layoutControls()
     BlockDiagram &d = *diagram();
     constexpr int left = 10;
     constexpr int mid = 330;
-    BlockLayout::placeRow(*this, Source, left, 14);
-    BlockLayout::placeRow(*this, SourceParam, left, 44);
-    BlockLayout::placeRow(*this, Gain, left, 84);
-    BlockLayout::placeRow(*this, Bias, left, 110);
-    BlockLayout::placeRow(*this, Absolute, left, 146);
-    BlockLayout::placeRow(*this, Status, left, 186);
+    BlockLayout::placeRow(*this, "Source", left, 14);
+    BlockLayout::placeRow(*this, "Link Label", left, 44);
+    BlockLayout::placeRow(*this, "Gain", left, 84);
+    BlockLayout::placeRow(*this, "Bias", left, 110);
+    BlockLayout::placeRow(*this, "Absolute Value", left, 146);
+    BlockLayout::placeRow(*this, "Status", left, 186);
 
     const QPoint source = BlockLayout::rowRight(left, 44);
     if (LinkLine)
@@ -65,5 +64,5 @@ void FormAnalogOutputs::refreshOwn(ClassOrvanta &device)
 {
     (void)device;
     // A status text that is no plain number leaves the voltage empty.
-    LabelVoltageStatus->setText(IOReadout::analogOutputVoltage(Text1[Status]->text()));
+    LabelVoltageStatus->setText(IOReadout::analogOutputVoltage(box("Status")->text()));
 }

@@ -7,11 +7,6 @@
 
 namespace {
 
-enum Row {
-    PropGain = 0, IntegralTime = 1, IntegralClamp = 2, Polarity = 3, Deadband = 4, Setpoint = 5, Feedback = 6,
-    Error = 7, Reset = 8, PITrim = 9, PIScale = 10, PropStatus = 11, IntegralStatus = 12, Output = 13,
-    AtLimit = 14, PIEnable = 15,
-};
 
 } // namespace
 
@@ -29,10 +24,11 @@ void FormAuxPI::layoutControls()
 
     // The settings join one bus into the top of the PI block.
     constexpr int bus = 290;
-    for (int row = PropGain; row <= Deadband; ++row) {
-        const int y = 10 + row * 26;
-        L::placeRow(*this, row, left, y);
+    int y = 10;
+    for (const char *setting : {"Prop Gain", "Integral Time", "Integral Clamp", "Polarity", "Deadband"}) {
+        L::placeRow(*this, setting, left, y);
         d.addLine(QLineF(L::rowRight(left, y), QPointF(bus, y + L::RowHeight / 2)));
+        y += 26;
     }
     L::wire(d, {QPointF(bus, 20), QPointF(bus, 150), QPointF(675, 150), QPointF(675, pi.top())});
     d.addBox(pi, QStringLiteral("PI"));
@@ -40,27 +36,27 @@ void FormAuxPI::layoutControls()
     // Setpoint minus feedback is the error.
     const QPointF sum(310, flow);
     L::summingPoint(d, sum, 12);
-    L::placeRow(*this, Setpoint, left, 190);
+    L::placeRow(*this, "Setpoint", left, 190);
     L::wire(d, {L::rowRight(left, 190), QPointF(sum.x(), 200), sum - QPointF(0, 12)});
     L::sign(d, QPointF(sum.x() + 10, 210), QStringLiteral("+"));
-    L::placeRow(*this, Feedback, left, 250);
+    L::placeRow(*this, "Feedback", left, 250);
     L::wire(d, {L::rowRight(left, 250), QPointF(sum.x(), 260), sum + QPointF(0, 12)});
     L::sign(d, QPointF(sum.x() + 10, 251), QStringLiteral("-"));
-    L::placeRow(*this, Error, middle, flow - 10);
+    L::placeRow(*this, "Error", middle, flow - 10);
     d.addLine(QLineF(sum + QPointF(12, 0), L::rowLeft(middle, flow - 10)));
     d.addLine(QLineF(L::rowRight(middle, flow - 10), QPointF(pi.left(), flow)));
 
     // Reset and enable from below.
-    L::placeRow(*this, Reset, middle, 300);
+    L::placeRow(*this, "Reset", middle, 300);
     L::wire(d, {L::rowRight(middle, 300), QPointF(655, 310), QPointF(655, pi.bottom())});
-    L::placeRow(*this, PIEnable, middle, 330);
+    L::placeRow(*this, "PI Enable", middle, 330);
     L::wire(d, {L::rowRight(middle, 330), QPointF(695, 340), QPointF(695, pi.bottom())});
 
     // Trimmed, then scaled by the absolute value of PI Scale.
     d.addLine(QLineF(QPointF(pi.right(), flow), QPointF(trim.left(), flow)));
     L::multiplier(d, trim);
     const int trimX = int(trim.center().x()) - L::BoxWidth / 2 - L::Gap - L::LabelWidth;
-    L::placeRow(*this, PITrim, trimX, 110);
+    L::placeRow(*this, "PI Trim", trimX, 110);
     d.addLine(QLineF(QPointF(trim.center().x(), 110 + L::RowHeight), QPointF(trim.center().x(), trim.top())));
     d.addLine(QLineF(QPointF(trim.right(), flow), QPointF(scale.left(), flow)));
     L::multiplier(d, scale);
@@ -69,15 +65,15 @@ void FormAuxPI::layoutControls()
                               QStringLiteral("Absolute Value Function"), absolute);
     abs->show();
     const int scaleX = int(scale.center().x()) - L::BoxWidth / 2 - L::Gap - L::LabelWidth;
-    L::placeRow(*this, PIScale, scaleX, 30);
+    L::placeRow(*this, "PI Scale", scaleX, 30);
     d.addLine(QLineF(QPointF(scale.center().x(), 30 + L::RowHeight), QPointF(scale.center().x(), absolute.top())));
     d.addLine(QLineF(QPointF(scale.center().x(), absolute.bottom() + 1), QPointF(scale.center().x(), scale.top())));
 
     // The output with the controller's status beside it.
-    L::placeRow(*this, Output, right, flow - 10);
+    L::placeRow(*this, "Output", right, flow - 10);
     d.addLine(QLineF(QPointF(scale.right(), flow), L::rowLeft(right, flow - 10)));
-    L::placeRow(*this, PropStatus, right, 260);
-    L::placeRow(*this, IntegralStatus, right, 290);
-    L::placeRow(*this, AtLimit, right, 320);
+    L::placeRow(*this, "Prop Status", right, 260);
+    L::placeRow(*this, "Integral Status", right, 290);
+    L::placeRow(*this, "At Limit", right, 320);
     L::placeButtons(*this, d, 374, right + L::RowWidth + 10);
 }

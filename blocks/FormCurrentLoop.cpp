@@ -15,20 +15,7 @@
 
 namespace {
 
-enum Row {
-    DriveModeMsb = 0, DriveModeLsb = 1, TorqueReference = 2, PositiveLimitRow = 3, CurrentDemand = 4,
-    AuxDemand = 5, NegativeLimitRow = 6, FeedbackFiltered = 7, Feedback = 8, FinalDemandFiltered = 9,
-    FinalDemand = 10, PropGain = 11, IntegralTime = 12, CurrentError = 13, RegenMode = 14,
-    OpenLoopSetpoint = 15, OpenLoopSelect = 16, ArmatureAmps = 17, ConductionAngle = 18, LoopEnable = 19,
-    VelLoopOutput = 20, IndependentLimit = 21, PositiveLimitMirrored = 22, SlewRate = 23,
-};
 
-constexpr int TagCurrentDemand = 111;
-constexpr int TagAuxDemand = 98;
-constexpr int TagPositiveLimit = 99;
-constexpr int TagNegativeLimit = 100;
-constexpr int TagIndependentLimit = 493;
-constexpr int TagFoldbackStatus = 252;
 
 const QRectF ModeBox(300, 40, 110, 56);
 const QRectF LimitBox(720, 30, 70, 76);
@@ -111,9 +98,9 @@ void FormCurrentLoop::refreshOwn(ClassOrvanta &device)
         if (index >= 0)
             d.setSwitchPosition(index, contact);
     };
-    place(m_switches[OpenLoopSwitch], openLoopContact(Text1[OpenLoopSelect]->text()));
+    place(m_switches[OpenLoopSwitch], openLoopContact(box("Open Loop Arm Select")->text()));
     place(m_switches[RefEnableSwitch], refEnableContact(device.ParamValue(TagDriveStatus)));
-    const qint32 indCL = device.ParamValue(TagIndependentLimit);
+    const qint32 indCL = device.ParamValue(tag("Ind. C.L."));
     place(m_switches[IndependentLimitSwitch], independentLimitContact(indCL));
 
     const DriveModeView::Item mode = DriveModeView::item(DriveModeView::code(device));
@@ -123,9 +110,10 @@ void FormCurrentLoop::refreshOwn(ClassOrvanta &device)
             item->setChecked(i == mode);
 
     if (m_segments[PositiveFoldback] >= 0)
-        d.setSegmentActive(m_segments[PositiveFoldback], foldbackActive(device.ParamValue(TagFoldbackStatus)));
-    const Limiting l = limiting(device.ParamValue(TagCurrentDemand), device.ParamValue(TagAuxDemand),
-                                device.ParamValue(TagPositiveLimit), device.ParamValue(TagNegativeLimit), indCL);
+        d.setSegmentActive(m_segments[PositiveFoldback], foldbackActive(device.ParamValue(TagArmIFoldbackStatus)));
+    const Limiting l = limiting(device.ParamValue(tag("Current Demand")), device.ParamValue(tag("Aux I Demand")),
+                                device.ParamValue(tag("Positive I Limit")),
+                                device.ParamValue(tag("Negative I Limit")), indCL);
     if (m_segments[PositiveLimit] >= 0) {
         d.setSegmentActive(m_segments[PositiveLimit], l.positive);
         d.setSegmentActive(m_segments[NegativeLimit], l.negative);
@@ -138,10 +126,10 @@ void FormCurrentLoop::layoutControls()
     using P = QPointF;
 
     // The demand: velocity loop output or torque reference, as the mode says.
-    const auto vel = DiagramParts::row(*this, VelLoopOutput, 10, 40, 150);
-    const auto torque = DiagramParts::row(*this, TorqueReference, 10, 76, 150);
-    const auto msb = DiagramParts::row(*this, DriveModeMsb, 10, 124, 150);
-    const auto lsb = DiagramParts::row(*this, DriveModeLsb, 10, 154, 150);
+    const auto vel = DiagramParts::row(*this, "Vel Loop Output", 10, 40, 150);
+    const auto torque = DiagramParts::row(*this, "Torque Reference", 10, 76, 150);
+    const auto msb = DiagramParts::row(*this, "Drive Mode (MSB)", 10, 124, 150);
+    const auto lsb = DiagramParts::row(*this, "Drive Mode (LSB)", 10, 154, 150);
     d.addBox(ModeBox);
     d.addLabel(QRectF(ModeBox.left(), ModeBox.top() + 2, ModeBox.width(), 18), QStringLiteral("Mode"));
     DiagramParts::wire(d, {vel.right, P(ModeBox.left(), vel.right.y())});
@@ -150,8 +138,8 @@ void FormCurrentLoop::layoutControls()
     DiagramParts::wire(d, {lsb.right, P(380, lsb.right.y()), P(380, ModeBox.bottom())}, true);
 
     // Current demand plus aux demand into the current limit.
-    const auto demand = DiagramParts::row(*this, CurrentDemand, 420, 57, 140);
-    const auto aux = DiagramParts::row(*this, AuxDemand, 420, 100, 140);
+    const auto demand = DiagramParts::row(*this, "Current Demand", 420, 57, 140);
+    const auto aux = DiagramParts::row(*this, "Aux I Demand", 420, 100, 140);
     DiagramParts::wire(d, {P(ModeBox.right(), demand.left.y()), demand.left});
     const P sum(690, demand.right.y());
     DiagramParts::sum(d, sum, QStringLiteral("+ +"));
@@ -161,14 +149,14 @@ void FormCurrentLoop::layoutControls()
     m_segments[PositiveLimit] = limit.positive;
     m_segments[NegativeLimit] = limit.negative;
     DiagramParts::wire(d, {P(sum.x() + DiagramParts::SumRadius, sum.y()), P(LimitBox.left(), sum.y())});
-    const auto positive = DiagramParts::row(*this, PositiveLimitRow, 480, 4, 120);
+    const auto positive = DiagramParts::row(*this, "Positive I Limit", 480, 4, 120);
     DiagramParts::wire(d, {positive.right, P(LimitBox.center().x(), positive.right.y()),
                            P(LimitBox.center().x(), LimitBox.top())});
 
     // The negative limit: mirrored positive limit or Negative I Limit.
-    const auto mirrored = DiagramParts::row(*this, PositiveLimitMirrored, 270, 167, 150);
-    const auto negative = DiagramParts::row(*this, NegativeLimitRow, 270, 211, 150);
-    const auto independent = DiagramParts::row(*this, IndependentLimit, 270, 262, 150);
+    const auto mirrored = DiagramParts::row(*this, "Mirrored Positive I Limit", 270, 167, 150);
+    const auto negative = DiagramParts::row(*this, "Negative I Limit", 270, 211, 150);
+    const auto independent = DiagramParts::row(*this, "Ind. C.L.", 270, 262, 150);
     const P indOrigin(IndependentLimitFrame.center().x(), independent.right.y());
     const DiagramSwitch indSwitch = DiagramParts::leftContacts(IndependentLimitFrame, 2, indOrigin);
     m_switches[IndependentLimitSwitch] = d.addSwitch(indSwitch);
@@ -190,10 +178,10 @@ void FormCurrentLoop::layoutControls()
     d.addLabel(QRectF(FoldbackBox.left() - 8, FoldbackBox.bottom() + 2, FoldbackBox.width() + 16, 16),
                QStringLiteral("Foldback"));
     DiagramParts::wire(d, {P(LimitBox.right(), sum.y()), P(FoldbackBox.left(), sum.y())});
-    const auto final = DiagramParts::row(*this, FinalDemand, 920, 57, 130);
+    const auto final = DiagramParts::row(*this, "Final I Demand", 920, 57, 130);
     DiagramParts::wire(d, {P(FoldbackBox.right(), sum.y()), final.left});
-    DiagramParts::row(*this, FinalDemandFiltered, 830, 180, 190);
-    DiagramParts::row(*this, SlewRate, 830, 214, 190);
+    DiagramParts::row(*this, "Final I Demand (Filtered)", 830, 180, 190);
+    DiagramParts::row(*this, "Slew Rate", 830, 214, 190);
 
     // The current loop: final demand less feedback into the PI.
     const P junction(905, sum.y());
@@ -202,23 +190,23 @@ void FormCurrentLoop::layoutControls()
                            P(errorSum.x(), errorSum.y() - DiagramParts::SumRadius)});
     d.addCircle(junction, 2.5, true);
     DiagramParts::sum(d, errorSum, QStringLiteral("+- "));
-    const auto feedback = DiagramParts::row(*this, Feedback, 10, errorSum.y() - 10, 200);
+    const auto feedback = DiagramParts::row(*this, "Current Feedback", 10, errorSum.y() - 10, 200);
     DiagramParts::wire(d, {feedback.right, P(errorSum.x() - DiagramParts::SumRadius, errorSum.y())});
-    DiagramParts::row(*this, FeedbackFiltered, 10, errorSum.y() + 26, 200);
-    DiagramParts::row(*this, ArmatureAmps, 10, errorSum.y() + 56, 200);
-    const auto error = DiagramParts::row(*this, CurrentError, 448, errorSum.y() - 10, 120);
+    DiagramParts::row(*this, "Current Feedback (Filtered)", 10, errorSum.y() + 26, 200);
+    DiagramParts::row(*this, "Armature Amps", 10, errorSum.y() + 56, 200);
+    const auto error = DiagramParts::row(*this, "Current Error", 448, errorSum.y() - 10, 120);
     DiagramParts::wire(d, {P(errorSum.x() + DiagramParts::SumRadius, errorSum.y()), error.left});
     const QRectF pi(676, OpenLoopFrame.top() + 12, 44, 28);
     d.addBox(pi, QStringLiteral("PI"));
     DiagramParts::wire(d, {error.right, P(pi.left(), error.right.y())});
-    const auto gain = DiagramParts::row(*this, PropGain, 428, 392, 150);
-    const auto integral = DiagramParts::row(*this, IntegralTime, 428, 420, 150);
+    const auto gain = DiagramParts::row(*this, "I Proportional Gain", 428, 392, 150);
+    const auto integral = DiagramParts::row(*this, "I Integral Time", 428, 420, 150);
     DiagramParts::wire(d, {gain.right, P(688, gain.right.y()), P(688, pi.bottom())}, true);
     DiagramParts::wire(d, {integral.right, P(708, integral.right.y()), P(708, pi.bottom())}, true);
 
     // The open-loop path through reference enable; the open-loop switch
     // picks PI output (upper) or it (lower) for the conduction angle.
-    const auto setpoint = DiagramParts::row(*this, OpenLoopSetpoint, 10, 469, 200);
+    const auto setpoint = DiagramParts::row(*this, "Open Loop Arm Setpoint", 10, 469, 200);
     const P refOrigin(RefEnableFrame.center().x(), RefEnableFrame.bottom() + 20);
     const DiagramSwitch refSwitch = DiagramParts::leftContacts(RefEnableFrame, 2, refOrigin);
     m_switches[RefEnableSwitch] = d.addSwitch(refSwitch);
@@ -228,7 +216,7 @@ void FormCurrentLoop::layoutControls()
     BlockLayout::ground(d, P(RefEnableFrame.left() - 20, refSwitch.contacts().at(1).y()));
     d.addLabel(QRectF(RefEnableFrame.center().x() - 40, refOrigin.y(), 80, 16), QStringLiteral("Ref Enable"));
 
-    const auto select = DiagramParts::row(*this, OpenLoopSelect, 448, 530, 180);
+    const auto select = DiagramParts::row(*this, "Open Loop Arm Select", 448, 530, 180);
     const P openOrigin(OpenLoopFrame.center().x(), select.right.y());
     const DiagramSwitch openSwitch = DiagramParts::leftContacts(OpenLoopFrame, 2, openOrigin);
     m_switches[OpenLoopSwitch] = d.addSwitch(openSwitch);
@@ -236,11 +224,11 @@ void FormCurrentLoop::layoutControls()
     DiagramParts::wire(d, {refSwitch.pivot(), P(724, refSwitch.pivot().y()), P(724, openSwitch.contacts().at(1).y()),
                            openSwitch.contacts().at(1)});
     DiagramParts::wire(d, {select.right, openOrigin}, true);
-    const auto angle = DiagramParts::row(*this, ConductionAngle, 860, openSwitch.pivot().y() - 10, 150);
+    const auto angle = DiagramParts::row(*this, "Conduction Angle", 860, openSwitch.pivot().y() - 10, 150);
     DiagramParts::wire(d, {openSwitch.pivot(), angle.left});
 
-    DiagramParts::row(*this, RegenMode, 860, 430, 150);
-    DiagramParts::row(*this, LoopEnable, 860, 460, 150);
+    DiagramParts::row(*this, "Regen Mode", 860, 430, 150);
+    DiagramParts::row(*this, "Loop Enable", 860, 460, 150);
 
     if (SwitchPicture *picture = switchPicture(QStringLiteral("Image1")))
         picture->setGeometry(OpenLoopFrame.toAlignedRect());

@@ -17,9 +17,8 @@
 
 namespace {
 
-enum Row { Seconds = 0, Minutes = 1, Hours = 2, Day = 3, Date = 4, Month = 5, Year = 6 };
 // Top to bottom on the screen.
-constexpr int ShownOrder[] = {Day, Month, Date, Year, Hours, Minutes, Seconds};
+const char *const ShownOrder[] = {"Day", "Month", "Date", "Year", "Hours", "Minutes", "Seconds"};
 
 constexpr int Left = 10;
 constexpr int Top = 12;
@@ -71,8 +70,8 @@ FormDateTime::FormDateTime(const BlockDescription &desc, WindowHost &host, int i
 
     // Tab runs down the rows as they are shown, then along the buttons.
     for (int i = 0; i + 1 < int(std::size(ShownOrder)); ++i)
-        setTabOrder(Text1[ShownOrder[i]], Text1[ShownOrder[i + 1]]);
-    setTabOrder(Text1[Seconds], CommandSet);
+        setTabOrder(box(ShownOrder[i]), box(ShownOrder[i + 1]));
+    setTabOrder(box("Seconds"), CommandSet);
     setTabOrder(CommandSet, CommandClose);
     setTabOrder(CommandClose, CommandHelp);
 }

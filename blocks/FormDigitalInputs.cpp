@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int StatusRow = 3;
-constexpr int StatusOffset = 131;
-
 // Where the drawing stands.
 const QRectF SwitchFrame(300, 22, 80, 88);
 const QPointF OpenContact(365, 40);
@@ -55,11 +52,11 @@ void FormDigitalInputs::layoutControls()
     BlockDiagram &d = *diagram();
     constexpr int left = 10;
     constexpr int right = 440;
-    BlockLayout::placeRow(*this, 1, left, 14);             // Open Value
-    BlockLayout::placeRow(*this, 2, left, 50);             // Closed Value
-    BlockLayout::placeRow(*this, StatusRow, left, 150);    // Status
-    BlockLayout::placeRow(*this, 0, right, 60);            // the destination selector
-    BlockLayout::placeRow(*this, 4, right, 114);           // the destination itself
+    BlockLayout::placeRow(*this, "Open Value", left, 14);
+    BlockLayout::placeRow(*this, "Closed Value", left, 50);
+    BlockLayout::placeRow(*this, "Status", left, 150);
+    BlockLayout::placeRow(*this, "Destination", right, 60);
+    BlockLayout::placeRow(*this, "Link Label", right, 114);
 
     // Open Value to the right-hand contact, Closed Value to the left-hand one.
     const QPoint open = BlockLayout::rowRight(left, 14);
@@ -96,7 +93,7 @@ void FormDigitalInputs::layoutControls()
 void FormDigitalInputs::refreshOwn(ClassOrvanta &device)
 {
     (void)device;
-    m_position = positionFor(Text1[StatusRow]->text());
+    m_position = positionFor(box("Status")->text());
     if (m_switch >= 0)
         diagram()->setSwitchPosition(m_switch, m_position);
     if (SwitchPicture *picture = switchPicture(QStringLiteral("Image1")))
@@ -109,6 +106,6 @@ void FormDigitalInputs::actuateOwnSwitch(const SwitchPictureDescription &picture
     // The input is simulated only offline, whatever its editing state.
     if (host().isOnline())
         return;
-    const int tag = instance() + StatusOffset;
+    const int tag = this->tag("Status");
     device.setParamValue(tag, device.ParamValue(tag) == 0 ? 1 : 0);
 }

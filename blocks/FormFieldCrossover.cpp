@@ -9,7 +9,6 @@
 
 namespace {
 
-enum Row { Enable = 0, MinDemand = 1, Setpoint = 2, Output = 3, ArmatureFeedback = 4 };
 
 const QRectF Generator(320, 10, 170, 86);
 const QRectF EnableFrame(530, 26, 56, 80);
@@ -34,7 +33,7 @@ int FormFieldCrossover::enableSwitchContact()
 void FormFieldCrossover::refreshOwn(ClassOrvanta &device)
 {
     (void)device;
-    diagram()->setSwitchPosition(m_switch, enableContact(Text1[Enable]->text()));
+    diagram()->setSwitchPosition(m_switch, enableContact(box("Field Crossover Enable")->text()));
 }
 
 void FormFieldCrossover::layoutControls()
@@ -43,12 +42,12 @@ void FormFieldCrossover::layoutControls()
     using P = QPointF;
     d.addBox(Generator, QStringLiteral("Field Referece Generator"));
     int y = 14;
-    for (int row : {MinDemand, Setpoint, ArmatureFeedback}) {
-        const auto input = DiagramParts::row(*this, row, 10, y, 200);
+    for (const char *name : {"Min Field Current Demand", "Field Crossover Setpoint", "Armature Feedback"}) {
+        const auto input = DiagramParts::row(*this, name, 10, y, 200);
         DiagramParts::wire(d, {input.right, P(Generator.left(), input.right.y())});
         y += 28;
     }
-    const auto enable = DiagramParts::row(*this, Enable, 10, 130, 200);
+    const auto enable = DiagramParts::row(*this, "Field Crossover Enable", 10, 130, 200);
     const P origin(EnableFrame.center().x(), enable.right.y());
     const DiagramSwitch s = DiagramParts::leftContacts(EnableFrame, 2, origin);
     m_switch = d.addSwitch(s);
@@ -56,7 +55,7 @@ void FormFieldCrossover::layoutControls()
     DiagramParts::wire(d, {s.contacts().at(1), P(510, s.contacts().at(1).y()), P(510, 110)});
     d.addLabel(QRectF(480, 110, 60, 16), QStringLiteral("0.00%"));
     DiagramParts::wire(d, {enable.right, origin}, true);
-    const auto output = DiagramParts::row(*this, Output, 610, int(s.pivot().y() - 10), 180);
+    const auto output = DiagramParts::row(*this, "Field Crossover Output", 610, int(s.pivot().y() - 10), 180);
     DiagramParts::wire(d, {s.pivot(), output.left});
 
     if (SwitchPicture *picture = switchPicture(QStringLiteral("Image1")))

@@ -10,12 +10,6 @@
 
 namespace {
 
-enum Row {
-    FieldEnable = 0, PropGain = 1, IntegralTime = 2, Demand = 3, Feedback = 4, FeedbackFiltered = 5,
-    IfbOffset = 6, VfbOffset = 7, VoltageFeedback = 8, VfbFiltered = 9, CondAngle = 10, OpenLoopSelect = 11,
-    OpenLoopSetpoint = 12, EconomyEnable = 13, FieldAmps = 14, FieldVolts = 15, FinalDemand = 16,
-    FeedbackSelect = 17, ExternalFeedback = 18, FullFieldCurrent = 19,
-};
 
 const QRectF FeedbackSelectFrame(300, 4, 56, 72);
 const QRectF OpenLoopFrame(790, 120.5, 56, 90);
@@ -59,9 +53,9 @@ void FormFieldLoop::refreshOwn(ClassOrvanta &device)
 {
     (void)device;
     BlockDiagram &d = *diagram();
-    d.setSwitchPosition(m_switches[FieldEnableSwitch], fieldEnableContact(Text1[FieldEnable]->text()));
-    d.setSwitchPosition(m_switches[OpenLoopSwitch], openLoopContact(Text1[OpenLoopSelect]->text()));
-    d.setSwitchPosition(m_switches[FeedbackSelectSwitch], feedbackSelectContact(Text1[FeedbackSelect]->text()));
+    d.setSwitchPosition(m_switches[FieldEnableSwitch], fieldEnableContact(box("Field Enable")->text()));
+    d.setSwitchPosition(m_switches[OpenLoopSwitch], openLoopContact(box("Open Loop Field Select")->text()));
+    d.setSwitchPosition(m_switches[FeedbackSelectSwitch], feedbackSelectContact(box("Field IFB Select")->text()));
 }
 
 void FormFieldLoop::layoutControls()
@@ -71,23 +65,23 @@ void FormFieldLoop::layoutControls()
     constexpr qreal r = DiagramParts::SumRadius;
 
     // The feedback: internal or external, filtered, into the error sum from above.
-    const auto internal = DiagramParts::row(*this, Feedback, 10, 12, 170);
-    const auto external = DiagramParts::row(*this, ExternalFeedback, 10, 44, 170);
-    const auto select = DiagramParts::row(*this, FeedbackSelect, 10, 84, 170);
+    const auto internal = DiagramParts::row(*this, "Field I Feedback", 10, 12, 170);
+    const auto external = DiagramParts::row(*this, "External Field IFB", 10, 44, 170);
+    const auto select = DiagramParts::row(*this, "Field IFB Select", 10, 84, 170);
     const DiagramSwitch fb = DiagramParts::leftContacts(FeedbackSelectFrame, 2,
                                                         P(FeedbackSelectFrame.center().x(), select.right.y()));
     m_switches[FeedbackSelectSwitch] = d.addSwitch(fb);
     DiagramParts::wire(d, {internal.right, P(290, internal.right.y()), P(290, fb.contacts().at(0).y()), fb.contacts().at(0)});
     DiagramParts::wire(d, {external.right, P(284, external.right.y()), P(284, fb.contacts().at(1).y()), fb.contacts().at(1)});
     DiagramParts::wire(d, {select.right, P(FeedbackSelectFrame.center().x(), select.right.y())}, true);
-    const auto filtered = DiagramParts::row(*this, FeedbackFiltered, 390, fb.pivot().y() - 10, 190);
+    const auto filtered = DiagramParts::row(*this, "Field I Feedback (Filtered)", 390, fb.pivot().y() - 10, 190);
 
     // The demand, less the feedback, into the PI.
     const qreal flow = Flow;
     const QRectF crossover = CrossoverCaption;
-    const auto demand = DiagramParts::row(*this, Demand, 160, int(flow - 10), 130);
-    const auto final = DiagramParts::row(*this, FinalDemand, 410, int(flow - 10), 160);
-    const auto economy = DiagramParts::row(*this, EconomyEnable, 120, int(flow + 26), 170);
+    const auto demand = DiagramParts::row(*this, "Field I Demand", 160, int(flow - 10), 130);
+    const auto final = DiagramParts::row(*this, "Final Field I Demand", 410, int(flow - 10), 160);
+    const auto economy = DiagramParts::row(*this, "Field Economy Enable", 120, int(flow + 26), 170);
     DiagramParts::wire(d, {P(crossover.right(), flow), demand.left});
     DiagramParts::wire(d, {demand.right, final.left});
     DiagramParts::wire(d, {economy.right, P(412, economy.right.y()), P(412, flow)}, true);
@@ -99,14 +93,14 @@ void FormFieldLoop::layoutControls()
     const QRectF pi(735, flow - 14, 40, 28);
     d.addBox(pi, QStringLiteral("PI"));
     DiagramParts::wire(d, {P(sum.x() + r, flow), P(pi.left(), flow)});
-    const auto gain = DiagramParts::row(*this, PropGain, 470, 200, 150);
-    const auto integral = DiagramParts::row(*this, IntegralTime, 470, 228, 150);
+    const auto gain = DiagramParts::row(*this, "Field Prop Gain", 470, 200, 150);
+    const auto integral = DiagramParts::row(*this, "Field Integral Time", 470, 228, 150);
     DiagramParts::wire(d, {gain.right, P(745, gain.right.y()), P(745, pi.bottom())}, true);
     DiagramParts::wire(d, {integral.right, P(765, integral.right.y()), P(765, pi.bottom())}, true);
 
     // Open loop: the PI (upper) or Open Loop Field Setpoint (lower).
-    const auto setpoint = DiagramParts::row(*this, OpenLoopSetpoint, 470, 262, 190);
-    const auto openSelect = DiagramParts::row(*this, OpenLoopSelect, 470, 296, 190);
+    const auto setpoint = DiagramParts::row(*this, "Open Loop Field Setpoint", 470, 262, 190);
+    const auto openSelect = DiagramParts::row(*this, "Open Loop Field Select", 470, 296, 190);
     const P openOrigin(OpenLoopFrame.center().x(), openSelect.right.y());
     const DiagramSwitch open = DiagramParts::leftContacts(OpenLoopFrame, 2, openOrigin);
     m_switches[OpenLoopSwitch] = d.addSwitch(open);
@@ -116,7 +110,7 @@ void FormFieldLoop::layoutControls()
     DiagramParts::wire(d, {openSelect.right, openOrigin}, true);
 
     // Field enable: the field on (upper) or a zero (lower), to the conduction angle.
-    const auto enable = DiagramParts::row(*this, FieldEnable, 470, 330, 190);
+    const auto enable = DiagramParts::row(*this, "Field Enable", 470, 330, 190);
     const P enableOrigin(FieldEnableFrame.center().x(), enable.right.y());
     const DiagramSwitch fieldEnable = DiagramParts::leftContacts(FieldEnableFrame, 2, enableOrigin);
     m_switches[FieldEnableSwitch] = d.addSwitch(fieldEnable);
@@ -126,17 +120,18 @@ void FormFieldLoop::layoutControls()
     DiagramParts::wire(d, {fieldEnable.contacts().at(1), zero});
     BlockLayout::ground(d, zero);
     DiagramParts::wire(d, {enable.right, enableOrigin}, true);
-    const auto angle = DiagramParts::row(*this, CondAngle, 950, int(fieldEnable.pivot().y() - 10), 140);
+    const auto angle = DiagramParts::row(*this, "Field Cond Angle", 950, int(fieldEnable.pivot().y() - 10), 140);
     DiagramParts::wire(d, {fieldEnable.pivot(), angle.left});
 
     // Readings and settings beside the loop.
     int y = 218;
-    for (int row : {IfbOffset, VfbOffset, VoltageFeedback, VfbFiltered, FullFieldCurrent}) {
-        DiagramParts::row(*this, row, 10, y, 180);
+    for (const char *name : {"Field IFB Offset", "Field VFB Offset", "Field Voltage Feedback", "Field VFB (Filtered)",
+                             "100% Field Current"}) {
+        DiagramParts::row(*this, name, 10, y, 180);
         y += 30;
     }
-    DiagramParts::row(*this, FieldAmps, 950, 250, 110);
-    DiagramParts::row(*this, FieldVolts, 950, 280, 110);
+    DiagramParts::row(*this, "Field Amps", 950, 250, 110);
+    DiagramParts::row(*this, "Field Volts", 950, 280, 110);
 
     if (SwitchPicture *picture = switchPicture(QStringLiteral("Image1")))
         picture->setGeometry(FieldEnableFrame.toAlignedRect());

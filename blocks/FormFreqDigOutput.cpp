@@ -9,8 +9,6 @@
 
 namespace {
 
-enum Row { Source = 0, Absolute = 1, OnValue = 2, OffValue = 3, Invert = 4, Status = 5, Mode = 6, Bias = 7,
-           Gain = 8, SourceParam = 9 };
 
 const QRectF SwitchFrame(420, 110, 80, 130);
 const QPointF TopContact(440, 126);       // the end of the digital path
@@ -48,16 +46,16 @@ void FormFreqDigOutput::layoutControls()
     constexpr int left = 10;
     constexpr int right = 530;
     constexpr int mid = 330;
-    BlockLayout::placeRow(*this, Source, left, 14);
-    BlockLayout::placeRow(*this, SourceParam, left, 44);
-    BlockLayout::placeRow(*this, Absolute, left, 84);
-    BlockLayout::placeRow(*this, OnValue, left, 124);
-    BlockLayout::placeRow(*this, OffValue, left, 150);
-    BlockLayout::placeRow(*this, Invert, left, 190);
-    BlockLayout::placeRow(*this, Gain, left, 280);
-    BlockLayout::placeRow(*this, Bias, left, 320);
-    BlockLayout::placeRow(*this, Status, right, 165);
-    BlockLayout::placeRow(*this, Mode, right, 290);
+    BlockLayout::placeRow(*this, "Source", left, 14);
+    BlockLayout::placeRow(*this, "Link Label", left, 44);
+    BlockLayout::placeRow(*this, "Absolute Value", left, 84);
+    BlockLayout::placeRow(*this, "On Value", left, 124);
+    BlockLayout::placeRow(*this, "Off Value", left, 150);
+    BlockLayout::placeRow(*this, "Invert", left, 190);
+    BlockLayout::placeRow(*this, "Gain", left, 280);
+    BlockLayout::placeRow(*this, "Bias", left, 320);
+    BlockLayout::placeRow(*this, "Status", right, 165);
+    BlockLayout::placeRow(*this, "Mode", right, 290);
 
     // The source splits into the digital path (top) and the frequency path.
     const QPoint source = BlockLayout::rowRight(left, 44);
@@ -114,7 +112,7 @@ void FormFreqDigOutput::layoutControls()
 void FormFreqDigOutput::refreshOwn(ClassOrvanta &device)
 {
     (void)device;
-    m_position = positionFor(Text1[Mode]->text());
+    m_position = positionFor(box("Mode")->text());
     if (m_switch >= 0)
         diagram()->setSwitchPosition(m_switch, m_position);
 }

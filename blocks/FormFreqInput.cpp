@@ -13,17 +13,8 @@
 
 namespace {
 
-enum Row { Destination = 0, Filtering = 1, Status = 2, Cal0 = 3, Cal100 = 4, Bias = 5, Gain = 6, Sign = 7, Mode = 8,
-           OutOfRange = 9, DestinationParam = 10 };
 
-constexpr int TagStatus = 164;
-constexpr int TagCalibration0 = 64;
 
-IOReadout::FreqScale scaleOf(const ClassOrvanta &device)
-{
-    return IOReadout::freqScale(device.ParamValue(TagFreqInputMode), device.ParamMin(TagCalibration0),
-                                device.ParamMax(TagCalibration0));
-}
 
 } // namespace
 
@@ -47,18 +38,25 @@ FormFreqInput::FormFreqInput(const BlockDescription &desc, WindowHost &host, int
     connect(VScrollSim, &QScrollBar::valueChanged, this, &FormFreqInput::simulate);
 }
 
+IOReadout::FreqScale FormFreqInput::scaleOf(const ClassOrvanta &device) const
+{
+    const int calibration0 = tag("0% Calibration");
+    return IOReadout::freqScale(device.ParamValue(tag("Mode")), device.ParamMin(calibration0),
+                                device.ParamMax(calibration0));
+}
+
 void FormFreqInput::layoutControls()
 {
     BlockDiagram &d = *diagram();
     constexpr int left = BlockLayout::InputLeft;
     constexpr int chain = BlockLayout::InputChain;
     constexpr int mid = chain + 30;
-    BlockLayout::placeRow(*this, Filtering, left, 50);
-    BlockLayout::placeRow(*this, Mode, left, 90);
-    BlockLayout::placeRow(*this, Cal0, left, 116);
-    BlockLayout::placeRow(*this, Cal100, left, 142);
-    BlockLayout::placeRow(*this, Status, left, 300);
-    BlockLayout::placeRow(*this, OutOfRange, left, 326);
+    BlockLayout::placeRow(*this, "Filtering", left, 50);
+    BlockLayout::placeRow(*this, "Mode", left, 90);
+    BlockLayout::placeRow(*this, "0% Calibration", left, 116);
+    BlockLayout::placeRow(*this, "100% Calibration", left, 142);
+    BlockLayout::placeRow(*this, "Status", left, 300);
+    BlockLayout::placeRow(*this, "Out Of Range", left, 326);
 
     d.addLine(QLineF(mid, 31, mid, 46));
     d.addBox(QRectF(chain, 46, 60, 28), QStringLiteral("Filter"));
@@ -66,7 +64,7 @@ void FormFreqInput::layoutControls()
     d.addBox(QRectF(chain, 86, 60, 82), QStringLiteral("Cal"));
     for (int y : {50, 90, 116, 142})
         d.addLine(QLineF(BlockLayout::rowRight(left, y), QPointF(chain, y + BlockLayout::RowHeight / 2)));
-    BlockLayout::inputChainTail(*this, d, VScrollSim, Gain, Bias, Sign, Destination, DestinationParam);
+    BlockLayout::inputChainTail(*this, d, VScrollSim, "Sign");
     BlockLayout::placeButtons(*this, d, 362, BlockLayout::InputRight + BlockLayout::RowWidth + 10);
 }
 
@@ -77,21 +75,22 @@ void FormFreqInput::refreshOwn(ClassOrvanta &device)
         return;
     }
     VScrollSim->setHidden(false);
-    if (device.ParamValue(TagFreqInputMode) != 0) {
+    const int statusTag = tag("Status");
+    if (device.ParamValue(tag("Mode")) != 0) {
         // A status left outside its own limits (read from a drive before going
         // offline) is brought back to the nearer limit.
-        const qint32 status = device.ParamValue(TagStatus);
-        if (status < device.ParamMin(TagStatus))
-            device.setParamValue(TagStatus, device.ParamMin(TagStatus));
-        else if (status > device.ParamMax(TagStatus))
-            device.setParamValue(TagStatus, device.ParamMax(TagStatus));
+        const qint32 status = device.ParamValue(statusTag);
+        if (status < device.ParamMin(statusTag))
+            device.setParamValue(statusTag, device.ParamMin(statusTag));
+        else if (status > device.ParamMax(statusTag))
+            device.setParamValue(statusTag, device.ParamMax(statusTag));
     }
     const QSignalBlocker quiet(VScrollSim);
-    VScrollSim->setValue(IOReadout::freqPosition(device.ParamValue(TagStatus), scaleOf(device)));
+    VScrollSim->setValue(IOReadout::freqPosition(device.ParamValue(statusTag), scaleOf(device)));
 }
 
 void FormFreqInput::simulate(int position)
 {
     if (ClassOrvanta *device = host().currentDevice())
-        device->setParamValue(TagStatus, IOReadout::freqStatus(position, scaleOf(*device)));
+        device->setParamValue(tag("Status"), IOReadout::freqStatus(position, scaleOf(*device)));
 }

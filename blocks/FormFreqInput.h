@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blocks/BlockWindow.h"
+#include "blocks/IOReadout.h"
 
 class QLabel;
 class QScrollBar;
@@ -23,4 +24,6 @@ protected:
 
 private:
     void simulate(int position);
+    // The simulator's scale: the mode and the 0% calibration's limits.
+    IOReadout::FreqScale scaleOf(const ClassOrvanta &device) const;
 };

@@ -15,6 +15,10 @@
 namespace {
 
 constexpr int Links = ParamLinks::InternalLinkCount;
+
+// The rows of link r (from 0), by their names.
+QString source(int r) { return QStringLiteral("Source %1").arg(r + 1); }
+QString destination(int r) { return QStringLiteral("Destination %1").arg(r + 1); }
 constexpr int Pitch = 24;
 
 } // namespace
@@ -35,10 +39,10 @@ FormInternalLinks::FormInternalLinks(const BlockDescription &desc, WindowHost &h
     connect(CommandClearAll, &QPushButton::clicked, this, &FormInternalLinks::CommandClearAll_Click);
     // Tab runs along each link's row, then to the buttons at the foot.
     for (int r = 0; r < Links; ++r) {
-        setTabOrder(Text1[2 * r], Text1[2 * r + 1]);
-        setTabOrder(Text1[2 * r + 1], CommandClearLink[r]);
+        setTabOrder(box(source(r)), box(destination(r)));
+        setTabOrder(box(destination(r)), CommandClearLink[r]);
         if (r + 1 < Links)
-            setTabOrder(CommandClearLink[r], Text1[2 * r + 2]);
+            setTabOrder(CommandClearLink[r], box(source(r + 1)));
     }
     setTabOrder(CommandClearLink.last(), CommandClose);
     setTabOrder(CommandClose, CommandClearAll);
@@ -52,8 +56,8 @@ void FormInternalLinks::layoutControls()
     constexpr int buttonX = second + BlockLayout::RowWidth + 12;
     for (int r = 0; r < Links; ++r) {
         const int y = 10 + r * Pitch;
-        BlockLayout::placeRow(*this, 2 * r, left, y);
-        BlockLayout::placeRow(*this, 2 * r + 1, second, y);
+        BlockLayout::placeRow(*this, source(r), left, y);
+        BlockLayout::placeRow(*this, destination(r), second, y);
         CommandClearLink[r]->setGeometry(buttonX, y - 1, 84, BlockLayout::RowHeight + 2);
     }
     const int width = buttonX + 84 + 10;

@@ -5,10 +5,6 @@
 
 namespace {
 
-enum Row {
-    Increase = 0, Decrease = 1, IncreaseTime = 2, DecreaseTime = 3, MaxValue = 4, MinValue = 5, Reset = 6,
-    ResetValue = 7, Output = 8,
-};
 
 } // namespace
 
@@ -21,10 +17,11 @@ void FormMOP::layoutControls()
     const QRectF mop(310, 10, 120, 7 * pitch + L::RowHeight);
     constexpr int right = 460;
     L::titledBox(d, mop, QStringLiteral("MOP"));
-    L::wiredColumn(*this, d, {Increase, Decrease, IncreaseTime, DecreaseTime, MaxValue, MinValue, Reset, ResetValue},
+    L::wiredColumn(*this, d, {"Increase", "Decrease", "Increase Time", "Decrease Time", "Max Value", "Min Value",
+                              "Reset", "Reset Value"},
                    left, 10, pitch, mop.left());
     const int outputY = int(mop.center().y()) - L::RowHeight / 2;
-    L::placeRow(*this, Output, right, outputY);
+    L::placeRow(*this, "Output", right, outputY);
     d.addLine(QLineF(QPointF(mop.right(), outputY + L::RowHeight / 2), L::rowLeft(right, outputY)));
     L::placeButtons(*this, d, int(mop.bottom()) + 16, right + L::RowWidth + 10);
 }

@@ -7,7 +7,6 @@
 
 namespace {
 
-enum Row { Source = 0, Reset = 1, Max = 2, Min = 3, Difference = 4, SourceParam = 5 };
 
 } // namespace
 
@@ -16,12 +15,12 @@ void FormMinMax::layoutControls()
     BlockDiagram &d = *diagram();
     constexpr int left = 10;
     constexpr int right = 470;
-    BlockLayout::placeRow(*this, Source, left, 14);
-    BlockLayout::placeRow(*this, SourceParam, left, 74);
-    BlockLayout::placeRow(*this, Reset, left, 150);
-    BlockLayout::placeRow(*this, Max, right, 50);
-    BlockLayout::placeRow(*this, Min, right, 110);
-    BlockLayout::placeRow(*this, Difference, right, 180);
+    BlockLayout::placeRow(*this, "Source", left, 14);
+    BlockLayout::placeRow(*this, "Link Label", left, 74);
+    BlockLayout::placeRow(*this, "Reset", left, 150);
+    BlockLayout::placeRow(*this, "Max", right, 50);
+    BlockLayout::placeRow(*this, "Min", right, 110);
+    BlockLayout::placeRow(*this, "Difference", right, 180);
 
     // The source through the link icon into the peak detector.
     const QPoint source = BlockLayout::rowRight(left, 74);

@@ -9,8 +9,6 @@
 
 namespace {
 
-enum Row { Source = 0, Absolute = 1, OnValue = 2, OffValue = 3, Status = 4, SourceParam = 5 };
-constexpr int StatusOffset = 164;
 
 const QRectF SwitchFrame(440, 70, 90, 96);
 const QPointF NoContact(455, 84);
@@ -46,12 +44,12 @@ void FormRelayOutputs::layoutControls()
     BlockDiagram &d = *diagram();
     constexpr int left = 10;
     constexpr int mid = 330;
-    BlockLayout::placeRow(*this, Source, left, 14);
-    BlockLayout::placeRow(*this, SourceParam, left, 44);
-    BlockLayout::placeRow(*this, Absolute, left, 84);
-    BlockLayout::placeRow(*this, OnValue, left, 128);
-    BlockLayout::placeRow(*this, OffValue, left, 154);
-    BlockLayout::placeRow(*this, Status, left, 206);
+    BlockLayout::placeRow(*this, "Source", left, 14);
+    BlockLayout::placeRow(*this, "Link Label", left, 44);
+    BlockLayout::placeRow(*this, "Absolute Value", left, 84);
+    BlockLayout::placeRow(*this, "On Value", left, 128);
+    BlockLayout::placeRow(*this, "Off Value", left, 154);
+    BlockLayout::placeRow(*this, "Status", left, 206);
 
     // The source through the link icon into the absolute value and the comparator.
     const QPoint source = BlockLayout::rowRight(left, 44);
@@ -89,7 +87,7 @@ void FormRelayOutputs::layoutControls()
 
 void FormRelayOutputs::refreshOwn(ClassOrvanta &device)
 {
-    const qint32 status = device.ParamValue(instance() + StatusOffset);
+    const qint32 status = device.ParamValue(tag("Status"));
     LabelRelayState->setText(IOReadout::relayStateText(status));
     m_position = IOReadout::relayEnergized(status) ? NormallyOpen : NormallyClosed;
     if (m_switch >= 0)

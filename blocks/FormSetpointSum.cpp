@@ -10,8 +10,6 @@
 
 namespace {
 
-enum Row { RampOutput = 0, InvertA = 1, SetpointB = 2, InvertB = 3, SetpointC = 4, InvertC = 5, VelocityDemand = 6,
-           SetpointARatio = 7, SetpointD = 8 };
 
 constexpr int Left = 10;
 constexpr int Right = 660;
@@ -73,15 +71,15 @@ void FormSetpointSum::drawContacts()
 void FormSetpointSum::layoutControls()
 {
     BlockDiagram &d = *diagram();
-    BlockLayout::placeRow(*this, SetpointARatio, Left, RatioY);
-    BlockLayout::placeRow(*this, RampOutput, Left, RampOutputY);
-    BlockLayout::placeRow(*this, InvertA, Left, InvertAY);
-    BlockLayout::placeRow(*this, SetpointB, Left, SetpointBY);
-    BlockLayout::placeRow(*this, InvertB, Left, InvertBY);
-    BlockLayout::placeRow(*this, SetpointC, Left, SetpointCY);
-    BlockLayout::placeRow(*this, InvertC, Left, InvertCY);
-    BlockLayout::placeRow(*this, SetpointD, Left, SetpointDY);
-    BlockLayout::placeRow(*this, VelocityDemand, Right, int(Sum.y() - 10.5));
+    BlockLayout::placeRow(*this, "Setpoint A Ratio", Left, RatioY);
+    BlockLayout::placeRow(*this, "Ramp Output", Left, RampOutputY);
+    BlockLayout::placeRow(*this, "Invert A", Left, InvertAY);
+    BlockLayout::placeRow(*this, "Setpoint B", Left, SetpointBY);
+    BlockLayout::placeRow(*this, "Invert B", Left, InvertBY);
+    BlockLayout::placeRow(*this, "Setpoint C", Left, SetpointCY);
+    BlockLayout::placeRow(*this, "Invert C", Left, InvertCY);
+    BlockLayout::placeRow(*this, "Setpoint D", Left, SetpointDY);
+    BlockLayout::placeRow(*this, "Velocity Demand", Right, int(Sum.y() - 10.5));
 
     // Each of A, B and C through its inverter, worked by the row below it.
     for (const auto &[rowTop, invertTop] :
@@ -128,7 +126,7 @@ void FormSetpointSum::layoutControls()
     d.addCircle(Sum, SumRadius);
     d.addLabel(QRectF(Sum.x() - SumRadius, Sum.y() - SumRadius, 2 * SumRadius, 2 * SumRadius), QStringLiteral("+"));
     d.addLine(QLineF(Sum + QPointF(SumRadius, 0), BlockLayout::rowLeft(Right, int(Sum.y() - 10.5))));
-    BlockLayout::tabOrder(*this, {SetpointARatio, RampOutput, InvertA, SetpointB, InvertB, SetpointC, InvertC, SetpointD,
-                                  VelocityDemand});
+    BlockLayout::tabOrder(*this, {"Setpoint A Ratio", "Ramp Output", "Invert A", "Setpoint B", "Invert B",
+                                  "Setpoint C", "Invert C", "Setpoint D", "Velocity Demand"});
     BlockLayout::placeButtons(*this, d, 326, Right + BlockLayout::RowWidth + 10);
 }

@@ -14,10 +14,6 @@
 
 namespace {
 
-enum Row { ReferenceInvert = 0, RefSelectMsb = 1, RefSelectLsb = 2, Reference0 = 3, JogReference = 7,
-           JogStatus = 8, RampInput = 9 };
-constexpr int TagRefSelectMsb = 215;
-constexpr int TagRefSelectLsb = 216;
 
 constexpr int Left = 10;
 constexpr int Right = 700;
@@ -88,12 +84,14 @@ int FormSetpoints::nextSelection(qint32 msb, qint32 lsb)
 void FormSetpoints::selectNext()
 {
     ClassOrvanta *d = host().currentDevice();
-    if (!d || !IsParamWritable(*d, TagRefSelectMsb) || !IsParamWritable(*d, TagRefSelectLsb))
+    const int msb = tag("Ref Select (MSB)");
+    const int lsb = tag("Ref Select (LSB)");
+    if (!d || !IsParamWritable(*d, msb) || !IsParamWritable(*d, lsb))
         return;
     // The values, not the shown texts: a click before the first refresh works too.
-    const int next = nextSelection(d->ParamValue(TagRefSelectMsb), d->ParamValue(TagRefSelectLsb));
-    d->setParamValue(TagRefSelectMsb, next >> 1);
-    d->setParamValue(TagRefSelectLsb, next & 1);
+    const int next = nextSelection(d->ParamValue(msb), d->ParamValue(lsb));
+    d->setParamValue(msb, next >> 1);
+    d->setParamValue(lsb, next & 1);
 }
 
 void FormSetpoints::actuateOwnSwitch(const SwitchPictureDescription &picture, ClassOrvanta &device)
@@ -105,8 +103,8 @@ void FormSetpoints::actuateOwnSwitch(const SwitchPictureDescription &picture, Cl
 
 void FormSetpoints::refreshOwn(ClassOrvanta &device)
 {
-    m_contacts[SelectorSwitch] = selectorContact(Text1[RefSelectMsb]->text(), Text1[RefSelectLsb]->text());
-    m_contacts[JogSwitch] = jogContact(Text1[JogStatus]->text());
+    m_contacts[SelectorSwitch] = selectorContact(box("Ref Select (MSB)")->text(), box("Ref Select (LSB)")->text());
+    m_contacts[JogSwitch] = jogContact(box("Jog Status")->text());
     m_contacts[RefEnableSwitch] = enableContact(device.ParamValue(TagDriveStatus));
     drawContacts();
 }
@@ -122,14 +120,15 @@ void FormSetpoints::drawContacts()
 void FormSetpoints::layoutControls()
 {
     BlockDiagram &d = *diagram();
-    BlockLayout::placeRow(*this, RefSelectMsb, Left, MsbY);
-    BlockLayout::placeRow(*this, RefSelectLsb, Left, LsbY);
+    BlockLayout::placeRow(*this, "Ref Select (MSB)", Left, MsbY);
+    BlockLayout::placeRow(*this, "Ref Select (LSB)", Left, LsbY);
+    const char *const references[] = {"Reference 0", "Reference 1", "Reference 2", "Reference 3"};
     for (int i = 0; i < 4; ++i)
-        BlockLayout::placeRow(*this, Reference0 + i, Left, ReferenceY + RowStep * i);
-    BlockLayout::placeRow(*this, JogReference, Left, JogReferenceY);
-    BlockLayout::placeRow(*this, JogStatus, Left, JogStatusY);
-    BlockLayout::placeRow(*this, ReferenceInvert, Left, ReferenceInvertY);
-    BlockLayout::placeRow(*this, RampInput, Right, RampInputY);
+        BlockLayout::placeRow(*this, references[i], Left, ReferenceY + RowStep * i);
+    BlockLayout::placeRow(*this, "Jog Reference", Left, JogReferenceY);
+    BlockLayout::placeRow(*this, "Jog Status", Left, JogStatusY);
+    BlockLayout::placeRow(*this, "Reference Invert", Left, ReferenceInvertY);
+    BlockLayout::placeRow(*this, "Ramp Input", Right, RampInputY);
 
     // The four references onto the selector's contacts, top to bottom.
     QVector<QPointF> contacts;

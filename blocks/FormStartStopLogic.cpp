@@ -5,10 +5,6 @@
 
 namespace {
 
-enum Row {
-    DriveReady = 0, LogicSelect = 1, JogDelay = 2, StopMode = 3, Run = 4, Stop = 5, Jog = 6, RunStatus = 7,
-    JogStatus = 8, ArmPilotStatus = 9, RunEnable = 10, DriveStatus = 11,
-};
 
 } // namespace
 
@@ -22,12 +18,13 @@ void FormStartStopLogic::layoutControls()
     constexpr int right = 480;
     L::titledBox(d, logic, QStringLiteral("START/STOP\nLOGIC"));
     // The inputs and settings wired into the logic, Run Enable below them.
-    L::wiredColumn(*this, d, {DriveReady, LogicSelect, JogDelay, StopMode, Run, Stop, Jog}, left, 10, pitch, logic.left());
-    L::placeRow(*this, RunEnable, left, 10 + 7 * pitch);
+    L::wiredColumn(*this, d, {"Drive Ready", "Logic Select", "Jog Delay", "Stop Mode", "Run", "Stop", "Jog"}, left, 10,
+                              pitch, logic.left());
+    L::placeRow(*this, "Run Enable", left, 10 + 7 * pitch);
     // The outputs.
     int y = 28;
-    for (int row : {RunStatus, JogStatus, ArmPilotStatus, DriveStatus}) {
-        L::placeRow(*this, row, right, y);
+    for (const char *name : {"Run Status", "Jog Status", "Arm Pilot Status", "Drive Status"}) {
+        L::placeRow(*this, name, right, y);
         d.addLine(QLineF(QPointF(logic.right(), y + L::RowHeight / 2), L::rowLeft(right, y)));
         y += 40;
     }

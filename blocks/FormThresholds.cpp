@@ -9,7 +9,6 @@
 
 namespace {
 
-enum Row { Input = 0, Threshold = 1, Hysteresis = 2, LessThanOrEqual = 3, GreaterThan = 4, Output = 5 };
 
 constexpr int Left = 10;
 constexpr int Right = 590;
@@ -39,12 +38,12 @@ FormThresholds::FormThresholds(const BlockDescription &desc, WindowHost &host, i
 void FormThresholds::layoutControls()
 {
     BlockDiagram &d = *diagram();
-    BlockLayout::placeRow(*this, GreaterThan, Left, GreaterThanY);
-    BlockLayout::placeRow(*this, LessThanOrEqual, Left, LessThanOrEqualY);
-    BlockLayout::placeRow(*this, Hysteresis, Left, HysteresisY);
-    BlockLayout::placeRow(*this, Threshold, Left, ThresholdY);
-    BlockLayout::placeRow(*this, Input, Left, InputY);
-    BlockLayout::placeRow(*this, Output, Right, OutputY);
+    BlockLayout::placeRow(*this, "Greater Than", Left, GreaterThanY);
+    BlockLayout::placeRow(*this, "Less Than or Equal", Left, LessThanOrEqualY);
+    BlockLayout::placeRow(*this, "Hysteresis", Left, HysteresisY);
+    BlockLayout::placeRow(*this, "Threshold", Left, ThresholdY);
+    BlockLayout::placeRow(*this, "Input", Left, InputY);
+    BlockLayout::placeRow(*this, "Output", Right, OutputY);
 
     // Input through the absolute-value block into the "+" input.
     const QPoint input = BlockLayout::rowRight(Left, InputY);
@@ -69,14 +68,14 @@ void FormThresholds::layoutControls()
     m_switch = BlockLayout::comparatorSwitch(d, {CompareTop, CompareBottom, CompareOut}, SwitchLeft, GreaterThanY,
                                              LessThanOrEqualY, BlockLayout::rowLeft(Right, OutputY));
     d.setSwitchPosition(m_switch, contact());
-    BlockLayout::tabOrder(*this, {GreaterThan, LessThanOrEqual, Hysteresis, Threshold, Input, Output});
+    BlockLayout::tabOrder(*this, {"Greater Than", "Less Than or Equal", "Hysteresis", "Threshold", "Input", "Output"});
     BlockLayout::placeButtons(*this, d, 236, Right + BlockLayout::RowWidth + 10);
 }
 
 void FormThresholds::refreshOwn(ClassOrvanta &device)
 {
-    m_above = Emulation::ThresholdLatched(m_above, device.ParamValue(rowTag(Input)), device.ParamValue(rowTag(Threshold)),
-                                          device.ParamValue(rowTag(Hysteresis)));
+    m_above = Emulation::ThresholdLatched(m_above, device.ParamValue(tag("Input")), device.ParamValue(tag("Threshold")),
+                                          device.ParamValue(tag("Hysteresis")));
     if (m_switch >= 0)
         diagram()->setSwitchPosition(m_switch, contact());
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-enum Row { GreaterThan = 0, LessThanOrEqual = 1, Threshold = 2, Reset = 3, ResetInvert = 4, Output = 5, Timer = 6 };
 enum Tag { TagReset = 311, TagThreshold = 312, TagLessThanOrEqual = 313, TagGreaterThan = 314, TagOutput = 315,
            TagResetInvert = 365, TagTimer = 428 };
 
@@ -96,7 +95,7 @@ void FormTimer::TimerEmulator_Timer()
 void FormTimer::refreshOwn(ClassOrvanta &device)
 {
     (void)device;
-    m_invert = invertShown(Text1[ResetInvert]->text());
+    m_invert = invertShown(box("Reset Invert")->text());
     EmulateTimerBlock();
     // After the emulation step, on the device the step acted on.
     if (ClassOrvanta *d = host().currentDevice())
@@ -116,18 +115,18 @@ void FormTimer::closeEvent(QCloseEvent *event)
 void FormTimer::layoutControls()
 {
     BlockDiagram &d = *diagram();
-    BlockLayout::placeRow(*this, GreaterThan, Left, GreaterThanY);
-    BlockLayout::placeRow(*this, LessThanOrEqual, Left, LessThanOrEqualY);
-    BlockLayout::placeRow(*this, Threshold, Left, ThresholdY);
-    BlockLayout::placeRow(*this, Reset, Left, ResetY);
-    BlockLayout::placeRow(*this, ResetInvert, Left, ResetInvertY);
-    BlockLayout::placeRow(*this, Output, Right, OutputY);
+    BlockLayout::placeRow(*this, "Greater Than", Left, GreaterThanY);
+    BlockLayout::placeRow(*this, "Less Than or Equal", Left, LessThanOrEqualY);
+    BlockLayout::placeRow(*this, "Threshold", Left, ThresholdY);
+    BlockLayout::placeRow(*this, "Reset", Left, ResetY);
+    BlockLayout::placeRow(*this, "Reset Invert", Left, ResetInvertY);
+    BlockLayout::placeRow(*this, "Output", Right, OutputY);
     // The timer itself: its label above its value, in the middle.
     const int timerMid = int(TimerBox.center().x());
-    Label1[Timer]->setAlignment(Qt::AlignCenter);
-    Label1[Timer]->setGeometry(timerMid - 70, int(TimerBox.top()) + 8, 140, BlockLayout::RowHeight);
-    Text1[Timer]->setMinimumWidth(0);
-    Text1[Timer]->setGeometry(timerMid - BlockLayout::BoxWidth / 2, int(TimerBox.top()) + 34, BlockLayout::BoxWidth,
+    label("Timer")->setAlignment(Qt::AlignCenter);
+    label("Timer")->setGeometry(timerMid - 70, int(TimerBox.top()) + 8, 140, BlockLayout::RowHeight);
+    box("Timer")->setMinimumWidth(0);
+    box("Timer")->setGeometry(timerMid - BlockLayout::BoxWidth / 2, int(TimerBox.top()) + 34, BlockLayout::BoxWidth,
                               BlockLayout::RowHeight);
     d.addBox(TimerBox);
 
@@ -159,6 +158,7 @@ void FormTimer::layoutControls()
     m_switch = BlockLayout::comparatorSwitch(d, {CompareTop, CompareBottom, CompareOut}, SwitchLeft, GreaterThanY,
                                              LessThanOrEqualY, BlockLayout::rowLeft(Right, OutputY));
     d.setSwitchPosition(m_switch, m_contact);
-    BlockLayout::tabOrder(*this, {GreaterThan, LessThanOrEqual, Threshold, Reset, ResetInvert, Timer, Output});
+    BlockLayout::tabOrder(*this, {"Greater Than", "Less Than or Equal", "Threshold", "Reset", "Reset Invert", "Timer",
+                                  "Output"});
     BlockLayout::placeButtons(*this, d, 290, Right + BlockLayout::RowWidth + 10);
 }

@@ -12,17 +12,7 @@
 
 namespace {
 
-enum Row {
-    GainSelect = 0, OvershootA = 1, PropGainA = 2, IntegralTimeA = 3, ForwardMax = 4, VelocityDemand = 5,
-    ReverseMax = 6, RpmLevel = 7, MotorRpm = 8, OvershootB = 9, PropGainB = 10, IntegralTimeB = 11,
-    FinalDemand = 12, IntegralClamp = 13, VelError = 14, VelFeedback = 15, VelFeedbackFiltered = 16,
-    VfbOffset = 17, ArmatureVolts = 18, IrComp = 19, LoopOutput = 20, AfbRow = 21, TfbRow = 22, EfbRow = 23,
-    FeedbackSelect = 24, LoopEnable = 25, IndMaxSpeeds = 26,
-};
 
-constexpr int TagGainSelect = 203;
-constexpr int TagFeedbackSelect = 197;
-constexpr int TagIndMaxSpeeds = 494;
 
 const QRectF LimitBox(560, 30, 70, 80);
 const QRectF MaxSpeedsFrame(540, 140, 56, 70);
@@ -83,22 +73,22 @@ int FormVelocityLoop::contact(Switch which)
 void FormVelocityLoop::refreshOwn(ClassOrvanta &device)
 {
     BlockDiagram &d = *diagram();
-    d.setSwitchPosition(m_switches[GainSelectSwitch], gainSelectContact(Text1[GainSelect]->text()));
-    d.setSwitchPosition(m_switches[MaxSpeedsSwitch], maxSpeedsContact(device.ParamValue(TagIndMaxSpeeds)));
-    d.setSwitchPosition(m_switches[FeedbackSelectSwitch], feedbackContact(device.ParamValue(TagFeedbackSelect)));
+    d.setSwitchPosition(m_switches[GainSelectSwitch], gainSelectContact(box("Gain Select")->text()));
+    d.setSwitchPosition(m_switches[MaxSpeedsSwitch], maxSpeedsContact(device.ParamValue(tag("Ind. Max Speeds"))));
+    d.setSwitchPosition(m_switches[FeedbackSelectSwitch], feedbackContact(device.ParamValue(tag("Feedback Select"))));
 }
 
 void FormVelocityLoop::actuateOwnSwitch(const SwitchPictureDescription &picture, ClassOrvanta &device)
 {
     if (picture.name == QLatin1String("Image1")) {
-        if (IsParamWritable(device, TagGainSelect))
-            device.setParamValue(TagGainSelect, gainSelectToggled(Text1[GainSelect]->text()));
+        if (IsParamWritable(device, tag("Gain Select")))
+            device.setParamValue(tag("Gain Select"), gainSelectToggled(box("Gain Select")->text()));
     } else if (picture.name == QLatin1String("Image2")) {
-        if (IsParamWritable(device, TagFeedbackSelect))
-            device.setParamValue(TagFeedbackSelect, feedbackStepped(device.ParamValue(TagFeedbackSelect)));
+        if (IsParamWritable(device, tag("Feedback Select")))
+            device.setParamValue(tag("Feedback Select"), feedbackStepped(device.ParamValue(tag("Feedback Select"))));
     } else if (picture.name == QLatin1String("Image3")) {
-        if (IsParamWritable(device, TagIndMaxSpeeds))
-            device.setParamValue(TagIndMaxSpeeds, maxSpeedsToggled(device.ParamValue(TagIndMaxSpeeds)));
+        if (IsParamWritable(device, tag("Ind. Max Speeds")))
+            device.setParamValue(tag("Ind. Max Speeds"), maxSpeedsToggled(device.ParamValue(tag("Ind. Max Speeds"))));
     }
 }
 
@@ -109,8 +99,8 @@ void FormVelocityLoop::layoutControls()
     constexpr qreal r = DiagramParts::SumRadius;
 
     // The demand between the forward and the reverse maximum speed.
-    const auto demand = DiagramParts::row(*this, VelocityDemand, 10, 60, 140);
-    const auto forward = DiagramParts::row(*this, ForwardMax, 250, 4, 160);
+    const auto demand = DiagramParts::row(*this, "Velocity Demand", 10, 60, 140);
+    const auto forward = DiagramParts::row(*this, "Forward Max Speed", 250, 4, 160);
     const DiagramParts::Limiter limit = DiagramParts::limiter(d, LimitBox);
     (void)limit;
     DiagramParts::wire(d, {demand.right, P(LimitBox.left(), demand.right.y())});
@@ -119,8 +109,8 @@ void FormVelocityLoop::layoutControls()
     d.addBox(minusOne, QStringLiteral("-1"));
     d.addCircle(P(minusOne.center().x(), forward.right.y()), 2.5, true);
     DiagramParts::wire(d, {P(minusOne.center().x(), forward.right.y()), P(minusOne.center().x(), minusOne.top())});
-    const auto reverse = DiagramParts::row(*this, ReverseMax, 250, 176, 160);
-    const auto independent = DiagramParts::row(*this, IndMaxSpeeds, 250, 220, 160);
+    const auto reverse = DiagramParts::row(*this, "Reverse Max Speed", 250, 176, 160);
+    const auto independent = DiagramParts::row(*this, "Ind. Max Speeds", 250, 220, 160);
     const P msOrigin(MaxSpeedsFrame.center().x(), independent.right.y());
     const DiagramSwitch ms = DiagramParts::leftContacts(MaxSpeedsFrame, 2, msOrigin);
     m_switches[MaxSpeedsSwitch] = d.addSwitch(ms);
@@ -129,17 +119,17 @@ void FormVelocityLoop::layoutControls()
     DiagramParts::wire(d, {reverse.right, P(520, reverse.right.y()), P(520, ms.contacts().at(1).y()), ms.contacts().at(1)});
     DiagramParts::wire(d, {independent.right, msOrigin}, true);
     DiagramParts::wire(d, {ms.pivot(), P(LimitBox.center().x(), ms.pivot().y()), P(LimitBox.center().x(), LimitBox.bottom())});
-    const auto final = DiagramParts::row(*this, FinalDemand, 640, 60, 145);
+    const auto final = DiagramParts::row(*this, "Final Vel Demand", 640, 60, 145);
     DiagramParts::wire(d, {P(LimitBox.right(), final.left.y()), final.left});
 
     // The error: final demand less the chosen feedback.
     const P sum(520, 300);
     DiagramParts::sum(d, sum, QStringLiteral("+ -"));
     DiagramParts::wire(d, {final.right, P(900, final.right.y()), P(900, 250), P(sum.x(), 250), P(sum.x(), sum.y() - r)});
-    const auto afb = DiagramParts::row(*this, AfbRow, 10, 300, 80);
-    const auto tfb = DiagramParts::row(*this, TfbRow, 10, 330, 80);
-    const auto efb = DiagramParts::row(*this, EfbRow, 10, 360, 80);
-    const auto select = DiagramParts::row(*this, FeedbackSelect, 10, 420, 140);
+    const auto afb = DiagramParts::row(*this, "AFB", 10, 300, 80);
+    const auto tfb = DiagramParts::row(*this, "TFB", 10, 330, 80);
+    const auto efb = DiagramParts::row(*this, "EFB", 10, 360, 80);
+    const auto select = DiagramParts::row(*this, "Feedback Select", 10, 420, 140);
     const P fbOrigin(FeedbackFrame.center().x(), select.right.y());
     const DiagramSwitch fb = DiagramParts::leftContacts(FeedbackFrame, 3, fbOrigin);
     m_switches[FeedbackSelectSwitch] = d.addSwitch(fb);
@@ -147,30 +137,30 @@ void FormVelocityLoop::layoutControls()
     for (int i = 0; i < 3; ++i)
         DiagramParts::wire(d, {sources[i].right, fb.contacts().at(i)});
     DiagramParts::wire(d, {select.right, fbOrigin}, true);
-    const auto feedback = DiagramParts::row(*this, VelFeedback, 290, int(fb.pivot().y() - 10), 120);
+    const auto feedback = DiagramParts::row(*this, "Vel Feedback", 290, int(fb.pivot().y() - 10), 120);
     DiagramParts::wire(d, {fb.pivot(), feedback.left});
     DiagramParts::wire(d, {feedback.right, P(sum.x(), feedback.right.y()), P(sum.x(), sum.y() + r)});
 
     // The PI with its gain sets, to the velocity loop output.
-    const auto error = DiagramParts::row(*this, VelError, 550, 290, 90);
+    const auto error = DiagramParts::row(*this, "Vel Error", 550, 290, 90);
     DiagramParts::wire(d, {P(sum.x() + r, sum.y()), error.left});
     const QRectF pi(770, 286, 44, 28);
     d.addBox(pi, QStringLiteral("PI"));
     DiagramParts::wire(d, {error.right, P(pi.left(), error.right.y())});
-    const auto output = DiagramParts::row(*this, LoopOutput, 840, 290, 140);
+    const auto output = DiagramParts::row(*this, "Vel Loop Output", 840, 290, 140);
     DiagramParts::wire(d, {P(pi.right(), output.left.y()), output.left});
     d.addLabel(QRectF(930, 334, 150, 16), QStringLiteral("(101) Final I Demand"), Qt::AlignRight | Qt::AlignVCenter);
     DiagramParts::wire(d, {output.right, P(1090, output.right.y()), P(1090, 342), P(1082, 342)});
 
-    const auto gainSelect = DiagramParts::row(*this, GainSelect, 470, 530, 150);
+    const auto gainSelect = DiagramParts::row(*this, "Gain Select", 470, 530, 150);
     const P gainOrigin(GainFrame.center().x(), gainSelect.right.y());
     const DiagramSwitch gain = DiagramParts::leftContacts(GainFrame, 2, gainOrigin);
     m_switches[GainSelectSwitch] = d.addSwitch(gain);
     DiagramParts::wire(d, {gain.pivot(), P(pi.center().x(), gain.pivot().y()), P(pi.center().x(), pi.bottom())});
     DiagramParts::wire(d, {gainSelect.right, gainOrigin}, true);
     // Set B on the top spot, set A on the bottom one.
-    const int setB[3] = {OvershootB, PropGainB, IntegralTimeB};
-    const int setA[3] = {OvershootA, PropGainA, IntegralTimeA};
+    const int setB[3] = {row("Overshoot Gain B"), row("Prop Gain B"), row("Integral Time B")};
+    const int setA[3] = {row("Overshoot Gain A"), row("Prop Gain A"), row("Integral Time A")};
     for (int i = 0; i < 3; ++i) {
         const auto b = DiagramParts::row(*this, setB[i], 470, 366 + 24 * i, 150);
         DiagramParts::wire(d, {b.right, P(735, b.right.y())});
@@ -182,13 +172,13 @@ void FormVelocityLoop::layoutControls()
 
     // Readings and settings beside the loop.
     int y = 470;
-    for (int row : {VelFeedbackFiltered, VfbOffset, ArmatureVolts, IrComp}) {
-        DiagramParts::row(*this, row, 10, y, 180);
+    for (const char *name : {"Vel Feedback (Filtered)", "VFB Offset", "Armature Volts", "IR Comp"}) {
+        DiagramParts::row(*this, name, 10, y, 180);
         y += 26;
     }
     y = 380;
-    for (int row : {IntegralClamp, LoopEnable, RpmLevel, MotorRpm}) {
-        DiagramParts::row(*this, row, 870, y, 150);
+    for (const char *name : {"Integral Clamp", "Loop Enable", "100% RPM Level", "Motor RPM"}) {
+        DiagramParts::row(*this, name, 870, y, 150);
         y += 26;
     }
 

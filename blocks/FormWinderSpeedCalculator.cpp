@@ -5,7 +5,6 @@
 
 namespace {
 
-enum Row { Core = 0, LineSpeed = 1, DiameterRatio = 2, Diameter = 3, WinderSpeed = 4, LineSpeedSum = 5 };
 
 } // namespace
 
@@ -16,12 +15,12 @@ void FormWinderSpeedCalculator::layoutControls()
     constexpr int left = 10;
     constexpr int middle = 300;
     constexpr int right = 560;
-    L::placeRow(*this, Core, middle, 10);
-    L::placeRow(*this, LineSpeed, left, 50);
-    L::placeRow(*this, LineSpeedSum, left, 120);
-    L::placeRow(*this, DiameterRatio, left, 200);
-    L::placeRow(*this, Diameter, middle, 200);
-    L::placeRow(*this, WinderSpeed, right, 86);
+    L::placeRow(*this, "Core", middle, 10);
+    L::placeRow(*this, "Line Speed", left, 50);
+    L::placeRow(*this, "Line Speed Sum", left, 120);
+    L::placeRow(*this, "Diameter Ratio", left, 200);
+    L::placeRow(*this, "Diameter", middle, 200);
+    L::placeRow(*this, "Winder Speed", right, 86);
 
     // Line Speed plus Line Speed Sum.
     const QPointF sum(320, 96);

@@ -7,10 +7,6 @@
 
 namespace {
 
-enum Row {
-    FinalVelDemandRow = 0, FinalIDemandRow = 1, VelFeedback = 2, ZeroSpeedSet = 3, StandstillLogic = 4,
-    AtZeroSet = 5, AtZeroSpeed = 6, AtStandstill = 7, LoopEnable = 8,
-};
 
 const QRectF SelectorFrame(290, 10, 56, 80);
 const QRectF LogicBox(740, 170, 40, 100);
@@ -42,8 +38,8 @@ void FormZeroSpeedLogic::layoutControls()
     constexpr qreal r = DiagramParts::SumRadius;
 
     // The watched demand, as the drive mode chooses, and its magnitude.
-    const auto vel = DiagramParts::row(*this, FinalVelDemandRow, 10, 20, 150);
-    const auto current = DiagramParts::row(*this, FinalIDemandRow, 10, 56, 150);
+    const auto vel = DiagramParts::row(*this, "Final Vel Demand", 10, 20, 150);
+    const auto current = DiagramParts::row(*this, "Final I Demand", 10, 56, 150);
     const P origin(SelectorFrame.center().x(), SelectorFrame.bottom() + 14);
     const DiagramSwitch selector = DiagramParts::leftContacts(SelectorFrame, 2, origin);
     m_switch = d.addSwitch(selector);
@@ -55,31 +51,31 @@ void FormZeroSpeedLogic::layoutControls()
     DiagramParts::wire(d, {selector.pivot(), P(370, selector.pivot().y())});
     DiagramParts::wire(d, {P(406, 50), P(demandSum.x() - r, 50)});
     DiagramParts::sum(d, demandSum, QStringLiteral(" +-"));
-    const auto atZeroSet = DiagramParts::row(*this, AtZeroSet, 490, 40, 130);
+    const auto atZeroSet = DiagramParts::row(*this, "At Zero Set", 490, 40, 130);
     DiagramParts::wire(d, {P(demandSum.x() + r, 50), atZeroSet.left});
 
     // Zero Speed Set against both magnitudes.
-    const auto set = DiagramParts::row(*this, ZeroSpeedSet, 100, 130, 130);
+    const auto set = DiagramParts::row(*this, "Zero Speed Set", 100, 130, 130);
     DiagramParts::wire(d, {set.right, P(demandSum.x(), set.right.y())});
     d.addCircle(P(demandSum.x(), set.right.y()), 2.5, true);
     const P feedbackSum(450, 191);
     DiagramParts::wire(d, {P(demandSum.x(), demandSum.y() + r), P(demandSum.x(), feedbackSum.y() - r)});
-    const auto feedback = DiagramParts::row(*this, VelFeedback, 10, 180, 150);
+    const auto feedback = DiagramParts::row(*this, "Vel Feedback", 10, 180, 150);
     DiagramParts::wire(d, {feedback.right, P(370, feedback.right.y())});
     DiagramParts::wire(d, {P(406, feedbackSum.y()), P(feedbackSum.x() - r, feedbackSum.y())});
     DiagramParts::sum(d, feedbackSum, QStringLiteral("-+ "));
-    const auto atZeroSpeed = DiagramParts::row(*this, AtZeroSpeed, 490, 180, 130);
+    const auto atZeroSpeed = DiagramParts::row(*this, "At Zero Speed", 490, 180, 130);
     DiagramParts::wire(d, {P(feedbackSum.x() + r, feedbackSum.y()), atZeroSpeed.left});
 
     // Standstill: at zero speed with the standstill logic and the ramp.
     d.addBox(LogicBox);
-    const auto standstill = DiagramParts::row(*this, StandstillLogic, 490, 214, 130);
+    const auto standstill = DiagramParts::row(*this, "Standstill Logic", 490, 214, 130);
     DiagramParts::wire(d, {atZeroSpeed.right, P(LogicBox.left(), atZeroSpeed.right.y())});
     DiagramParts::wire(d, {standstill.right, P(LogicBox.left(), standstill.right.y())});
     d.addLabel(QRectF(600, 248, 100, 16), QStringLiteral("Ramp Enable"), Qt::AlignRight | Qt::AlignVCenter);
     DiagramParts::wire(d, {P(704, 256), P(LogicBox.left(), 256)});
-    const auto atStandstill = DiagramParts::row(*this, AtStandstill, 800, 184, 130);
-    const auto enable = DiagramParts::row(*this, LoopEnable, 800, 226, 130);
+    const auto atStandstill = DiagramParts::row(*this, "At Standstill", 800, 184, 130);
+    const auto enable = DiagramParts::row(*this, "Loop Enable", 800, 226, 130);
     DiagramParts::wire(d, {P(LogicBox.right(), atStandstill.left.y()), atStandstill.left});
     DiagramParts::wire(d, {P(LogicBox.right(), enable.left.y()), enable.left});
 

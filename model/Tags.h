@@ -60,6 +60,9 @@ inline constexpr int TagDataLogCount = 467;
 
 inline constexpr int TagFreqInputMode = 468;
 
+// Set while the armature current limit is folded back.
+inline constexpr int TagArmIFoldbackStatus = 252;
+
 // Faults: the present and the latched fault word (bits as the fault log
 // names them), and the drive's history of its last five faults, records of
 // eight tags from FaultLogTagFirst (the most recent first): the fault word,

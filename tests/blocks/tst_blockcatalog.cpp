@@ -14,6 +14,7 @@ class TestBlockCatalog : public QObject
     Q_OBJECT
 
     QHash<int, QString> m_blockOfTag;
+    QHash<int, QString> m_nameOfTag;
 
     // The block a window's tags belong to in the factory table.
     static QString blockOf(const BlockDescription &s, int instance)
@@ -43,36 +44,89 @@ private slots:
             }
             const QStringList f = line.split(QLatin1Char(','));
             m_blockOfTag.insert(f.at(0).toInt(), f.at(2));
+            m_nameOfTag.insert(f.at(0).toInt(), f.at(1));
         }
         QVERIFY(m_blockOfTag.size() > 500);
     }
 
-    // Rows show parameters of their own block, but for the parameters a
-    // window shows from neighbouring blocks (listed here).
-    void rows_belong_to_their_block()
+    // Every row's tag belongs to the window's block, or to the block the row
+    // says it is shown from; and its caption is the factory table's name for
+    // that tag, or the end of it ("Polarity" for "Analog Input 1 Polarity").
+    // A row given the wrong tag (two tags swapped in an entry) fails here.
+    void rows_show_the_tags_their_captions_name()
     {
-        const QSet<QString> shownFromElsewhere = {
-            "FormCurrentLoop 205", "FormCurrentLoop 206", "FormCurrentLoop 212",
-            "FormDiagnostics 411",
-            "FormFaultLog 304", "FormFaultLog 327",
-            "FormFieldCrossover 194",
-            "FormSetpoints 224", "FormSetpoints 243",
-            "FormSetpointSum 225",
-            "FormVelocityLoop 189", "FormVelocityLoop 212",
-            "FormZeroSpeedLogic 101", "FormZeroSpeedLogic 129", "FormZeroSpeedLogic 193",
-        };
+        // Captions the windows spell otherwise than the factory table.
+        QHash<QString, QString> spelled = {{"FormVelocityLoop 194", "AFB"}};
+        for (int k = 1; k <= 20; ++k) {
+            spelled.insert(QStringLiteral("FormInternalLinks %1").arg(364 + 2 * k), QStringLiteral("Source %1").arg(k));
+            spelled.insert(QStringLiteral("FormInternalLinks %1").arg(365 + 2 * k), QStringLiteral("Destination %1").arg(k));
+        }
         QStringList wrong;
         for (const BlockDescription &s : BlockCatalog::all()) {
             for (int n = s.numbered ? s.firstInstance : 0; n <= (s.numbered ? s.lastInstance : 0); ++n) {
                 for (int row = 0; row <= s.lastTaggedRow(); ++row) {
+                    const BlockRowDescription &r = s.rows.at(row);
                     const int tag = s.rowTag(row, n);
                     const QString key = s.formName + QLatin1Char(' ') + QString::number(tag);
-                    if (m_blockOfTag.value(tag) != blockOf(s, n) && !shownFromElsewhere.contains(key))
-                        wrong << key + QStringLiteral(" (") + m_blockOfTag.value(tag) + QLatin1Char(')');
+                    const QString block = r.block.isEmpty() ? blockOf(s, n) : r.block;
+                    if (m_blockOfTag.value(tag) != block)
+                        wrong << key + QStringLiteral(" in block ") + m_blockOfTag.value(tag);
+                    const QString name = m_nameOfTag.value(tag);
+                    const bool named = spelled.contains(key) ? spelled.value(key) == r.caption
+                                                             : name == r.caption || name.endsWith(QLatin1Char(' ') + r.caption);
+                    if (!named)
+                        wrong << key + QStringLiteral(" captioned \"") + r.caption + QStringLiteral("\" is ") + name;
                 }
             }
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    }
+
+    // A window's code reaches its rows by name: every row has one, and no two
+    // rows of a window share it.
+    void every_row_has_a_name_of_its_own()
+    {
+        for (const BlockDescription &s : BlockCatalog::all()) {
+            QSet<QString> names;
+            for (int row = 0; row < s.rows.size(); ++row) {
+                const QString &name = s.rows.at(row).name;
+                QVERIFY2(!name.isEmpty(), qPrintable(s.formName));
+                QVERIFY2(!names.contains(name), qPrintable(s.formName + QLatin1Char(' ') + name));
+                names << name;
+                QCOMPARE(s.rowIndex(name), row);
+            }
+            QCOMPARE(s.rowIndex(u"No Such Row"), -1);
+        }
+        // The order rows stand in is given by name too.
+        const BlockDescription *logic = BlockCatalog::find(QStringLiteral("FormFaultLogic"));
+        QCOMPARE(logic->rows.at(logic->displayOrder().first()).name, QStringLiteral("Field Loss Level"));
+        QCOMPARE(logic->rows.at(logic->displayOrder().last()).name, QStringLiteral("External Fault"));
+    }
+
+    void switch_pictures_follow_the_names_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("ramp bypass") << "FormAccelDecel" << "Image1(0)" << "Ramp Bypass";
+        QTest::newRow("open loop") << "FormCurrentLoop" << "Image1" << "Open Loop Arm Select";
+        QTest::newRow("digital status") << "FormDigitalInputs" << "Image1" << "Status";
+        QTest::newRow("max speeds") << "FormVelocityLoop" << "Image3" << "Ind. Max Speeds";
+    }
+    void switch_pictures_follow_the_names()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, picture);
+        const BlockDescription *s = BlockCatalog::find(form);
+        QVERIFY(s);
+        bool found = false;
+        for (const SwitchPictureDescription &p : s->switchPictures) {
+            if (p.name != picture)
+                continue;
+            found = true;
+            QTEST(s->rows.at(p.row).name, "row");
+        }
+        QVERIFY(found);
     }
 
     void every_block_name_opens_its_window()
