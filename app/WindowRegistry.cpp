@@ -29,6 +29,8 @@
 #include "blocks/FormVelocityLoop.h"
 #include "blocks/FormWinderSpeedCalculator.h"
 #include "blocks/FormZeroSpeedLogic.h"
+#include "checkout/FormVirtualDigitalInput.h"
+#include "checkout/FormVirtualSignalInput.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "tools/FormCommunications.h"
@@ -81,6 +83,9 @@ void registerAll()
                                        },
                                        .helpTopic = FormViewParameters::HelpTopic});
     addIfAbsent("FormWatch", {.create = make<FormWatch>, .helpTopic = FormWatch::HelpTopic});
+    // Virtual inputs: a new window at every click of their menu items.
+    addIfAbsent("FormVirtualSignalInput", {.create = make<FormVirtualSignalInput>, .helpTopic = FormVirtualSignalInput::HelpTopic});
+    addIfAbsent("FormVirtualDigitalInput", {.create = make<FormVirtualDigitalInput>, .helpTopic = FormVirtualDigitalInput::HelpTopic});
 
     // Block windows with a drawing or rules of their own, one line each.
     addIfAbsent("FormDigitalInputs", BlockWindow::entry<FormDigitalInputs>("FormDigitalInputs"));

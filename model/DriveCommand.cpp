@@ -18,6 +18,7 @@ bool isCommandTag(int tag)
     case TagReinitialize:
     case TagFaultReset:
     case TagCommandEntry:
+    case TagScrDiagnostic:
         return true;
     default:
         return false;

@@ -7,8 +7,8 @@ class ClassOrvanta;
 // Commands written as parameters: run, stop and jog (TagRun, TagStop,
 // TagJog), and the ones acting on the drive's memory: make permanent
 // (TagSaveParameters), load permanent (TagLoadParameters), re-initialise or
-// reset (TagReinitialize), fault clear (TagFaultReset) and command entry
-// (TagCommandEntry).
+// reset (TagReinitialize), fault clear (TagFaultReset), command entry
+// (TagCommandEntry) and the SCR selection of the diagnostics (TagScrDiagnostic).
 // None of them is ever part of a whole-set write: a parameter file or an
 // offline session must not start the motor or touch the drive's memory.
 // A command is an event, not a setting: when the model

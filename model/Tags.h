@@ -78,6 +78,15 @@ inline constexpr int FaultLogEntrySize = 8;
 // diagnostics both send it), and the command codes that may follow.
 inline constexpr int CommandEntryUnlock = 7391;
 inline constexpr int CmdClearFaultLog = 101;
+inline constexpr int CmdScrDiagnostics = 188;         // fire the SCRs chosen on TagScrDiagnostic
+inline constexpr int CmdFieldPhasingDiagnostics = 189; // find the field phase, read on TagScrDiagnostic
+// Command entry 0: back to normal operation, from any command.
+inline constexpr int CmdCommandEntryEnd = 0;
+
+// SCR diagnostics: in field phasing it reads the phase found (0 phase C,
+// 1 phase B); in SCR diagnostics it takes the selection code of the SCRs to
+// fire or the field phase to force.
+inline constexpr int TagScrDiagnostic = 496;
 
 inline constexpr int TagTriggerVersion = 491;
 inline constexpr int TagBootVersion = 492;

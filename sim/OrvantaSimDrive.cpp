@@ -60,6 +60,7 @@ quint16 OrvantaSimDrive::tagValue(int tag)
     case TagParameterCount: return quint16(m_parameterCount);
     case TagNotSaved: return m_notSaved ? 1 : 0;
     case TagDataLogControl: return quint16(dataLogState());
+    case TagScrDiagnostic: updateFieldPhasing(); return store()->readRegister(tag);
     default: return store()->readRegister(tag);
     }
 }
@@ -90,6 +91,14 @@ quint8 OrvantaSimDrive::writeRegisters(int start, const QVector<quint16> &values
         for (int i = 0; i < values.size(); ++i)
             if (orvanta->IsType(AttrReadOnly, first + i))
                 return IllegalDataAddress;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (const quint8 code = refusal(first + i, values.at(i))) {
+            // A refused value uses up the unlock like any other.
+            if (first + i == TagCommandEntry && m_commandEntry == CommandEntry::Unlocked)
+                m_commandEntry = CommandEntry::Normal;
+            return code;
+        }
     }
     for (int i = 0; i < values.size(); ++i)
         writeTag(first + i, values.at(i));
@@ -137,12 +146,11 @@ void OrvantaSimDrive::writeTag(int tag, quint16 value)
             store()->writeRegister(TagLatchedFault, 0);
         return;
     case TagCommandEntry:
-        // A command code is taken only straight after the unlock number.
-        if (m_commandEntryUnlocked && value == CmdClearFaultLog) {
-            for (int t = FaultLogTagFirst; t <= FaultLogTagLast; ++t)
-                store()->writeRegister(t, 0);
-        }
-        m_commandEntryUnlocked = value == CommandEntryUnlock;
+        enterCommand(value);
+        store()->writeRegister(tag, value);
+        return;
+    case TagScrDiagnostic:
+        m_scrSelections << value;
         store()->writeRegister(tag, value);
         return;
     case TagDataLogControl:
@@ -162,6 +170,65 @@ void OrvantaSimDrive::writeTag(int tag, quint16 value)
         m_notSaved = true;
         return;
     }
+}
+
+quint8 OrvantaSimDrive::refusal(int tag, quint16 value) const
+{
+    if (tag == TagScrDiagnostic)
+        return m_commandEntry == CommandEntry::ScrDiagnostics ? 0 : IllegalDataValue;
+    if (tag != TagCommandEntry || value == CmdCommandEntryEnd)
+        return 0;
+    switch (m_commandEntry) {
+    case CommandEntry::Normal:
+        return value == CommandEntryUnlock ? 0 : IllegalDataValue;
+    case CommandEntry::Unlocked:
+        return value == CommandEntryUnlock || value == CmdClearFaultLog || value == CmdFieldPhasingDiagnostics
+                   ? 0
+                   : IllegalDataValue;
+    case CommandEntry::FieldPhasing:
+        return value == CmdScrDiagnostics ? 0 : IllegalDataValue;
+    case CommandEntry::ScrDiagnostics:
+        return IllegalDataValue;
+    }
+    return IllegalDataValue;
+}
+
+void OrvantaSimDrive::enterCommand(quint16 value)
+{
+    updateFieldPhasing();
+    switch (value) {
+    case CmdCommandEntryEnd:
+        m_commandEntry = CommandEntry::Normal;
+        return;
+    case CommandEntryUnlock:
+        m_commandEntry = CommandEntry::Unlocked;
+        return;
+    case CmdClearFaultLog:
+        for (int t = FaultLogTagFirst; t <= FaultLogTagLast; ++t)
+            store()->writeRegister(t, 0);
+        m_commandEntry = CommandEntry::Normal;
+        return;
+    case CmdFieldPhasingDiagnostics:
+        m_commandEntry = CommandEntry::FieldPhasing;
+        m_phaseFound = false;
+        m_phasingClock.start();
+        store()->writeRegister(TagScrDiagnostic, PhaseSearching);
+        return;
+    case CmdScrDiagnostics:
+        m_commandEntry = CommandEntry::ScrDiagnostics;
+        return;
+    default:
+        return;
+    }
+}
+
+void OrvantaSimDrive::updateFieldPhasing()
+{
+    if (m_commandEntry != CommandEntry::FieldPhasing || m_phaseFound || m_phasingClock.elapsed() < FieldPhasingMs)
+        return;
+    m_phaseFound = true;
+    const quint16 found = m_fieldPhase == FieldPhase::B ? 1 : m_fieldPhase == FieldPhase::C ? 0 : 2;
+    store()->writeRegister(TagScrDiagnostic, found);
 }
 
 void OrvantaSimDrive::keepValues()

@@ -32,9 +32,17 @@
 //   and the log holds a step response of the source named by
 //   TagDataLogSource1 following a step of the one named by TagDataLogSource2.
 // - TagFaultReset = 1 clears the latched fault word; the tag reads 0.
-// - TagCommandEntry takes the unlock number CommandEntryUnlock and then a
-//   command: CmdClearFaultLog clears the fault history. A command without
-//   the unlock straight before it does nothing.
+// - TagCommandEntry goes through the states of the drive's command entry:
+//   normal -> (CommandEntryUnlock) unlocked -> CmdClearFaultLog clears the
+//   fault history and returns to normal; or unlocked ->
+//   CmdFieldPhasingDiagnostics: field phasing, in which TagScrDiagnostic
+//   reads 255 until, FieldPhasingMs later, it reads the phase found (1 phase
+//   B, 0 phase C, 2 none) -> CmdScrDiagnostics: SCR diagnostics, in which
+//   TagScrDiagnostic takes the selection codes (kept in scrSelections()).
+//   0 returns to normal from every state. Any other value, and a command in
+//   a state that does not lead to it, is refused with exception 3; it uses
+//   up an unlock. Writes of TagScrDiagnostic outside SCR diagnostics are
+//   refused with exception 3 too.
 // - Emulate runs on the device twice a second, so status values move.
 // - A drive built from the factory table alone reports a real model
 //   (TagDriveModel) and the table's firmware versions; a write covering a
@@ -43,6 +51,12 @@ class OrvantaSimDrive : public SimDrive
 {
 public:
     enum class ResetReply { Normal, None, Quiet };
+    enum class CommandEntry { Normal, Unlocked, FieldPhasing, ScrDiagnostics };
+    // The field phase the drive finds in field phasing diagnostics.
+    enum class FieldPhase { B, C, None };
+    static constexpr int FieldPhasingMs = 300;
+    // What TagScrDiagnostic reads while the field phase is being looked for.
+    static constexpr quint16 PhaseSearching = 255;
 
     static constexpr quint16 DefaultDriveModel = 1;   // ZKR020-000
     static constexpr double DataLogSamplesPerSecond = 360.0;
@@ -72,6 +86,10 @@ public:
     void setResetReply(ResetReply reply, int quietMs = 1000) { m_resetReply = reply; m_quietMs = quietMs; }
     // The logger's sampling rate (tests speed it up).
     void setDataLogRate(double samplesPerSecond) { m_logRate = samplesPerSecond; }
+    void setFieldPhase(FieldPhase phase) { m_fieldPhase = phase; }
+    CommandEntry commandEntry() const { return m_commandEntry; }
+    // The selection codes taken in SCR diagnostics, in order.
+    QVector<quint16> scrSelections() const { return m_scrSelections; }
     // Starts or stops the periodic emulation of the device.
     void setEmulating(bool on);
 
@@ -92,6 +110,10 @@ private:
     void init();
     int tagOf(int reg) const { return reg + m_mode; }
     void writeTag(int tag, quint16 value);
+    // 0 when the drive takes the value, else the exception code.
+    quint8 refusal(int tag, quint16 value) const;
+    void enterCommand(quint16 value);
+    void updateFieldPhasing();
     void keepValues();
     void restoreKeptValues();
     void recordStepResponse(int samples);
@@ -101,7 +123,11 @@ private:
     int m_parameterCount = 0;
     std::optional<quint16> m_testWord;
     bool m_notSaved = false;
-    bool m_commandEntryUnlocked = false;
+    CommandEntry m_commandEntry = CommandEntry::Normal;
+    FieldPhase m_fieldPhase = FieldPhase::B;
+    QElapsedTimer m_phasingClock;
+    bool m_phaseFound = false;
+    QVector<quint16> m_scrSelections;
     QVector<quint16> m_kept;
 
     ResetReply m_resetReply = ResetReply::Normal;

@@ -117,9 +117,22 @@ int main(int argc, char **argv)
     const QCommandLineOption dumpOption(QStringLiteral("dump"),
         QStringLiteral("At exit, write memories 1 and 2 of every drive to DIR/driveN-memory1.bin and "
                        "DIR/driveN-memory2.bin (128 KB each)."), QStringLiteral("DIR"));
+    const QCommandLineOption fieldPhaseOption(QStringLiteral("field-phase"),
+        QStringLiteral("The field phase the drives find in field phasing diagnostics: B (tag %1 reads 1), "
+                       "C (reads 0) or N for none found (reads 2); default B. The command entry (tag %2) "
+                       "takes the unlock number %3, then 101 (clear the fault history), or 189 (field "
+                       "phasing: tag %1 reads 255, then the phase %4 ms later) followed by 188 (SCR "
+                       "diagnostics: tag %1 takes the SCR selection codes); 0 ends from any state. Other "
+                       "values, commands out of this order and writes of tag %1 outside SCR diagnostics "
+                       "get exception 3.")
+            .arg(TagScrDiagnostic)
+            .arg(TagCommandEntry)
+            .arg(CommandEntryUnlock)
+            .arg(OrvantaSimDrive::FieldPhasingMs),
+        QStringLiteral("B|C|N"));
     parser.addOptions({portOption, addressOption, settingsOption, presetsOption, noPaceOption, logOption, logTimesOption,
                        faultOption, modeOption, countOption, testWordOption, resetReplyOption, programmingOption, stuckOption,
-                       dumpOption});
+                       dumpOption, fieldPhaseOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         err() << "orvanta-sim: unexpected argument " << parser.positionalArguments().first() << Qt::endl;
@@ -192,6 +205,18 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    OrvantaSimDrive::FieldPhase fieldPhase = OrvantaSimDrive::FieldPhase::B;
+    if (parser.isSet(fieldPhaseOption)) {
+        const QString phase = parser.value(fieldPhaseOption).toUpper();
+        if (phase == QLatin1String("C"))
+            fieldPhase = OrvantaSimDrive::FieldPhase::C;
+        else if (phase == QLatin1String("N"))
+            fieldPhase = OrvantaSimDrive::FieldPhase::None;
+        else if (phase != QLatin1String("B")) {
+            err() << "orvanta-sim: --field-phase takes B, C or N" << Qt::endl;
+            return 2;
+        }
+    }
     struct Stuck {
         int selector;
         qint32 address;
@@ -222,6 +247,7 @@ int main(int argc, char **argv)
         if (parser.isSet(testWordOption))
             drive->setTestWord(quint16(testWord));
         drive->setResetReply(resetReply, quietMs);
+        drive->setFieldPhase(fieldPhase);
         drive->setEmulating(true);
         drive->setProgramming(parser.isSet(programmingOption));
         for (const Stuck &byte : stuck)

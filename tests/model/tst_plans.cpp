@@ -40,11 +40,12 @@ Plan writePlan(const ClassOrvanta &d)
 
 // The tags a whole-set write must carry, worked out independently of the
 // device: below the drive's count, not read only, not the clock (256-262),
-// not 434-437 and not a command (run, stop, jog and the drive's memory commands).
+// not 434-437 and not a command (run, stop, jog, the drive's memory commands
+// and the SCR selection of the diagnostics).
 QVector<int> expectedWriteTags(const ClassOrvanta &d)
 {
     static const QVector<int> commands = {TagRun, TagStop, TagJog, TagSaveParameters, TagLoadParameters,
-                                          TagReinitialize, TagFaultReset, TagCommandEntry};
+                                          TagReinitialize, TagFaultReset, TagCommandEntry, TagScrDiagnostic};
     QVector<int> tags;
     for (int t = 0; t < d.ParamCountHardware(); ++t) {
         if (d.IsType(AttrReadOnly, t) || (t >= 256 && t <= 262) || (t >= 434 && t <= 437) || commands.contains(t))
@@ -105,7 +106,7 @@ private slots:
         QTest::newRow("300") << 300 << Plan{{0, 123}, {123, 116}, {242, 14}, {263, 37}};
         QTest::newRow("500") << 500
                              << Plan{{0, 123}, {123, 116}, {242, 14}, {263, 123}, {386, 20},
-                                     {409, 11}, {422, 12}, {438, 62}};
+                                     {409, 11}, {422, 12}, {438, 58}, {497, 3}};
     }
 
     void writeList()
@@ -154,7 +155,7 @@ private slots:
                 covered << t;
         }
         QCOMPARE(covered, expectedWriteTags(d));
-        for (int t : {239, 240, 241, 256, 262, 406, 407, 408, 420, 421, 434, 437})
+        for (int t : {239, 240, 241, 256, 262, 406, 407, 408, 420, 421, 434, 437, 496})
             QVERIFY(!covered.contains(t));
     }
 
@@ -238,7 +239,7 @@ private slots:
                 unchanged << t;
         QVector<int> expected = {5, 256, 257, 258, 259, 260, 261, 262, 434, 435, 436, 499};
         if (state == WritePending)   // marking all pending must not send the commands
-            expected = {5, 239, 240, 241, 256, 257, 258, 259, 260, 261, 262, 406, 407, 408, 420, 421, 434, 435, 436, 499};
+            expected = {5, 239, 240, 241, 256, 257, 258, 259, 260, 261, 262, 406, 407, 408, 420, 421, 434, 435, 436, 496, 499};
         QCOMPARE(unchanged, expected);
         QCOMPARE(d.ParamWriteFlag(437), state);
         QCOMPARE(d.WriteFlag(), state == WritePending);

@@ -1,5 +1,6 @@
 // The simulated drive's firmware behaviour on its command and status tags.
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,6 +53,10 @@ private slots:
     void dataLogger();
     void faultCommands_data();
     void faultCommands();
+    void commandEntry_data();
+    void commandEntry();
+    void fieldPhase_data();
+    void fieldPhase();
 };
 
 void TestOrvantaSimDrive::initTestCase()
@@ -225,22 +230,25 @@ void TestOrvantaSimDrive::dataLogger()
 // latched fault word and of the fault history.
 void TestOrvantaSimDrive::faultCommands_data()
 {
-    using Writes = QList<QPair<int, int>>;
+    // Each write: tag, value, and the exception the drive answers (0 none).
+    using Writes = QList<QList<int>>;
     QTest::addColumn<Writes>("writes");
     QTest::addColumn<bool>("latchedCleared");
     QTest::addColumn<bool>("historyCleared");
-    QTest::newRow("fault reset") << Writes{{420, 1}} << true << false;
-    QTest::newRow("fault reset 0") << Writes{{420, 0}} << false << false;
-    QTest::newRow("unlock, clear log") << Writes{{421, CommandEntryUnlock}, {421, 101}} << false << true;
-    QTest::newRow("clear log alone") << Writes{{421, 101}} << false << false;
-    QTest::newRow("another number first") << Writes{{421, CommandEntryUnlock + 1}, {421, 101}} << false << false;
-    QTest::newRow("unlock used up") << Writes{{421, CommandEntryUnlock}, {421, 5}, {421, 101}} << false << false;
-    QTest::newRow("unlock after a command") << Writes{{421, 101}, {421, CommandEntryUnlock}, {421, 101}} << false << true;
+    const int u = CommandEntryUnlock;
+    QTest::newRow("fault reset") << Writes{{420, 1, 0}} << true << false;
+    QTest::newRow("fault reset 0") << Writes{{420, 0, 0}} << false << false;
+    QTest::newRow("unlock, clear log") << Writes{{421, u, 0}, {421, 101, 0}} << false << true;
+    QTest::newRow("clear log alone") << Writes{{421, 101, 3}} << false << false;
+    QTest::newRow("another number first") << Writes{{421, u + 1, 3}, {421, 101, 3}} << false << false;
+    QTest::newRow("unlock used up") << Writes{{421, u, 0}, {421, 5, 3}, {421, 101, 3}} << false << false;
+    QTest::newRow("unlock after a command") << Writes{{421, 101, 3}, {421, u, 0}, {421, 101, 0}} << false << true;
+    QTest::newRow("clear log twice") << Writes{{421, u, 0}, {421, 101, 0}, {421, 101, 3}} << false << true;
 }
 
 void TestOrvantaSimDrive::faultCommands()
 {
-    using Writes = QList<QPair<int, int>>;
+    using Writes = QList<QList<int>>;
     QFETCH(Writes, writes);
     QFETCH(bool, latchedCleared);
     QFETCH(bool, historyCleared);
@@ -259,13 +267,85 @@ void TestOrvantaSimDrive::faultCommands()
     QVERIFY(saved.SaveSettingsToFile(file));
     OrvantaSimDrive drive(1, TestSupport::presetsPath(), file);
     QCOMPARE(readOne(drive, FaultLogTagFirst + 1), quint16(14));
-    for (const auto &w : writes)
-        writeOne(drive, w.first, quint16(w.second));
+    for (const QList<int> &w : writes)
+        QCOMPARE(int(drive.writeRegisters(w.at(0), {quint16(w.at(1))})), w.at(2));
     QCOMPARE(readOne(drive, TagLatchedFault), quint16(latchedCleared ? 0 : 0x11));
     QCOMPARE(readOne(drive, TagFaultReset), quint16(0));
     QVector<quint16> after;
     QCOMPARE(drive.readRegisters(FaultLogTagFirst, int(history.size()), &after), quint8(0));
     QCOMPARE(after, historyCleared ? QVector<quint16>(history.size(), 0) : history);
+}
+
+// The command entry's states on the way to SCR diagnostics and back: which
+// writes of the command entry and of the SCR selection the drive takes
+// (exception 3 for the others), and the state it ends in.
+void TestOrvantaSimDrive::commandEntry_data()
+{
+    using Writes = QList<QList<int>>;
+    using State = OrvantaSimDrive::CommandEntry;
+    QTest::addColumn<Writes>("writes");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QVector<quint16>>("selections");
+    const int u = CommandEntryUnlock;
+    const int e = TagCommandEntry;
+    const int s = TagScrDiagnostic;
+    QTest::newRow("to SCR diagnostics") << Writes{{e, u, 0}, {e, 189, 0}, {e, 188, 0}, {s, 196, 0}, {s, 32, 0}}
+                                        << State::ScrDiagnostics << QVector<quint16>{196, 32};
+    QTest::newRow("and back") << Writes{{e, u, 0}, {e, 189, 0}, {e, 188, 0}, {e, 0, 0}, {s, 196, 3}} << State::Normal
+                              << QVector<quint16>{};
+    QTest::newRow("0 in every state") << Writes{{e, 0, 0}, {e, u, 0}, {e, 0, 0}, {e, u, 0}, {e, 189, 0}, {e, 0, 0}}
+                                      << State::Normal << QVector<quint16>{};
+    QTest::newRow("189 without the unlock") << Writes{{e, 189, 3}} << State::Normal << QVector<quint16>{};
+    QTest::newRow("188 straight after the unlock") << Writes{{e, u, 0}, {e, 188, 3}, {e, 189, 3}} << State::Normal
+                                                   << QVector<quint16>{};
+    QTest::newRow("unlock in field phasing") << Writes{{e, u, 0}, {e, 189, 0}, {e, u, 3}} << State::FieldPhasing
+                                             << QVector<quint16>{};
+    QTest::newRow("selection outside SCR diagnostics") << Writes{{s, 196, 3}, {e, u, 0}, {e, 189, 0}, {s, 196, 3}}
+                                                       << State::FieldPhasing << QVector<quint16>{};
+    QTest::newRow("a command in SCR diagnostics") << Writes{{e, u, 0}, {e, 189, 0}, {e, 188, 0}, {e, 101, 3}}
+                                                  << State::ScrDiagnostics << QVector<quint16>{};
+}
+
+void TestOrvantaSimDrive::commandEntry()
+{
+    using Writes = QList<QList<int>>;
+    QFETCH(Writes, writes);
+    QFETCH(OrvantaSimDrive::CommandEntry, state);
+    QFETCH(QVector<quint16>, selections);
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    for (const QList<int> &w : writes)
+        QCOMPARE(int(drive.writeRegisters(w.at(0), {quint16(w.at(1))})), w.at(2));
+    QCOMPARE(drive.commandEntry(), state);
+    QCOMPARE(drive.scrSelections(), selections);
+}
+
+// Field phasing: the SCR register reads "searching" until the phase is
+// found, then the phase, which it keeps in SCR diagnostics.
+void TestOrvantaSimDrive::fieldPhase_data()
+{
+    QTest::addColumn<OrvantaSimDrive::FieldPhase>("phase");
+    QTest::addColumn<int>("reading");
+    QTest::newRow("B") << OrvantaSimDrive::FieldPhase::B << 1;
+    QTest::newRow("C") << OrvantaSimDrive::FieldPhase::C << 0;
+    QTest::newRow("none") << OrvantaSimDrive::FieldPhase::None << 2;
+}
+
+void TestOrvantaSimDrive::fieldPhase()
+{
+    QFETCH(OrvantaSimDrive::FieldPhase, phase);
+    QFETCH(int, reading);
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    drive.setFieldPhase(phase);
+    writeOne(drive, TagCommandEntry, CommandEntryUnlock);
+    QElapsedTimer clock;
+    clock.start();
+    writeOne(drive, TagCommandEntry, CmdFieldPhasingDiagnostics);
+    QCOMPARE(int(readOne(drive, TagScrDiagnostic)), int(OrvantaSimDrive::PhaseSearching));
+    QTRY_COMPARE(int(readOne(drive, TagScrDiagnostic)), reading);
+    QVERIFY(clock.elapsed() >= OrvantaSimDrive::FieldPhasingMs);
+    writeOne(drive, TagCommandEntry, CmdScrDiagnostics);
+    QCOMPARE(int(readOne(drive, TagScrDiagnostic)), reading);
+    QCOMPARE(int(readOne(drive, TagCommandEntry)), CmdScrDiagnostics);
 }
 
 QTEST_GUILESS_MAIN(TestOrvantaSimDrive)
