@@ -50,13 +50,16 @@ FormVirtualDigitalInput::FormVirtualDigitalInput(WindowHost &host, QWidget *pare
     grid->addWidget(CommandHelp, 1, 2);
     setFixedHeight(grid->sizeHint().height());
     setMinimumWidth(2 * buttonWidth + 40);
-    resize(250, height());
+    resize(InitialWidth, height());
 
     connect(CommandDigitalInput, &QPushButton::clicked, this, &FormVirtualDigitalInput::CommandDigitalInput_Click);
     connect(CommandConfigure, &QPushButton::clicked, this, &FormVirtualDigitalInput::CommandConfigure_Click);
     const auto help = [this] { m_host.showHelp(this, QString::fromLatin1(HelpTopic)); };
     connect(CommandHelp, &QPushButton::clicked, this, help);
     InstallHelpKey(this, help);
+
+    // Focus given to the window goes to its first control.
+    setFocusProxy(CommandDigitalInput);
 
     m_deviceCheck.setInterval(DeviceCheckMs);
     connect(&m_deviceCheck, &QTimer::timeout, this, [this] { device(); });
@@ -134,7 +137,14 @@ void FormVirtualDigitalInput::mouseReleaseEvent(QMouseEvent *event)
 
 void FormVirtualDigitalInput::showEvent(QShowEvent *event)
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+    // In the workspace: the frame follows the fixed height, and a window
+    // that cannot grow taller has no maximise button.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && !m_framed) {
+        m_framed = true;
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        sub->resize(InitialWidth + sub->width() - width(), sub->minimumSizeHint().height());
         sub->setMaximumHeight(sub->minimumSizeHint().height());
+    }
     QWidget::showEvent(event);
 }

@@ -22,6 +22,9 @@ class FormVirtualDigitalInput : public QWidget, public VirtualInput
 public:
     static constexpr const char *HelpTopic = "Virtual Digital Input.htm";
 
+    // Wide enough for a caption naming the destination and its value.
+    static constexpr int InitialWidth = 330;
+
     explicit FormVirtualDigitalInput(WindowHost &host, QWidget *parent = nullptr);
 
     qint16 DestinationTag = 0;
@@ -54,4 +57,5 @@ private:
     qint32 m_values[2] = {0, 0};
     int m_state = 0;
     QTimer m_deviceCheck;
+    bool m_framed = false;
 };

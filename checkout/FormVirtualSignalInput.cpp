@@ -53,13 +53,16 @@ FormVirtualSignalInput::FormVirtualSignalInput(WindowHost &host, QWidget *parent
     // Wider or narrower, never taller.
     setFixedHeight(layout->sizeHint().height());
     setMinimumWidth(2 * buttonWidth + 40);
-    resize(250, height());
+    resize(InitialWidth, height());
 
     connect(HScrollSignal, &SignalScrollBar::signalChanged, this, &FormVirtualSignalInput::HScrollSignal_Change);
     connect(CommandConfigure, &QPushButton::clicked, this, &FormVirtualSignalInput::CommandConfigure_Click);
     const auto help = [this] { m_host.showHelp(this, QString::fromLatin1(HelpTopic)); };
     connect(CommandHelp, &QPushButton::clicked, this, help);
     InstallHelpKey(this, help);
+
+    // Focus given to the window goes to its first control.
+    setFocusProxy(HScrollSignal);
 
     m_deviceCheck.setInterval(DeviceCheckMs);
     connect(&m_deviceCheck, &QTimer::timeout, this, [this] { device(); });
@@ -128,8 +131,14 @@ void FormVirtualSignalInput::mouseReleaseEvent(QMouseEvent *event)
 
 void FormVirtualSignalInput::showEvent(QShowEvent *event)
 {
-    // In the workspace: the frame follows the fixed height.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+    // In the workspace: the frame follows the fixed height, and a window
+    // that cannot grow taller has no maximise button.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && !m_framed) {
+        m_framed = true;
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        sub->resize(InitialWidth + sub->width() - width(), sub->minimumSizeHint().height());
         sub->setMaximumHeight(sub->minimumSizeHint().height());
+    }
     QWidget::showEvent(event);
 }

@@ -26,6 +26,9 @@ public:
     static constexpr qint32 DesignMax = 10000;
     static constexpr int DesignLargeChange = 500;
 
+    // Wide enough for a caption naming the destination and its value.
+    static constexpr int InitialWidth = 330;
+
     explicit FormVirtualSignalInput(WindowHost &host, QWidget *parent = nullptr);
 
     qint16 DestinationTag = 0;
@@ -55,4 +58,5 @@ private:
     WindowHost &m_host;
     QString m_deviceKey;
     QTimer m_deviceCheck;
+    bool m_framed = false;
 };

@@ -4,8 +4,9 @@
 # parameter file, opens each window of the block catalog through the Blocks
 # menu (every instance of a numbered window) and saves one PNG per window,
 # named after its form and instance (FormDigitalInputs-3.png); then, started
-# again, the fault log in checkout mode (FormFaultLog-checkout.png) and, with
-# the debug switch, the graphical block diagram.
+# again, the fault log in checkout mode (FormFaultLog-checkout.png), with
+# the debug switch the graphical block diagram, and the virtual inputs with
+# their configure dialog.
 #   scripts/screenshots.sh [OUTDIR [FORM...]]   (default build/screenshots, every form)
 set -euo pipefail
 
@@ -135,6 +136,26 @@ if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormGraphicalBlock "* ]]; 
   xdotool key --delay 60 alt+b Right Right Right Right Down Down Return
   sleep 1.2
   import -window root "$out/FormGraphicalBlock.png"
+fi
+
+# The virtual inputs (Tools > Virtual Inputs, reached from Blocks as Alt+T is
+# shared with Tutorants), one of each, and the configure
+# dialog of the digital one (Tab from its toggle to "Configure...").
+if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormVirtualSignalInput "* ]]; then
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  start_program
+  xdotool key --delay 100 alt+b Right v s
+  sleep 1
+  import -window root "$out/FormVirtualSignalInput-1.png"
+  xdotool key --delay 100 alt+b Right v d
+  sleep 1
+  import -window root "$out/FormVirtualDigitalInput-1.png"
+  xdotool key --delay 100 Tab space
+  sleep 1
+  import -window root "$out/FormVirtualInputConfigure.png"
+  xdotool key Escape
+  sleep 0.3
 fi
 
 echo "screenshots in $out"

@@ -570,7 +570,8 @@ void TestOnlineEngine::pendingWritesInOrder()
 void TestOnlineEngine::wholeSetWrite_data()
 {
     // The factory table's write plan as the drive receives it: the header of
-    // the first request, then each request's first register and count. In
+    // the first request, then each request's first register and count (the
+    // SCR selection, tag 496, is a command and never among them). In
     // mode 1 register r holds tag r + 1, and tag 0 has no register.
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("firstHeader");
@@ -579,12 +580,12 @@ void TestOnlineEngine::wholeSetWrite_data()
         {0, 37}, {38, 63}, {104, 2}, {107, 4}, {115, 7}, {123, 6}, {130, 2}, {177, 5}, {183, 5}, {190, 2},
         {197, 1}, {199, 1}, {201, 4}, {206, 4}, {213, 12}, {226, 5}, {232, 6}, {245, 7}, {253, 2}, {305, 10},
         {316, 8}, {325, 3}, {329, 4}, {339, 13}, {353, 8}, {365, 41}, {410, 4}, {423, 3}, {429, 2}, {432, 1},
-        {441, 9}, {456, 2}, {462, 1}, {464, 5}, {472, 12}, {485, 6}, {493, 8}};
+        {441, 9}, {456, 2}, {462, 1}, {464, 5}, {472, 12}, {485, 6}, {493, 3}, {497, 4}};
     const QList<QPair<int, int>> mode1 = {
         {0, 36}, {37, 63}, {103, 2}, {106, 4}, {114, 7}, {122, 6}, {129, 2}, {176, 5}, {182, 5}, {189, 2},
         {196, 1}, {198, 1}, {200, 4}, {205, 4}, {212, 12}, {225, 5}, {231, 6}, {244, 7}, {252, 2}, {304, 10},
         {315, 8}, {324, 3}, {328, 4}, {338, 13}, {352, 8}, {364, 41}, {409, 4}, {422, 3}, {428, 2}, {431, 1},
-        {440, 9}, {455, 2}, {461, 1}, {463, 5}, {471, 12}, {484, 6}, {492, 8}};
+        {440, 9}, {455, 2}, {461, 1}, {463, 5}, {471, 12}, {484, 6}, {492, 3}, {496, 4}};
     QTest::newRow("mode 0") << 0 << QByteArray::fromHex("06 10 0000 0025 4a") << mode0;
     QTest::newRow("mode 1") << 1 << QByteArray::fromHex("06 10 0000 0024 48") << mode1;
 }
