@@ -8,6 +8,7 @@
 #include "model/Tags.h"
 #include "platform/AppError.h"
 #include "platform/ProgramTitle.h"
+#include "platform/gui/DialogFrame.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -24,7 +25,7 @@
 #include <QVBoxLayout>
 
 FormAbout::FormAbout(QWidget *parent, bool online, std::function<void()> enterCheckoutMode)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent),
       m_enterCheckoutMode(std::move(enterCheckoutMode))
 {
     setObjectName(QStringLiteral("FormAbout"));
@@ -74,7 +75,7 @@ FormAbout::FormAbout(QWidget *parent, bool online, std::function<void()> enterCh
     layout->addLayout(top);
     layout->addWidget(separator);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    DialogFrame::apply(this, DialogFrame::WithCloseBox);
 
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSysInfo, &QPushButton::clicked, this, &FormAbout::StartSysInfo);

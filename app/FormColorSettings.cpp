@@ -2,6 +2,7 @@
 
 #include "ui/ClassMyHtmlHelp.h"
 #include "model/Global.h"
+#include "platform/gui/DialogFrame.h"
 
 #include <QColor>
 #include <QColorDialog>
@@ -45,7 +46,7 @@ void FormColorSettings::setColorChooser(ColorChooser c)
 }
 
 FormColorSettings::FormColorSettings(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormColorSettings"));
     setWindowTitle(QStringLiteral("Color Settings"));
@@ -100,7 +101,7 @@ FormColorSettings::FormColorSettings(QWidget *parent)
     layout->addLayout(rows);
     layout->addSpacing(12);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    DialogFrame::apply(this, DialogFrame::WithCloseBox);
 
     CommandApply->setEnabled(false);
 

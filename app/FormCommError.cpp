@@ -1,7 +1,9 @@
 #include "app/FormCommError.h"
 
 #include "ui/ClassMyHtmlHelp.h"
+#include "platform/gui/DialogFrame.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -9,7 +11,7 @@
 #include <QVBoxLayout>
 
 FormCommError::FormCommError(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormCommError"));
     setWindowTitle(QStringLiteral("Communications Error"));
@@ -35,8 +37,9 @@ FormCommError::FormCommError(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Text1);
     layout->addLayout(buttons);
-    // A fixed frame: the window cannot be resized.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // A fixed frame without close box: Close ends the window (and so does
+    // a close request, where the window manager draws a close box all the same).
+    DialogFrame::apply(this, DialogFrame::WithoutCloseBox);
 
     connect(CommandClose, &QPushButton::clicked, this, &FormCommError::CommandClose_Click);
     connect(CommandHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, QLatin1String(HelpTopic)); });
@@ -69,6 +72,15 @@ void FormCommError::CommandClose_Click()
     emit closed();
     m_closing = true;
     close();
+}
+
+void FormCommError::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        emit closed();
+        m_closing = true;
+    }
+    QDialog::closeEvent(event);
 }
 
 void FormCommError::reject()

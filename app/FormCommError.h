@@ -8,7 +8,8 @@ class QPushButton;
 // "Communications Error": tells the user about a failed exchange with a
 // drive. Shown modeless by the main window, which keeps the one-at-a-time
 // flag (DisplayingCommError) and clears it on closed(). Close deletes the
-// window. No close box.
+// window. No close box; where the window manager draws one all the same,
+// closing acts as Close.
 class FormCommError : public QDialog
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ signals:
 
 public slots:
     void reject() override;   // Esc does nothing
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void CommandClose_Click();

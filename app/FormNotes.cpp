@@ -2,6 +2,7 @@
 
 #include "ui/ClassMyHtmlHelp.h"
 #include "model/Devices.h"
+#include "platform/gui/DialogFrame.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -11,7 +12,7 @@
 #include <QVBoxLayout>
 
 FormNotes::FormNotes(QWidget *parent, ClassOrvanta *device)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent),
       m_device(device ? device : CurrentOrva())
 {
     setObjectName(QStringLiteral("FormNotes"));
@@ -35,6 +36,7 @@ FormNotes::FormNotes(QWidget *parent, ClassOrvanta *device)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(Text1, 1);
     layout->addLayout(buttons);
+    DialogFrame::apply(this, DialogFrame::WithCloseBox);
 
     // Filling the box is not an edit: the box is disabled meanwhile.
     NotesChanged = false;

@@ -2,8 +2,10 @@
 
 #include "comms/Log.h"
 #include "platform/ProgramTitle.h"
+#include "platform/gui/DialogFrame.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QToolBar>
@@ -11,7 +13,7 @@
 #include <QVBoxLayout>
 
 FormReadWritePrompt::FormReadWritePrompt(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormReadWritePrompt"));
     setWindowTitle(ProgramTitle);
@@ -43,7 +45,9 @@ FormReadWritePrompt::FormReadWritePrompt(QWidget *parent)
         read->setFocus();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Toolbar1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // No close box; where the window manager draws one all the same,
+    // closing answers Cancel (closeEvent).
+    DialogFrame::apply(this, DialogFrame::WithoutCloseBox);
 
     AppLog().Output(QStringLiteral("FormReadWritePromptLoaded"), 9);
 }
@@ -62,6 +66,13 @@ void FormReadWritePrompt::Toolbar1_ButtonClick(const QString &key)
 
 void FormReadWritePrompt::reject()
 {
+}
+
+void FormReadWritePrompt::closeEvent(QCloseEvent *event)
+{
+    if (isVisible())
+        Toolbar1_ButtonClick(QStringLiteral("Cancel"));
+    event->accept();
 }
 
 void FormReadWritePrompt::keyPressEvent(QKeyEvent *event)

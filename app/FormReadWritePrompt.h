@@ -8,7 +8,8 @@ class QToolBar;
 // online: read the drive's parameters, write ours to it, or cancel. Its
 // caption is the program title; its three big buttons are its only content.
 // A click sets OptionSelected and hides the dialog (ending exec()); the caller
-// reads OptionSelected and deletes it. No close box; Esc does nothing.
+// reads OptionSelected and deletes it. No close box; Esc does nothing. Where
+// the window manager draws a close box all the same, closing answers Cancel.
 // Read has the focus: Return answers Read, Tab moves to the other buttons.
 class FormReadWritePrompt : public QDialog
 {
@@ -29,4 +30,5 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 };

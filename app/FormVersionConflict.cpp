@@ -1,6 +1,7 @@
 #include "app/FormVersionConflict.h"
 
 #include "app/MakerInfo.h"
+#include "platform/gui/DialogFrame.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -9,7 +10,7 @@
 #include <QVBoxLayout>
 
 FormVersionConflict::FormVersionConflict(int paramCountSoftware, bool inhibit, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_inhibit(inhibit)
+    : QDialog(parent), m_inhibit(inhibit)
 {
     setObjectName(QStringLiteral("FormVersionConflict"));
     setWindowTitle(QStringLiteral("Update Version Notice"));
@@ -29,7 +30,7 @@ FormVersionConflict::FormVersionConflict(int paramCountSoftware, bool inhibit, Q
     layout->addWidget(Label1);
     layout->addWidget(chkDontDisplayAgain);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    DialogFrame::apply(this, DialogFrame::WithCloseBox);
 
     connect(chkDontDisplayAgain, &QCheckBox::clicked, this, [this](bool checked) {
         m_inhibit = checked;

@@ -8,6 +8,7 @@
 #include "platform/AppError.h"
 #include "platform/ProgramTitle.h"
 #include "platform/serial/CommPort.h"
+#include "platform/gui/DialogFrame.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -51,8 +52,7 @@ int boxNumber(const QLineEdit *box)
 } // namespace
 
 FormFindNetworkDevices::FormFindNetworkDevices(const QString &commPort, const QString &settings, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setObjectName(QStringLiteral("FormFindNetworkDevices"));
@@ -134,7 +134,7 @@ FormFindNetworkDevices::FormFindNetworkDevices(const QString &commPort, const QS
     layout->addWidget(resultsLabel);
     layout->addWidget(TextResults);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    DialogFrame::apply(this, DialogFrame::WithCloseBox);
 
     QWidget *chain[] = {OptionRange[0], OptionRange[1], TextRange[0], TextRange[1], CommandStart,
                         CommandStop, CommandClose, CommandHelp, TextResults};

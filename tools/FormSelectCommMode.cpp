@@ -3,6 +3,7 @@
 #include "ui/ClassMyHtmlHelp.h"
 #include "model/Devices.h"
 #include "tools/DriveModelList.h"
+#include "platform/gui/DialogFrame.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@
 #include <QVBoxLayout>
 
 FormSelectCommMode::FormSelectCommMode(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormSelectCommMode"));
     setWindowTitle(QStringLiteral("Select Comm Mode"));
@@ -46,6 +47,8 @@ FormSelectCommMode::FormSelectCommMode(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(options, 1);
     layout->addLayout(buttons);
+    // Only OK ends the question: no close box (Esc and a close request do nothing).
+    DialogFrame::apply(this, DialogFrame::WithoutCloseBox);
 
     ClassOrvanta *device = CurrentOrva();
     DriveModelList::fill(ComboModels, device ? device->ParamValue(TagDriveModel) : 0);

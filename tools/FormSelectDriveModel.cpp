@@ -3,6 +3,7 @@
 #include "ui/ClassMyHtmlHelp.h"
 #include "model/Devices.h"
 #include "tools/DriveModelList.h"
+#include "platform/gui/DialogFrame.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -38,6 +39,8 @@ FormSelectDriveModel::FormSelectDriveModel(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(ComboModels, 1, Qt::AlignTop);
     layout->addLayout(buttons);
+    // The close box leaves as Cancel does.
+    DialogFrame::apply(this, DialogFrame::WithCloseBox);
 
     ClassOrvanta *device = CurrentOrva();
     DriveModelList::fill(ComboModels, device ? device->ParamValue(TagDriveModel) : 0);

@@ -10,6 +10,7 @@
 #include "platform/MessageService.h"
 #include "platform/ProgramTitle.h"
 #include "tools/FormWatch.h"
+#include "platform/gui/DialogFrame.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -26,7 +27,6 @@ FormWatchAdd::FormWatchAdd(WindowHost &host, QWidget *parent)
 {
     setObjectName(QStringLiteral("FormWatchAdd"));
     setWindowTitle(QStringLiteral("Add to Watch Window"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     TextTag = new QLineEdit(this);
     TextTag->setObjectName(QStringLiteral("TextTag"));
@@ -64,7 +64,7 @@ FormWatchAdd::FormWatchAdd(WindowHost &host, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    DialogFrame::apply(this, DialogFrame::WithCloseBox);
 
     connect(TextTag, &QLineEdit::textChanged, this, &FormWatchAdd::TextTag_Change);
     connect(CommandAdd, &QPushButton::clicked, this, &FormWatchAdd::CommandAdd_Click);

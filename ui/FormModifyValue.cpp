@@ -7,6 +7,7 @@
 #include "model/ParamLinks.h"
 #include "platform/MessageService.h"
 #include "platform/ProgramTitle.h"
+#include "platform/gui/DialogFrame.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -29,7 +30,6 @@ FormModifyValue::FormModifyValue(QWidget *owner)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormModifyValue"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     ComboParameterSelect = new QComboBox(this);
     ComboParameterSelect->setObjectName(QStringLiteral("ComboParameterSelect"));
@@ -201,7 +201,8 @@ void FormModifyValue::SetupForm(qint32 CurrentValue)
         break;
     }
     }
-    QWidget::layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Sized to the layout just built; the close box leaves as Cancel does.
+    DialogFrame::apply(this, DialogFrame::WithCloseBox);
 }
 
 void FormModifyValue::focusEntry()

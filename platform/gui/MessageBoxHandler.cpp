@@ -1,13 +1,37 @@
 #include "platform/gui/MessageBoxHandler.h"
 
 #include "platform/MessageService.h"
+#include "platform/gui/DialogFrame.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
 namespace MessageBoxHandler {
+
+namespace {
+
+// A question that has neither Cancel nor OK (Yes/No, Abort/Retry/Ignore)
+// is answered by its buttons only: Esc and a close request do nothing.
+class ButtonsOnly : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+    }
+};
+
+} // namespace
 
 int exec(QWidget *owner, const QString &text, int style, const QString &title)
 {
@@ -52,14 +76,23 @@ int exec(QWidget *owner, const QString &text, int style, const QString &title)
     }
     const int defaultId = MessageService::defaultButton(style);
     QHash<QAbstractButton *, int> ids;
+    bool closes = false;
     for (const Choice &c : choices) {
         QPushButton *b = box.addButton(QString::fromLatin1(c.caption), c.role);
         ids.insert(b, c.id);
         if (c.id == defaultId)
             box.setDefaultButton(b);
-        if (c.id == MessageService::IdCancel || choices.size() == 1)
+        if (c.id == MessageService::IdCancel || choices.size() == 1) {
             box.setEscapeButton(b);
+            closes = true;
+        }
     }
+    // QMessageBox fixes its own size to its text.
+    DialogFrame::apply(&box, closes ? DialogFrame::WithCloseBox : DialogFrame::WithoutCloseBox,
+                       DialogFrame::OwnFixedSize);
+    ButtonsOnly buttonsOnly;
+    if (!closes)
+        box.installEventFilter(&buttonsOnly);
     box.exec();
     return ids.value(box.clickedButton(), choices.size() == 1 ? MessageService::IdOk : MessageService::IdCancel);
 }
