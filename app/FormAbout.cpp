@@ -7,8 +7,8 @@
 #include "model/Global.h"
 #include "model/Tags.h"
 #include "platform/AppError.h"
-#include "platform/ProgramTitle.h"
 #include "platform/gui/DialogFrame.h"
+#include "platform/ProgramTitle.h"
 
 #include <QApplication>
 #include <QDesktopServices>

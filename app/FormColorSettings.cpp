@@ -1,8 +1,8 @@
 #include "app/FormColorSettings.h"
 
-#include "ui/ClassMyHtmlHelp.h"
 #include "model/Global.h"
 #include "platform/gui/DialogFrame.h"
+#include "ui/ClassMyHtmlHelp.h"
 
 #include <QColor>
 #include <QColorDialog>

@@ -1,7 +1,7 @@
 #include "app/FormCommError.h"
 
-#include "ui/ClassMyHtmlHelp.h"
 #include "platform/gui/DialogFrame.h"
+#include "ui/ClassMyHtmlHelp.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "app/FormNotes.h"
 
-#include "ui/ClassMyHtmlHelp.h"
 #include "model/Devices.h"
 #include "platform/gui/DialogFrame.h"
+#include "ui/ClassMyHtmlHelp.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

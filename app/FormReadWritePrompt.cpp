@@ -1,8 +1,8 @@
 #include "app/FormReadWritePrompt.h"
 
 #include "comms/Log.h"
-#include "platform/ProgramTitle.h"
 #include "platform/gui/DialogFrame.h"
+#include "platform/ProgramTitle.h"
 
 #include <QAction>
 #include <QCloseEvent>

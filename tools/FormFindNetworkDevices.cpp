@@ -1,14 +1,14 @@
 #include "tools/FormFindNetworkDevices.h"
 
-#include "ui/AppSettings.h"
-#include "ui/ClassMyHtmlHelp.h"
 #include "comms/ClassCrc.h"
 #include "comms/ModbusMaster.h"
 #include "model/Global.h"
 #include "platform/AppError.h"
+#include "platform/gui/DialogFrame.h"
 #include "platform/ProgramTitle.h"
 #include "platform/serial/CommPort.h"
-#include "platform/gui/DialogFrame.h"
+#include "ui/AppSettings.h"
+#include "ui/ClassMyHtmlHelp.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "tools/FormSelectDriveModel.h"
 
-#include "ui/ClassMyHtmlHelp.h"
 #include "model/Devices.h"
-#include "tools/DriveModelList.h"
 #include "platform/gui/DialogFrame.h"
+#include "tools/DriveModelList.h"
+#include "ui/ClassMyHtmlHelp.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

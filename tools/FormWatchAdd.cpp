@@ -1,16 +1,16 @@
 #include "tools/FormWatchAdd.h"
 
-#include "ui/ClassMyHtmlHelp.h"
-#include "ui/WindowHelpers.h"
-#include "ui/WindowHost.h"
 #include "model/ClassOrvanta.h"
 #include "model/DecimalNumber.h"
 #include "model/Devices.h"
 #include "model/Global.h"
+#include "platform/gui/DialogFrame.h"
 #include "platform/MessageService.h"
 #include "platform/ProgramTitle.h"
 #include "tools/FormWatch.h"
-#include "platform/gui/DialogFrame.h"
+#include "ui/ClassMyHtmlHelp.h"
+#include "ui/WindowHelpers.h"
+#include "ui/WindowHost.h"
 
 #include <QEvent>
 #include <QFormLayout>

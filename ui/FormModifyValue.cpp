@@ -5,9 +5,9 @@
 #include "model/EnteredValueChecks.h"
 #include "model/Global.h"
 #include "model/ParamLinks.h"
+#include "platform/gui/DialogFrame.h"
 #include "platform/MessageService.h"
 #include "platform/ProgramTitle.h"
-#include "platform/gui/DialogFrame.h"
 
 #include <QComboBox>
 #include <QEvent>

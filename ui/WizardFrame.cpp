@@ -2,6 +2,7 @@
 
 #include "model/ClassOrvanta.h"
 #include "model/Global.h"
+#include "platform/gui/DialogFrame.h"
 #include "platform/MessageService.h"
 #include "ui/ClassMyHtmlHelp.h"
 #include "ui/WindowHost.h"
@@ -80,6 +81,10 @@ WizardFrame::WizardFrame(Variant variant, WindowHost &host, QWidget *parent)
             row->addStretch(1);
     }
     layout->addLayout(row);
+    // A fixed frame without minimise or maximise box; the firmware upgrade
+    // has no close box (only its own buttons end it), the others close as
+    // Cancel does.
+    DialogFrame::apply(this, variant == Variant::Firmware ? DialogFrame::WithoutCloseBox : DialogFrame::WithCloseBox);
     if (m_policy.f1)
         InstallHelpKey(this, [this] { CmdNav_Click(NavHelp); });
 }

@@ -1,7 +1,7 @@
 #include "platform/gui/MessageBoxHandler.h"
 
-#include "platform/MessageService.h"
 #include "platform/gui/DialogFrame.h"
+#include "platform/MessageService.h"
 
 #include <QApplication>
 #include <QKeyEvent>
