@@ -5,8 +5,9 @@
 # menu (every instance of a numbered window) and saves one PNG per window,
 # named after its form and instance (FormDigitalInputs-3.png); then, started
 # again, the fault log in checkout mode (FormFaultLog-checkout.png), with
-# the debug switch the graphical block diagram, and the virtual inputs with
-# their configure dialog.
+# the debug switch the graphical block diagram, the virtual inputs with
+# their configure dialog, and the dialogs and message boxes
+# (Dialog<Name>.png, see below).
 #   scripts/screenshots.sh [OUTDIR [FORM...]]   (default build/screenshots, every form)
 set -euo pipefail
 
@@ -158,4 +159,126 @@ if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormVirtualSignalInput "* 
   sleep 0.3
 fi
 
+# The dialogs, one picture each (DialogSelectCommMode.png ...). Of each real
+# dialog window the window manager's allowed actions are written to
+# dialog-actions.txt; one that may be minimised or maximised fails the script.
+dialog_failures=()
+# Waits for a visible window whose title matches; prints its id.
+wait_window() {
+  local id=""
+  for _ in $(seq 200); do
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)"
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+# picture_dialog NAME TITLE-REGEX: the picture and the allowed actions.
+picture_dialog() {
+  local id actions
+  id="$(wait_window "$2")"
+  if [ -z "$id" ]; then
+    echo "Dialog$1: no window titled $2 came up" >&2
+    dialog_failures+=("$1")
+    return
+  fi
+  sleep 0.6
+  import -window root "$out/Dialog$1.png"
+  actions="$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS 2>/dev/null || true)"
+  echo "Dialog$1: ${actions#*= }" >>"$out/dialog-actions.txt"
+  if [[ "$actions" == *MINIMIZE* || "$actions" == *MAXIMIZE* ]]; then
+    echo "Dialog$1 may be minimised or maximised: $actions" >&2
+    dialog_failures+=("$1")
+  fi
+}
+# Opens the main window's menu at the given position (0 File ... 6 Help)
+# and presses the item's underlined letter.
+menu_item() {
+  local keys=(alt+f)
+  for ((k = 0; k < $1; k++)); do keys+=(Right); done
+  xdotool key --delay 80 "${keys[@]}" "$2"
+}
+stop_program() {
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+}
+want_dialogs=0
+if [ "${#only[@]}" -eq 0 ]; then want_dialogs=1; fi
+for f in "${only[@]}"; do [[ "$f" == Dialog* ]] && want_dialogs=1; done
+if [ "$want_dialogs" -eq 1 ]; then
+  rm -f "$out/dialog-actions.txt"
+  stop_program
+  # Started without a parameter file: the start-up question, answered Offline.
+  "$program" >"$work/dravix.log" 2>&1 &
+  program_pid=$!
+  pids+=("$program_pid")
+  picture_dialog SelectCommMode '^Select Comm Mode'
+  xdotool key --delay 80 alt+f Return
+  main="$(wait_window '^DravixV2 - ')"
+  xdotool windowmove "$main" 0 0 windowsize "$main" 1270 770 2>/dev/null || true
+  sleep 1
+  menu_item 6 a                                   # Help > About...
+  picture_dialog About '^About DravixV2$'
+  xdotool key Escape
+  menu_item 2 s                                   # Tools > Select Drive Model...
+  picture_dialog SelectDriveModel '^Select Drive Model$'
+  xdotool key alt+F4                              # its close box: Cancel
+  menu_item 3 s                                   # Options > Color Settings
+  picture_dialog ColorSettings '^Color Settings$'
+  xdotool key alt+F4
+  menu_item 0 t                                   # File > Notes
+  picture_dialog Notes '^Notes$'
+  xdotool key Escape
+  # The serial settings live inside the main window: a picture only.
+  menu_item 3 c                                   # Options > Communications
+  sleep 1
+  import -window root "$out/DialogCommunications.png"
+  xdotool key Escape
+  # The value entry of Fwd Accel A, from the Accel/Decel block.
+  xdotool key --delay 80 alt+b Return
+  sleep 1.2
+  xdotool key --delay 80 Tab Tab Tab Return
+  picture_dialog ModifyValue '^Enter New Value$'
+  xdotool key Escape
+  xdotool key --delay 60 alt+w l
+  stop_program
+  # Message boxes: the question of Ctrl held at start, then the notice of
+  # the debug switch.
+  xdotool keydown ctrl
+  "$program" "$work/Screens.Orva" /DEBUG >"$work/dravix.log" 2>&1 &
+  program_pid=$!
+  pids+=("$program_pid")
+  picture_dialog Question '^DravixV2$'
+  xdotool keyup ctrl
+  xdotool key n
+  sleep 0.5
+  picture_dialog Message '^DravixV2$'
+  xdotool key Return
+  wait_window '^DravixV2 - ' >/dev/null
+  stop_program
+  # Online with the simulated drive: the read-or-write prompt, then, with the
+  # simulator stopped, the communications error.
+  "$here/build/bin/orvanta-sim" >"$work/sim.out" 2>"$work/sim.log" &
+  sim_pid=$!
+  pids+=("$sim_pid")
+  for _ in $(seq 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+  printf '[Options]\nShow%%20Tips%%20at%%20Startup=False\nCommPort=%s\nTimeoutErrorLevel=3\nCrcErrorLevel=3\n' \
+    "$(head -1 "$work/sim.out")" >"$XDG_CONFIG_HOME/DravixV2/DravixV2.ini"
+  start_program
+  menu_item 2 o                                   # Tools > Online
+  picture_dialog ReadWritePrompt '^DravixV2$'
+  xdotool key Return                              # Read
+  for _ in $(seq 300); do grep -q 'FormReadWritePrompt Hidden' "$here/build/bin/Log.txt" 2>/dev/null && break; sleep 0.1; done
+  sleep 3
+  kill -STOP "$sim_pid"
+  picture_dialog CommError '^Communications Error$'
+  kill -CONT "$sim_pid"
+  stop_program
+  kill "$sim_pid" 2>/dev/null || true
+fi
+
 echo "screenshots in $out"
+if [ "${#dialog_failures[@]}" -gt 0 ]; then
+  echo "dialogs not as they should be: ${dialog_failures[*]}" >&2
+  exit 1
+fi
