@@ -5,6 +5,7 @@
 #include "model/Devices.h"
 #include "model/Global.h"
 #include "model/ParamLinks.h"
+#include "platform/gui/DialogFrame.h"
 #include "ui/ClassMyHtmlHelp.h"
 #include "ui/FormModifyValue.h"
 #include "ui/WindowHost.h"
@@ -40,7 +41,7 @@ const Texts &textsFor(int inputType)
 } // namespace
 
 FormVirtualInputConfigure::FormVirtualInputConfigure(WindowHost &host, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner),
       m_host(host)
 {
     setObjectName(QStringLiteral("FormVirtualInputConfigure"));
@@ -91,7 +92,8 @@ FormVirtualInputConfigure::FormVirtualInputConfigure(WindowHost &host, QWidget *
     layout->addLayout(grid);
     layout->addSpacing(8);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The close box leaves as Cancel does.
+    DialogFrame::apply(this, DialogFrame::WithCloseBox);
 
     connect(ComboDestination, &QComboBox::activated, this, &FormVirtualInputConfigure::ComboDestination_Click);
     connect(CommandOK, &QPushButton::clicked, this, &FormVirtualInputConfigure::CommandOK_Click);

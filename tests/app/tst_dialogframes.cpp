@@ -8,6 +8,7 @@
 #include "app/FormNotes.h"
 #include "app/FormReadWritePrompt.h"
 #include "app/FormVersionConflict.h"
+#include "checkout/FormVirtualInputConfigure.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
@@ -66,6 +67,8 @@ QWidget *createDialog(const QString &name, WindowHost &host)
         return new FormFindNetworkDevices(QStringLiteral("1"), QStringLiteral("38400,N,8,2"));
     if (name == QLatin1String("FormWatchAdd"))
         return new FormWatchAdd(host);
+    if (name == QLatin1String("FormVirtualInputConfigure"))
+        return new FormVirtualInputConfigure(host);
     if (name.startsWith(QLatin1String("FormModifyValue "))) {
         const QString layout = name.section(QLatin1Char(' '), 1);
         const int tag = firstTagOf(layout == QLatin1String("list")      ? FormModifyValue::ParameterList
@@ -172,6 +175,7 @@ private slots:
         QTest::newRow("Color Settings") << "FormColorSettings" << true << true;
         QTest::newRow("Notes") << "FormNotes" << true << true;
         QTest::newRow("Find Network Devices") << "FormFindNetworkDevices" << true << true;
+        QTest::newRow("Configure Virtual Input") << "FormVirtualInputConfigure" << true << true;
     }
 
     void dialogs()
