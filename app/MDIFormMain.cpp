@@ -800,6 +800,13 @@ void MDIFormMain::UpdateCaption()
     fileCommands->UpdateCaption();
 }
 
+void MDIFormMain::unloadMainWindow()
+{
+    // Later, so that the window asking (the checkout launcher's Exit) has
+    // returned from its click before the shut-down releases it.
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
 void MDIFormMain::LoadAndAssignSettingsFromFile(const QString &fileName)
 {
     fileCommands->LoadAndAssignSettingsFromFile(fileName);

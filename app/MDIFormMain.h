@@ -78,13 +78,14 @@ public:
     // Whether the main serial port is open: the program-wide test for online.
     bool portOpen() const;
 
-    void ToggleComStatus();
+    void ToggleComStatus() override;
     void UpdateModbusMasterTimings() override;
     // The save question about the current device (or the one given); true
     // when the caller must stop.
     bool PromptToSaveChanges(bool showCancel, ClassOrvanta *device = nullptr);
     void UpdateCaption();
-    void LoadAndAssignSettingsFromFile(const QString &fileName);
+    void LoadAndAssignSettingsFromFile(const QString &fileName) override;
+    void unloadMainWindow() override;
     void OpenParentBlock(qint16 tag) override;
     void mnuFilePrint_Click();
     // Watch Window > Save (0) and Save As (1) on the active child window, or

@@ -31,6 +31,17 @@
 #include "blocks/FormZeroSpeedLogic.h"
 #include "checkout/FormVirtualDigitalInput.h"
 #include "checkout/FormVirtualSignalInput.h"
+#include "checkout/CheckoutCatalog.h"
+#include "checkout/FormCheckOutMain.h"
+#include "checkout/FormCheckoutAnalogFreqInputs.h"
+#include "checkout/FormCheckoutAnalogFreqOutputs.h"
+#include "checkout/FormCheckoutArmIScaling.h"
+#include "checkout/FormCheckoutDigInRelayOut.h"
+#include "checkout/FormCheckoutFaults.h"
+#include "checkout/FormCheckoutFieldControl.h"
+#include "checkout/FormCheckoutFoldbackOverCurrent.h"
+#include "checkout/FormCheckoutVelocityFeedback.h"
+#include "checkout/FormIOSimulator.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "tools/FormCommunications.h"
@@ -86,6 +97,19 @@ void registerAll()
     // Virtual inputs: a new window at every click of their menu items.
     addIfAbsent("FormVirtualSignalInput", {.create = make<FormVirtualSignalInput>, .helpTopic = FormVirtualSignalInput::HelpTopic});
     addIfAbsent("FormVirtualDigitalInput", {.create = make<FormVirtualDigitalInput>, .helpTopic = FormVirtualDigitalInput::HelpTopic});
+    addIfAbsent("FormCheckOutMain", {.create = make<FormCheckOutMain>});
+    // The checkout test pages, one line each.
+    const auto page = [](const char *name) -> const CheckoutPageDescription & { return *CheckoutCatalog::find(QLatin1String(name)); };
+    addIfAbsent("FormCheckoutDigInRelayOut", CheckoutPage::entry<FormCheckoutDigInRelayOut>(page("FormCheckoutDigInRelayOut")));
+    addIfAbsent("FormCheckoutAnalogFreqInputs", CheckoutPage::entry<FormCheckoutAnalogFreqInputs>(page("FormCheckoutAnalogFreqInputs")));
+    addIfAbsent("FormCheckoutAnalogFreqOutputs", CheckoutPage::entry<FormCheckoutAnalogFreqOutputs>(page("FormCheckoutAnalogFreqOutputs")));
+    addIfAbsent("FormCheckoutFaults", CheckoutPage::entry<FormCheckoutFaults>(page("FormCheckoutFaults")));
+    addIfAbsent("FormCheckoutFieldControl", CheckoutPage::entry<FormCheckoutFieldControl>(page("FormCheckoutFieldControl")));
+    addIfAbsent("FormCheckoutArmIScaling", CheckoutPage::entry<FormCheckoutArmIScaling>(page("FormCheckoutArmIScaling")));
+    addIfAbsent("FormCheckoutFoldbackOverCurrent",
+                CheckoutPage::entry<FormCheckoutFoldbackOverCurrent>(page("FormCheckoutFoldbackOverCurrent")));
+    addIfAbsent("FormCheckoutVelocityFeedback", CheckoutPage::entry<FormCheckoutVelocityFeedback>(page("FormCheckoutVelocityFeedback")));
+    addIfAbsent("FormIOSimulator", {.create = make<FormIOSimulator>, .helpTopic = FormIOSimulator::HelpTopic});
 
     // Block windows with a drawing or rules of their own, one line each.
     addIfAbsent("FormDigitalInputs", BlockWindow::entry<FormDigitalInputs>("FormDigitalInputs"));

@@ -573,6 +573,7 @@ bool OnlineEngine::stateScanReadReply()
     }
 
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    device.beginRead();
     for (int k = 0; k < m_scanCount; ++k) {
         const int tag = m_scanStart + k;
         if (device.ParamWriteFlag(tag) != WriteInStep)
@@ -581,6 +582,7 @@ bool OnlineEngine::stateScanReadReply()
         if (value < 0 && device.IsType(AttrUnsigned, tag))
             value += 65536;
         device.ParamUpdate(tag, value);
+        device.markRead(tag);
     }
     ResetErrorCounts();
     return goTo(DISPATCH);
@@ -608,6 +610,9 @@ bool OnlineEngine::stateResetReply()
         return stillWaiting();
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
     device.setParamWriteFlag(m_writeTag, WriteInStep);
+    device.setParamWriteOutcome(m_writeTag, state == NoResponseTimeout ? ClassOrvanta::WriteOutcome::GivenUp
+                                            : state == ExceptionResponse ? ClassOrvanta::WriteOutcome::Refused
+                                                                         : ClassOrvanta::WriteOutcome::Answered);
     // A drive that refuses the command has not reset: only an answer that is
     // not an exception counts as done.
     if (state == NoResponseTimeout || state == ExceptionResponse) {
@@ -622,15 +627,21 @@ bool OnlineEngine::stateResetReply()
 
 bool OnlineEngine::stateSingleWriteReply()
 {
-    switch (classifyReply(0)) {
+    const Outcome outcome = classifyReply(0);
+    switch (outcome) {
     case Outcome::CrcRetry:
     case Outcome::TimeoutRetry:
         return goTo(SINGLE_WRITE);
     case Outcome::CrcGiveUp:
     case Outcome::TimeoutGiveUp:
-    case Outcome::Exception:
-        deviceAt(int(m_deviceIndex)).setParamWriteFlag(m_writeTag, WriteInStep);
+    case Outcome::Exception: {
+        const bool refused = outcome == Outcome::Exception;
+        ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+        device.setParamWriteFlag(m_writeTag, WriteInStep);
+        device.setParamWriteOutcome(m_writeTag, refused ? ClassOrvanta::WriteOutcome::Refused
+                                                        : ClassOrvanta::WriteOutcome::GivenUp);
         return giveUp(DISPATCH);
+    }
     case Outcome::Other:
         return stillWaiting();
     case Outcome::Frame:
@@ -639,8 +650,10 @@ bool OnlineEngine::stateSingleWriteReply()
     // A change made while the write was on its way has not reached the
     // drive: it stays pending and is sent next.
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
-    if (device.ParamValue(m_writeTag) == m_writeValue)
+    if (device.ParamValue(m_writeTag) == m_writeValue) {
         device.setParamWriteFlag(m_writeTag, WriteInStep);
+        device.setParamWriteOutcome(m_writeTag, ClassOrvanta::WriteOutcome::Answered);
+    }
     return goTo(FindFirstPendingWrite(m_deviceIndex) > 0 ? SINGLE_WRITE : DISPATCH);
 }
 

@@ -165,6 +165,7 @@ bool ClassOrvanta::setParamValue(int tag, qint32 newValue)
     r.value = newValue;
     if (modelHost().isOnline()) {
         r.writeState = WritePending;
+        r.writeOutcome = quint8(WriteOutcome::None);
         m_writeFlag = true;
     } else {
         r.writeState = WriteInStep;
@@ -190,8 +191,25 @@ void ClassOrvanta::setParamWriteFlag(int tag, qint32 state)
 {
     if (state < WriteInStep || state > WritePending)
         throw propertyError(AppError::InvalidPropertyValue);
-    rowRef(tag).writeState = state;
+    ParamRow &r = rowRef(tag);
+    r.writeState = state;
+    if (state == WritePending)
+        r.writeOutcome = quint8(WriteOutcome::None);
 }
+
+ClassOrvanta::WriteOutcome ClassOrvanta::ParamWriteOutcome(int tag) const
+{
+    return WriteOutcome(row(tag).writeOutcome);
+}
+
+void ClassOrvanta::setParamWriteOutcome(int tag, WriteOutcome outcome)
+{
+    rowRef(tag).writeOutcome = quint8(outcome);
+}
+
+quint32 ClassOrvanta::ParamReadStamp(int tag) const { return row(tag).readStamp; }
+
+void ClassOrvanta::markRead(int tag) { rowRef(tag).readStamp = m_readCount; }
 
 void ClassOrvanta::InitializeParamFromFactory()
 {

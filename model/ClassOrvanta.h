@@ -28,6 +28,8 @@ public:
         qint32 value = 0;
         qint32 source = 0;       // tag of the destination selector linking this tag, 0 when not linked
         qint32 writeState = 0;   // WriteFlagState
+        quint8 writeOutcome = 0; // WriteOutcome of the last write sent
+        quint32 readStamp = 0;   // ReadCount() at the scan read that last brought the value
         QString name;
         QString block;
     };
@@ -85,7 +87,25 @@ public:
     qint32 ParamSource(int tag) const;
     QString ParamName(int tag) const;        // empty at or above ParamCountSoftware
     qint32 ParamWriteFlag(int tag) const;
+    // Making a tag pending (state 2) forgets the outcome of its last write.
     void setParamWriteFlag(int tag, qint32 state);
+
+    // What became of the last write of a tag the online engine sent: the
+    // drive answered it, refused it (an exception answer) or the engine gave
+    // up after its retries. None while a write is pending or none was sent.
+    enum class WriteOutcome : quint8 { None = 0, Answered = 1, Refused = 2, GivenUp = 3 };
+    WriteOutcome ParamWriteOutcome(int tag) const;
+    void setParamWriteOutcome(int tag, WriteOutcome outcome);
+    // Scan reads of the drive the online engine has stored in the device: a
+    // running count, and per tag the count at the read that last brought its
+    // value (0: never read). A window that needs a value read after some
+    // moment notes ReadCount() then and waits for a later stamp.
+    quint32 ReadCount() const { return m_readCount; }
+    quint32 ParamReadStamp(int tag) const;
+    // The engine: a block read is being stored (the count goes on by one),
+    // and a tag of it was taken from the drive.
+    void beginRead() { ++m_readCount; }
+    void markRead(int tag);
     QString ParamBlock(int tag) const;
 
     qint16 ParamCountSoftware() const { return qint16(m_table.size()); }
@@ -144,6 +164,7 @@ private:
     bool m_writeFlag = false;
     bool m_writeEntireSetFlag = false;
     bool m_testAddressMode = false;
+    quint32 m_readCount = 0;
     quint8 m_networkAddress = 0;
     qint16 m_paramCountHardware = 0;
     // ThresholdLatch of the offline emulation: comparators A and B, 0 released, -1 latched.

@@ -61,6 +61,10 @@ quint16 OrvantaSimDrive::tagValue(int tag)
     case TagNotSaved: return m_notSaved ? 1 : 0;
     case TagDataLogControl: return quint16(dataLogState());
     case TagScrDiagnostic: updateFieldPhasing(); return store()->readRegister(tag);
+    case TagDriveStatus:
+        if (m_status)
+            return *m_status;
+        return store()->readRegister(TagRun) == 1 ? 1 : store()->readRegister(TagDriveStatus);
     default: return store()->readRegister(tag);
     }
 }
@@ -110,7 +114,8 @@ void OrvantaSimDrive::writeTag(int tag, quint16 value)
     switch (tag) {
     case TagSaveParameters:
         if (value == 1) {
-            keepValues();
+            if (!m_eepromFault)
+                keepValues();
             m_notSaved = false;
         }
         return;

@@ -22,7 +22,12 @@
 //   unless set).
 // - TagNotSaved reads 1 after any parameter write until TagSaveParameters is
 //   written 1 (make permanent), which also keeps the values;
-//   TagLoadParameters = 1 restores the kept values.
+//   TagLoadParameters = 1 restores the kept values. A drive with a failed
+//   parameter memory (setEepromFault) answers the save but keeps nothing, so
+//   a later load brings back the values kept before.
+// - TagDriveStatus reads 1 (running) while TagRun holds 1, else the status
+//   the drive keeps (0, stopped, unless set otherwise), unless a status is
+//   pinned (setStatus).
 // - TagReinitialize = 1 re-initialises the drive to its factory values, 2
 //   resets it (back to the kept values); the reply to that write is normal,
 //   absent, or followed by a quiet period in which the drive answers nothing.
@@ -84,6 +89,10 @@ public:
     // How the drive answers a write of 1 or 2 to TagReinitialize: normally; not at
     // all, deaf for quietMs from the write; or answering, then deaf for quietMs.
     void setResetReply(ResetReply reply, int quietMs = 1000) { m_resetReply = reply; m_quietMs = quietMs; }
+    // A parameter memory that keeps nothing on TagSaveParameters = 1.
+    void setEepromFault(bool fault) { m_eepromFault = fault; }
+    // TagDriveStatus reads this value whatever TagRun holds; nullopt follows TagRun again.
+    void setStatus(std::optional<quint16> status) { m_status = status; }
     // The logger's sampling rate (tests speed it up).
     void setDataLogRate(double samplesPerSecond) { m_logRate = samplesPerSecond; }
     void setFieldPhase(FieldPhase phase) { m_fieldPhase = phase; }
@@ -128,6 +137,8 @@ private:
     QElapsedTimer m_phasingClock;
     bool m_phaseFound = false;
     QVector<quint16> m_scrSelections;
+    bool m_eepromFault = false;
+    std::optional<quint16> m_status;
     QVector<quint16> m_kept;
 
     ResetReply m_resetReply = ResetReply::Normal;

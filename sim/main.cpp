@@ -114,6 +114,13 @@ int main(int argc, char **argv)
     const QCommandLineOption stuckOption(QStringLiteral("stuck"),
         QStringLiteral("Byte ADDR (hexadecimal) of memory SEL (1 or 2) always reads back VALUE "
                        "(hexadecimal), whatever was written. Repeatable."), QStringLiteral("SEL:ADDR=VALUE"));
+    const QCommandLineOption eepromFaultOption(QStringLiteral("eeprom-fault"),
+        QStringLiteral("A failed parameter memory: a write of 1 to tag %1 (make permanent) is answered but "
+                       "keeps nothing, so a write of 1 to tag %2 (load permanent) brings back the values "
+                       "kept before.").arg(TagSaveParameters).arg(TagLoadParameters));
+    const QCommandLineOption statusOption(QStringLiteral("status"),
+        QStringLiteral("Tag %1 (drive status) always reads N; without it the tag reads 1 while tag %2 (run) "
+                       "holds 1 and 0 (stopped) otherwise.").arg(TagDriveStatus).arg(TagRun), QStringLiteral("N"));
     const QCommandLineOption dumpOption(QStringLiteral("dump"),
         QStringLiteral("At exit, write memories 1 and 2 of every drive to DIR/driveN-memory1.bin and "
                        "DIR/driveN-memory2.bin (128 KB each)."), QStringLiteral("DIR"));
@@ -132,7 +139,7 @@ int main(int argc, char **argv)
         QStringLiteral("B|C|N"));
     parser.addOptions({portOption, addressOption, settingsOption, presetsOption, noPaceOption, logOption, logTimesOption,
                        faultOption, modeOption, countOption, testWordOption, resetReplyOption, programmingOption, stuckOption,
-                       dumpOption, fieldPhaseOption});
+                       dumpOption, fieldPhaseOption, eepromFaultOption, statusOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         err() << "orvanta-sim: unexpected argument " << parser.positionalArguments().first() << Qt::endl;
@@ -217,6 +224,11 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    const int status = parser.isSet(statusOption) ? parser.value(statusOption).toInt(&ok) : 0;
+    if (!ok || status < 0 || status > 65535) {
+        err() << "orvanta-sim: --status takes a number 0..65535" << Qt::endl;
+        return 2;
+    }
     struct Stuck {
         int selector;
         qint32 address;
@@ -249,6 +261,9 @@ int main(int argc, char **argv)
         drive->setResetReply(resetReply, quietMs);
         drive->setFieldPhase(fieldPhase);
         drive->setEmulating(true);
+        drive->setEepromFault(parser.isSet(eepromFaultOption));
+        if (parser.isSet(statusOption))
+            drive->setStatus(quint16(status));
         drive->setProgramming(parser.isSet(programmingOption));
         for (const Stuck &byte : stuck)
             drive->setStuckByte(byte.selector, byte.address, byte.value);

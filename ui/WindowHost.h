@@ -39,6 +39,14 @@ public:
     // found by its caption or created with the number. nullptr when the
     // catalog has no such window.
     virtual QWidget *openWindow(const QString &formName, int instance = 0) = 0;
+    // Loads a parameter file into the current device; online the whole set
+    // is then written to the drive. A failed load is reported by the load.
+    virtual void LoadAndAssignSettingsFromFile(const QString &fileName) = 0;
+    // The one switch between online and offline (going offline is requested
+    // and happens at the engine's next dispatch).
+    virtual void ToggleComStatus() = 0;
+    // Closes the main window, which shuts the whole program down.
+    virtual void unloadMainWindow() = 0;
     // The value-entry dialog on a parameter of a device (by key).
     virtual void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) = 0;
     // Watch Window > Save (0) or Save As (1) applied to the watch window.

@@ -41,6 +41,25 @@ QWidget *FakeWindowHost::openWindow(const QString &formName, int instance)
     return onOpenWindow ? onOpenWindow(formName, instance) : nullptr;
 }
 
+void FakeWindowHost::LoadAndAssignSettingsFromFile(const QString &fileName)
+{
+    calls.append(QStringLiteral("load ") + fileName);
+    if (onLoadSettings)
+        onLoadSettings(fileName);
+}
+
+void FakeWindowHost::ToggleComStatus()
+{
+    calls.append(QStringLiteral("toggle"));
+    if (onToggleComStatus)
+        onToggleComStatus();
+}
+
+void FakeWindowHost::unloadMainWindow()
+{
+    calls.append(QStringLiteral("exit"));
+}
+
 void FakeWindowHost::EditParamValue(ClassOrvantas &, const QString &key, int tag)
 {
     calls.append(QStringLiteral("edit %1 %2").arg(key).arg(tag));

@@ -15,7 +15,8 @@ class CommPort;
 //
 // Call texts: "caption", "help <topic>", "open <form> <instance>",
 // "edit <key> <tag>", "watchsave <index>", "comparefile <folder> <name>",
-// "print", "parent <tag>", "linkmenu <deleteTag> <sourceTag> <destinationTag>",
+// "print", "load <file>", "toggle", "exit", "parent <tag>",
+// "linkmenu <deleteTag> <sourceTag> <destinationTag>",
 // "portline <port> <settings>", "timings", "drivemodemenu <enabled items>"
 // (the indices of the enabled drive-mode items, "-" for none).
 class FakeWindowHost : public WindowHost
@@ -27,6 +28,9 @@ public:
     ClassOrvanta *currentDevice() const override;
     void showHelp(QWidget *window, const QString &topic) override;
     QWidget *openWindow(const QString &formName, int instance = -1) override;
+    void LoadAndAssignSettingsFromFile(const QString &fileName) override;
+    void ToggleComStatus() override;
+    void unloadMainWindow() override;
     void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) override;
     void mnuToolsWatchSave_Click(int systemIndex, QWidget *watchWindow) override;
     QString chooseComparisonFile(const QString &directory, const QString &fileName) override;
@@ -57,6 +61,8 @@ public:
     std::function<void()> onUpdateCaption;
     std::function<void(QWidget *, const QString &)> onShowHelp;
     std::function<QWidget *(const QString &, int)> onOpenWindow;
+    std::function<void(const QString &)> onLoadSettings;
+    std::function<void()> onToggleComStatus;
     std::function<void(const QString &key, int tag)> onEditParamValue;
     std::function<void(int systemIndex, QWidget *)> onWatchSave;
     // Runs while the drive-mode menu is up (choose an item with trigger()).

@@ -108,6 +108,9 @@ private slots:
     void changeDuringItsWriteIsSentToo();
     void resetReply_data();
     void resetReply();
+    void writeOutcome_data();
+    void writeOutcome();
+    void readStampAfterWrite();
     void portCannotOpen();
     void errorTrapInStatusRefresh();
     void nestedRunsDoNothing();
@@ -893,16 +896,18 @@ void TestOnlineEngine::resetReply_data()
 {
     QTest::addColumn<int>("reply");        // 0 normal, 1 none, 2 quiet, 3 exception
     QTest::addColumn<QString>("message");
-    QTest::newRow("normal") << 0 << QStringLiteral("Reset/Re-initialze completed!");
-    QTest::newRow("no reply") << 1 << QStringLiteral("Reset/Re-initialze failed!");
-    QTest::newRow("quiet after reply") << 2 << QStringLiteral("Reset/Re-initialze completed!");
-    QTest::newRow("exception") << 3 << QStringLiteral("Reset/Re-initialze failed!");
+    QTest::addColumn<int>("outcome");      // ClassOrvanta::WriteOutcome
+    QTest::newRow("normal") << 0 << QStringLiteral("Reset/Re-initialze completed!") << 1;
+    QTest::newRow("no reply") << 1 << QStringLiteral("Reset/Re-initialze failed!") << 3;
+    QTest::newRow("quiet after reply") << 2 << QStringLiteral("Reset/Re-initialze completed!") << 1;
+    QTest::newRow("exception") << 3 << QStringLiteral("Reset/Re-initialze failed!") << 2;
 }
 
 void TestOnlineEngine::resetReply()
 {
     QFETCH(int, reply);
     QFETCH(QString, message);
+    QFETCH(int, outcome);
 
     EngineRig rig;
     rig.setLevels(3, 25);
@@ -926,9 +931,74 @@ void TestOnlineEngine::resetReply()
     QCOMPARE(rig.host.count(QStringLiteral("commerror")), 0);
     QCOMPARE(rig.frames(16).size(), 1);
     QCOMPARE(device->ParamWriteFlag(TagReinitialize), qint32(WriteInStep));
+    QCOMPARE(int(device->ParamWriteOutcome(TagReinitialize)), outcome);
     QVERIFY(device->TestAddressMode());
     QVERIFY(rig.waitScanPasses(1, 1, 5000));
     QVERIFY(rig.port.PortOpen());
+    QVERIFY(rig.goOffline());
+}
+
+void TestOnlineEngine::writeOutcome_data()
+{
+    QTest::addColumn<int>("fault");     // 0 none, 1 exception answer, 2 no answer
+    QTest::addColumn<int>("outcome");   // ClassOrvanta::WriteOutcome
+    QTest::newRow("answered") << 0 << int(ClassOrvanta::WriteOutcome::Answered);
+    QTest::newRow("refused") << 1 << int(ClassOrvanta::WriteOutcome::Refused);
+    QTest::newRow("given up") << 2 << int(ClassOrvanta::WriteOutcome::GivenUp);
+}
+
+void TestOnlineEngine::writeOutcome()
+{
+    QFETCH(int, fault);
+    QFETCH(int, outcome);
+    const int tag = 115;
+    EngineRig rig;
+    rig.setLevels(3, 3);
+    HookedDrive *drive = rig.addDrive(std::make_unique<HookedDrive>(1, TestSupport::presetsPath()));
+    ClassOrvanta *device = rig.addDevice(1);
+    QVERIFY(rig.open());
+    QVERIFY(rig.goOnline());
+    QVERIFY(rig.waitScanPasses(1, 1));
+    if (fault == 1)
+        drive->refuseWriteOf = tag;
+    else if (fault == 2)
+        rig.sim.setAlwaysFault(SimFault::noReply());
+    QVERIFY(device->setParamValue(tag, 1234));
+    QCOMPARE(int(device->ParamWriteOutcome(tag)), int(ClassOrvanta::WriteOutcome::None));
+    QVERIFY(rig.waitFor([&] { return device->ParamWriteFlag(tag) == WriteInStep; }, 10000));
+    QCOMPARE(int(device->ParamWriteOutcome(tag)), outcome);
+    // A new write forgets the last outcome until the drive has answered it.
+    rig.sim.setAlwaysFault(SimFault());
+    drive->refuseWriteOf = -1;
+    QVERIFY(device->setParamValue(tag, 4321));
+    QCOMPARE(int(device->ParamWriteOutcome(tag)), int(ClassOrvanta::WriteOutcome::None));
+    QVERIFY(rig.waitFor([&] { return device->ParamWriteOutcome(tag) == ClassOrvanta::WriteOutcome::Answered; }, 10000));
+    QVERIFY(rig.goOffline(10000));
+}
+
+void TestOnlineEngine::readStampAfterWrite()
+{
+    // A value read after a moment is told apart from one read before it: the
+    // load command brings back a kept value, and only a read stamped after
+    // the command's answer is sure to show it.
+    const int tag = 115;
+    EngineRig rig;
+    HookedDrive *drive = rig.addDrive(std::make_unique<HookedDrive>(1, TestSupport::presetsPath()));
+    ClassOrvanta *device = rig.addDevice(1);
+    QVERIFY(rig.open());
+    QVERIFY(rig.goOnline());
+    QVERIFY(rig.waitScanPasses(1, 1));
+    QVERIFY(rig.waitFor([&] { return device->ParamReadStamp(tag) > 0; }));
+    QVERIFY(device->ReadCount() >= device->ParamReadStamp(tag));
+    QCOMPARE(drive->writeRegisters(tag, {77}), quint8(0));
+    QCOMPARE(drive->writeRegisters(TagSaveParameters, {1}), quint8(0));
+    QCOMPARE(drive->writeRegisters(tag, {5}), quint8(0));
+    QVERIFY(device->setParamValue(TagLoadParameters, 1));
+    QVERIFY(rig.waitFor([&] { return device->ParamWriteOutcome(TagLoadParameters) == ClassOrvanta::WriteOutcome::Answered; }));
+    const quint32 answeredAt = device->ReadCount();
+    QVERIFY(rig.waitFor([&] { return device->ParamReadStamp(tag) > answeredAt; }));
+    QCOMPARE(device->ParamValue(tag), 77);
+    QVERIFY(device->ReadCount() > answeredAt);
     QVERIFY(rig.goOffline());
 }
 

@@ -46,7 +46,10 @@ private slots:
     void modeOneMapsRegisterToNextTag();
     void parameterCount();
     void modelAndReadOnlyTags();
+    void notSavedAndSave_data();
     void notSavedAndSave();
+    void runStatus_data();
+    void runStatus();
     void reinitialiseAndReset();
     void resetReplies_data();
     void resetReplies();
@@ -129,9 +132,18 @@ void TestOrvantaSimDrive::modelAndReadOnlyTags()
     QCOMPARE(int(readOne(drive, 439)), 0);
 }
 
+void TestOrvantaSimDrive::notSavedAndSave_data()
+{
+    QTest::addColumn<bool>("eepromFault");
+    QTest::newRow("sound memory") << false;
+    QTest::newRow("failed memory") << true;
+}
+
 void TestOrvantaSimDrive::notSavedAndSave()
 {
+    QFETCH(bool, eepromFault);
     OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    drive.setEepromFault(eepromFault);
     const int tag = plainTag(*drive.device());
     const quint16 original = drive.tagValue(tag);
     QCOMPARE(int(readOne(drive, 439)), 0);
@@ -139,12 +151,39 @@ void TestOrvantaSimDrive::notSavedAndSave()
     QCOMPARE(int(readOne(drive, 439)), 1);
     writeOne(drive, 406, 1);
     QCOMPARE(int(readOne(drive, 439)), 0);
-    // Load permanent restores what was saved.
+    // Load permanent restores what was saved; a failed memory kept nothing,
+    // so the values from before the save come back.
     writeOne(drive, tag, quint16(original + 2));
     QCOMPARE(int(readOne(drive, 439)), 1);
     writeOne(drive, 407, 1);
-    QCOMPARE(int(readOne(drive, tag)), original + 1);
+    QCOMPARE(int(readOne(drive, tag)), eepromFault ? original : original + 1);
     QCOMPARE(int(readOne(drive, 439)), 0);
+}
+
+void TestOrvantaSimDrive::runStatus_data()
+{
+    QTest::addColumn<int>("run");
+    QTest::addColumn<int>("pinned");   // -1: none
+    QTest::addColumn<int>("status");
+    QTest::newRow("stopped") << 0 << -1 << 0;
+    QTest::newRow("running") << 1 << -1 << 1;
+    QTest::newRow("pinned while stopped") << 0 << 8 << 8;
+    QTest::newRow("pinned while running") << 1 << 0 << 0;
+}
+
+void TestOrvantaSimDrive::runStatus()
+{
+    QFETCH(int, run);
+    QFETCH(int, pinned);
+    QFETCH(int, status);
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    if (pinned >= 0)
+        drive.setStatus(quint16(pinned));
+    writeOne(drive, TagRun, quint16(run));
+    QCOMPARE(int(readOne(drive, TagDriveStatus)), status);
+    // Stopping again follows at once unless pinned.
+    writeOne(drive, TagRun, 0);
+    QCOMPARE(int(readOne(drive, TagDriveStatus)), pinned >= 0 ? pinned : 0);
 }
 
 void TestOrvantaSimDrive::reinitialiseAndReset()

@@ -37,7 +37,8 @@ QHash<QString, QStringList> allowedIncludes()
         {"wizards", families},
         {"checkout", families},
         {"app", QStringList{"wizards", "checkout"} + families},
-        {"resources", {}},
+        // Build tools that write the program folder's data through the model.
+        {"resources", QStringList{"model"} + platform},
     };
 }
 

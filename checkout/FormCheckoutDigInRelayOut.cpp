@@ -1,0 +1,56 @@
+#include "checkout/FormCheckoutDigInRelayOut.h"
+
+#include "model/Devices.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+// The lines: input n's box to the label of what it drives.
+const char *const Joined[][2] = {
+    {"DigitalInput1", "Relay1"}, {"DigitalInput2", "Relay2"}, {"DigitalInput3", "Relay3"}, {"DigitalInput4", "Fans"}};
+
+} // namespace
+
+quint32 FormCheckoutDigInRelayOut::BackgroundOf(const QString &text)
+{
+    const ClassOrvantas &texts = Devices::Orva();
+    const bool active = text == texts.Units(7, 1) || text == QLatin1String("1") || text == texts.Units(19, 1);
+    return active ? ActiveColor : IdleColor;
+}
+
+void FormCheckoutDigInRelayOut::refreshOwn(ClassOrvanta &)
+{
+    for (QLineEdit *box : Text1) {
+        const quint32 bgr = BackgroundOf(box->text());
+        const QColor c(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+        if (box->palette().color(QPalette::Base) == c)
+            continue;
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, c);
+        p.setColor(QPalette::Disabled, QPalette::Base, c);
+        box->setPalette(p);
+    }
+}
+
+void FormCheckoutDigInRelayOut::paintEvent(QPaintEvent *event)
+{
+    CheckoutPage::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    for (const auto &pair : Joined) {
+        QLineEdit *from = rowBox(QLatin1String(pair[0]));
+        QLabel *to = rowLabel(QLatin1String(pair[1]));
+        if (!from || !to)
+            continue;
+        const int y = from->geometry().center().y();
+        const int start = from->geometry().right() + 4;
+        // The label's text stands at its right; the line stops short of it.
+        const int textWidth = to->fontMetrics().horizontalAdvance(to->text());
+        const int end = to->geometry().right() - textWidth - 4;
+        if (end > start)
+            painter.drawLine(start, y, end, y);
+    }
+}
