@@ -1,5 +1,6 @@
 #include "blocks/BlockDiagram.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 BlockDiagram::BlockDiagram(QWidget *parent)
@@ -12,6 +13,13 @@ BlockDiagram::BlockDiagram(QWidget *parent)
 int BlockDiagram::addLine(const QLineF &line, bool dashed)
 {
     m_lines.push_back({line, dashed});
+    update();
+    return int(m_lines.size()) - 1;
+}
+
+int BlockDiagram::addMark(const QLineF &line)
+{
+    m_lines.push_back({line, false, true});
     update();
     return int(m_lines.size()) - 1;
 }
@@ -119,6 +127,77 @@ QStringList BlockDiagram::texts() const
             list << b.text;
     for (const Label &l : m_labels)
         list << l.text;
+    return list;
+}
+
+QVector<BlockDiagram::Stroke> BlockDiagram::strokes() const
+{
+    QVector<Stroke> list;
+    for (const Line &l : m_lines)
+        list.push_back({l.line, !l.mark});
+    for (const Segment &s : m_segments)
+        list.push_back({s.line, true});
+    for (const DiagramSwitch &s : m_switches) {
+        const QRectF o = s.outline();
+        for (const QLineF &edge : {QLineF(o.topLeft(), o.topRight()), QLineF(o.topRight(), o.bottomRight()),
+                                   QLineF(o.bottomRight(), o.bottomLeft()), QLineF(o.bottomLeft(), o.topLeft())})
+            list.push_back({edge, false});
+        DiagramSwitch each = s;
+        for (int c = 0; c < s.contacts().size(); ++c) {
+            each.setPosition(c);
+            list.push_back({QLineF(s.pivot(), each.selectorEnd()), false});
+            list.push_back({QLineF(each.actuatorOrigin(), each.actuatorEnd()), false});
+        }
+    }
+    return list;
+}
+
+QVector<QRectF> BlockDiagram::boxes() const
+{
+    QVector<QRectF> list;
+    for (const Box &b : m_boxes)
+        list << b.box;
+    return list;
+}
+
+QVector<QRectF> BlockDiagram::circles() const
+{
+    QVector<QRectF> list;
+    for (const Circle &c : m_circles)
+        list << QRectF(c.centre.x() - c.radius, c.centre.y() - c.radius, 2 * c.radius, 2 * c.radius);
+    return list;
+}
+
+QVector<QPointF> BlockDiagram::switchPoints() const
+{
+    QVector<QPointF> list;
+    for (const DiagramSwitch &s : m_switches)
+        list << s.contacts() << s.pivot();
+    return list;
+}
+
+QVector<QRectF> BlockDiagram::switchOutlines() const
+{
+    QVector<QRectF> list;
+    for (const DiagramSwitch &s : m_switches)
+        list << s.outline();
+    return list;
+}
+
+QVector<BlockDiagram::TextArea> BlockDiagram::textAreas() const
+{
+    const QFontMetricsF metrics(font());
+    QVector<TextArea> list;
+    const auto add = [&](const QRectF &box, int alignment, const QString &text) {
+        if (text.trimmed().isEmpty())
+            return;
+        // Painted clipped to its box.
+        list.push_back({metrics.boundingRect(box, alignment, text).intersected(box), text});
+    };
+    for (const Box &b : m_boxes)
+        add(b.box, Qt::AlignCenter, b.text);
+    for (const Label &l : m_labels)
+        add(l.box, int(l.alignment), l.text);
     return list;
 }
 

@@ -21,6 +21,9 @@ public:
     explicit BlockDiagram(QWidget *parent = nullptr);
 
     int addLine(const QLineF &line, bool dashed = false);
+    // A stroke of a symbol (the bars of a ground) rather than a wire: its
+    // ends need not meet anything.
+    int addMark(const QLineF &line);
     int addBox(const QRectF &box, const QString &text = QString());
     int addCircle(const QPointF &centre, qreal radius, bool filled = false);
     int addLabel(const QRectF &box, const QString &text, Qt::Alignment alignment = Qt::AlignCenter);
@@ -41,6 +44,28 @@ public:
     // The texts of every box and label, in the order they were added.
     QStringList texts() const;
 
+    // What the drawing holds, as painted, for checks of its geometry.
+    struct Stroke {
+        QLineF line;
+        bool wire = true;   // a wire's ends meet something; a mark's need not
+    };
+    // Every straight stroke: lines, marks, segments, the outlines of the
+    // switches, and each switch's selector and actuator in every position.
+    QVector<Stroke> strokes() const;
+    QVector<QRectF> boxes() const;
+    // The circles as their bounding squares, those shown only at times
+    // (inversion bubbles) too: a wire may end on one.
+    QVector<QRectF> circles() const;
+    // The switches' contacts and pivots, and their outlines.
+    QVector<QPointF> switchPoints() const;
+    QVector<QRectF> switchOutlines() const;
+    struct TextArea {
+        QRectF rect;
+        QString text;
+    };
+    // Where the texts of the labels and boxes stand.
+    QVector<TextArea> textAreas() const;
+
     static constexpr int ActiveWidth = 5;
     static constexpr int InactiveWidth = 1;
 
@@ -48,7 +73,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Line { QLineF line; bool dashed = false; };
+    struct Line { QLineF line; bool dashed = false; bool mark = false; };
     struct Box { QRectF box; QString text; };
     struct Circle { QPointF centre; qreal radius = 0; bool filled = false; bool visible = true; };
     struct Label { QRectF box; QString text; Qt::Alignment alignment; };

@@ -21,6 +21,11 @@ void BlockLayout::placeRow(BlockWindow &w, QAnyStringView row, int x, int y)
     placeRow(w, w.row(row), x, y);
 }
 
+void BlockLayout::textFirst(BlockWindow &w, QAnyStringView row)
+{
+    w.label(row)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 QLabel *BlockLayout::terminal(QWidget *parent, const QString &name, const QString &text, const QString &tooltip,
                               const QRect &geometry)
 {
@@ -48,7 +53,7 @@ void BlockLayout::ground(BlockDiagram &diagram, const QPointF &top)
     for (int i = 0; i < 3; ++i) {
         const qreal half = 9 - 3 * i;
         const qreal y = top.y() + 8 + 3 * i;
-        diagram.addLine(QLineF(top.x() - half, y, top.x() + half, y));
+        diagram.addMark(QLineF(top.x() - half, y, top.x() + half, y));
     }
 }
 
@@ -104,7 +109,7 @@ void BlockLayout::sign(BlockDiagram &diagram, const QPointF &at, const QString &
     diagram.addLabel(QRectF(at.x() - 6, at.y() - 8, 12, 16), text);
 }
 
-void BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *scrollBar, const char *signRow)
+QLabel *BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *scrollBar, const char *signRow)
 {
     constexpr int left = InputLeft;
     constexpr int right = InputRight;
@@ -115,6 +120,7 @@ void BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *scrol
     placeRow(w, signRow, left, 256);
     placeRow(w, "Destination", right, 222);
     placeRow(w, "Link Label", right, 258);
+    textFirst(w, "Link Label");
     d.addLine(QLineF(mid, 170, mid, 180));
     d.addBox(QRectF(chain, 180, 60, 28), QStringLiteral("X"));
     d.addLine(QLineF(mid, 208, mid, 219));
@@ -134,7 +140,10 @@ void BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *scrol
     d.addLine(QLineF(QPointF(420, 266), rowLeft(right, 258)), true);
 
     scrollBar->setGeometry(410, 10, 17, 190);
-    d.addLabel(QRectF(430, 10, 80, 18), QStringLiteral("Simulate"), Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *simulate = caption(&w, QStringLiteral("LabelSimulate"), QStringLiteral("Simulate"), QRect(430, 10, 80, 18));
+    simulate->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    simulate->setVisible(scrollBar->isVisibleTo(&w));
+    return simulate;
 }
 
 void BlockLayout::placeButtons(BlockWindow &w, BlockDiagram &diagram, int y, int width)

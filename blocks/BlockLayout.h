@@ -27,6 +27,9 @@ struct BlockLayout
     // Row `row` with its name label's left edge at x and its top at y.
     static void placeRow(BlockWindow &w, int row, int x, int y);
     static void placeRow(BlockWindow &w, QAnyStringView row, int x, int y);
+    // A row whose wire comes in from the left: its name starts where the
+    // wire ends (the label's left edge) instead of standing against its box.
+    static void textFirst(BlockWindow &w, QAnyStringView row);
     // The point on the value box's right edge, halfway down (where a wire leaves).
     static QPoint rowRight(int x, int y) { return QPoint(x + RowWidth, y + RowHeight / 2); }
     // The point on the name label's left edge, halfway down.
@@ -63,8 +66,9 @@ struct BlockLayout
     // destination rows (the selector at y 222, the destination at 258 in the
     // right-hand column) and the simulation scroll bar.
     // The rows are the window's "Gain", "Bias", "Destination" and "Link Label"
-    // and the sign row named.
-    static void inputChainTail(BlockWindow &w, BlockDiagram &diagram, QWidget *scrollBar, const char *signRow);
+    // and the sign row named. Returns the scroll bar's "Simulate" caption,
+    // shown and hidden with it.
+    static QLabel *inputChainTail(BlockWindow &w, BlockDiagram &diagram, QWidget *scrollBar, const char *signRow);
     static constexpr int InputLeft = 10;
     static constexpr int InputRight = 440;
     static constexpr int InputChain = 300;

@@ -123,6 +123,10 @@ BlockWindow::BlockWindow(const BlockDescription &desc, WindowHost &host, int ins
         m_pictures << picture;
     }
 
+    // Help before Close, on the screen and in the Tab order, in every block window.
+    CommandHelp = new QPushButton(QStringLiteral("Help"), this);
+    CommandHelp->setObjectName(QStringLiteral("CommandHelp"));
+    connect(CommandHelp, &QPushButton::clicked, this, &BlockWindow::showHelp);
     CommandClose = new QPushButton(QStringLiteral("Close"), this);
     CommandClose->setObjectName(QStringLiteral("CommandClose"));
     connect(CommandClose, &QPushButton::clicked, this, [this] {
@@ -131,9 +135,6 @@ BlockWindow::BlockWindow(const BlockDescription &desc, WindowHost &host, int ins
         else
             close();
     });
-    CommandHelp = new QPushButton(QStringLiteral("Help"), this);
-    CommandHelp->setObjectName(QStringLiteral("CommandHelp"));
-    connect(CommandHelp, &QPushButton::clicked, this, &BlockWindow::showHelp);
     if (desc.ioTutorant.present) {
         CommandIOTutorant = new QPushButton(QStringLiteral("I/O Tutorant..."), this);
         CommandIOTutorant->setObjectName(QStringLiteral("CommandIOTutorant"));

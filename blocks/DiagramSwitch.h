@@ -24,6 +24,7 @@ public:
     QRectF outline() const { return m_outline; }
     QPointF pivot() const { return m_pivot; }
     QVector<QPointF> contacts() const { return m_contacts; }
+    QPointF actuatorOrigin() const { return m_actuatorOrigin; }
     // The selector's free end (the chosen contact) and the actuator's end.
     QPointF selectorEnd() const;
     QPointF actuatorEnd() const;

@@ -21,7 +21,7 @@ constexpr int SetBY = 190;
 constexpr int RampInputY = 310;
 constexpr int RampThresholdY = 350;
 constexpr int RampOutputY = 300;
-constexpr int RampingStatusY = 430;
+constexpr int RampingStatusY = 480;
 constexpr qreal InputWire = RampInputY + 10.5;
 
 const QRectF RampBox(450, InputWire - 25, 90, 50);
@@ -106,6 +106,8 @@ void FormAccelDecel::layoutControls()
     BlockLayout::placeRow(*this, "Ramp Threshold", Left, RampThresholdY);
     BlockLayout::placeRow(*this, "Ramp Output", Right, RampOutputY);
     BlockLayout::placeRow(*this, "Ramping Status", Right, RampingStatusY);
+    BlockLayout::textFirst(*this, "Ramp Output");
+    BlockLayout::textFirst(*this, "Ramping Status");
 
     // The two sets of times, each gathered onto its contact of Ramp Select.
     const qreal bus = 294;
@@ -169,5 +171,5 @@ void FormAccelDecel::layoutControls()
         p->setGeometry(BypassFrame.toAlignedRect());
     if (SwitchPicture *p = switchPicture(QStringLiteral("Image1(1)")))
         p->setGeometry(SelectFrame.toAlignedRect());
-    BlockLayout::placeButtons(*this, d, 490, Right + BlockLayout::RowWidth + 10);
+    BlockLayout::placeButtons(*this, d, 530, Right + BlockLayout::RowWidth + 10);
 }

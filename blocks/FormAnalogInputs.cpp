@@ -11,12 +11,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-namespace {
-
-
-
-} // namespace
-
 FormAnalogInputs::FormAnalogInputs(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent)
     : BlockWindow(desc, host, instance, parent)
 {
@@ -72,7 +66,7 @@ void FormAnalogInputs::layoutControls()
     d.addBox(QRectF(chain, 118, 60, 52), QStringLiteral("Cal"));
     for (int y : {50, 86, 122, 148})
         d.addLine(QLineF(BlockLayout::rowRight(left, y), QPointF(chain, y + BlockLayout::RowHeight / 2)));
-    BlockLayout::inputChainTail(*this, d, VScrollSim, "Invert");
+    LabelSimulate = BlockLayout::inputChainTail(*this, d, VScrollSim, "Invert");
     BlockLayout::placeButtons(*this, d, 336, BlockLayout::InputRight + BlockLayout::RowWidth + 10);
 }
 
@@ -81,11 +75,13 @@ void FormAnalogInputs::refreshOwn(ClassOrvanta &device)
     const qint32 polarity = device.ParamValue(tag("Polarity"));
     LabelInputStatus->setText(IOReadout::analogInputLevel(box("Status")->text(), polarity,
                                                           device.ParamValue(tag("Type"))));
-    if (host().isOnline()) {
-        VScrollSim->setHidden(true);
+    // Online the drive's own input is shown, not simulated.
+    const bool online = host().isOnline();
+    VScrollSim->setHidden(online);
+    if (LabelSimulate)
+        LabelSimulate->setHidden(online);
+    if (online)
         return;
-    }
-    VScrollSim->setHidden(false);
     // A status outside the range stands at the nearer end; nothing is written.
     const QSignalBlocker quiet(VScrollSim);
     VScrollSim->setRange(IOReadout::analogInputMinimum(polarity), IOReadout::analogInputMaximum(polarity));

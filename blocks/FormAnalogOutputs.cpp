@@ -7,11 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-
-} // namespace
-
 FormAnalogOutputs::FormAnalogOutputs(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent)
     : BlockWindow(desc, host, instance, parent)
 {

@@ -5,11 +5,6 @@
 
 #include <QLabel>
 
-namespace {
-
-
-} // namespace
-
 void FormAuxPI::layoutControls()
 {
     using L = BlockLayout;
@@ -43,6 +38,7 @@ void FormAuxPI::layoutControls()
     L::wire(d, {L::rowRight(left, 250), QPointF(sum.x(), 260), sum + QPointF(0, 12)});
     L::sign(d, QPointF(sum.x() + 10, 251), QStringLiteral("-"));
     L::placeRow(*this, "Error", middle, flow - 10);
+    L::textFirst(*this, "Error");
     d.addLine(QLineF(sum + QPointF(12, 0), L::rowLeft(middle, flow - 10)));
     d.addLine(QLineF(L::rowRight(middle, flow - 10), QPointF(pi.left(), flow)));
 
@@ -71,6 +67,7 @@ void FormAuxPI::layoutControls()
 
     // The output with the controller's status beside it.
     L::placeRow(*this, "Output", right, flow - 10);
+    L::textFirst(*this, "Output");
     d.addLine(QLineF(QPointF(scale.right(), flow), L::rowLeft(right, flow - 10)));
     L::placeRow(*this, "Prop Status", right, 260);
     L::placeRow(*this, "Integral Status", right, 290);

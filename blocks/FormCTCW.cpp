@@ -29,18 +29,19 @@ void FormCTCW::layoutControls()
         L::placeRow(*this, row, Inputs, y);
         d.addLine(QLineF(L::rowRight(Inputs, y), QPointF(Box, wireY(y))));
     };
-    const auto result = [&](const char *row, int y, qreal fromX) {
+    // A result fed from the left; a long caption takes `wider` from the gap before the column.
+    const auto result = [&](const char *row, int y, qreal fromX, int wider = 0) {
         L::placeRow(*this, row, Results, y);
-        d.addLine(QLineF(QPointF(fromX, wireY(y)), L::rowLeft(Results, y)));
+        L::textFirst(*this, row);
+        label(row)->setGeometry(Results - wider, y, L::LabelWidth + wider, L::RowHeight);
+        d.addLine(QLineF(QPointF(fromX, wireY(y)), L::rowLeft(Results - wider, y)));
     };
 
     // Winder speed scaling.
     L::titledBox(d, QRectF(Box, 8, BoxWidth, 60), QStringLiteral("WINDER SPEED\nCALCULATOR"));
     into("Winder Speed", 14);
     into("100% Winder Speed", 42);
-    result("Scaled Winder Speed", 28, boxRight);
-    // The longest caption takes room from the gap before the column.
-    label("Scaled Winder Speed")->setGeometry(Results - 24, 28, L::LabelWidth + 24, L::RowHeight);
+    result("Scaled Winder Speed", 28, boxRight, 16);
 
     // Inertia.
     L::titledBox(d, QRectF(Box, 80, BoxWidth, 60), QStringLiteral("INERTIA\nCALCULATOR"));
@@ -69,7 +70,7 @@ void FormCTCW::layoutControls()
     into("Diameter Select", 310);
     result("Diameter", 260, boxRight);
     // The scaled winder speed runs into the diameter calculator too.
-    const qreal scaled = boxRight + 12;
+    const qreal scaled = boxRight + 4;
     L::wire(d, {QPointF(scaled, wireY(28)), QPointF(scaled, 240), QPointF(boxRight, 240)});
     d.addCircle(QPointF(scaled, wireY(28)), 2, true);
 
@@ -107,10 +108,12 @@ void FormCTCW::layoutControls()
     L::wire(d, {QPointF(sum.x(), torque.center().y()), sum + QPointF(0, r)});
     d.addCircle(QPointF(sum.x(), torque.center().y()), 2, true);
     L::placeRow(*this, "Diameter Torque", Outputs, 320);
-    for (const QPointF &at : {QPointF(sum.x() + 8, 176), QPointF(802, 178), QPointF(806, 190), QPointF(802, 222),
+    L::textFirst(*this, "Diameter Torque");
+    for (const QPointF &at : {QPointF(sum.x() + 8, 176), QPointF(806, 160), QPointF(806, 190), QPointF(806, 240),
                               QPointF(sum.x() + 8, 224)})
         L::sign(d, at, QStringLiteral("+"));
     L::placeRow(*this, "Total Torque", Outputs, 190);
+    L::textFirst(*this, "Total Torque");
     d.addLine(QLineF(sum + QPointF(r, 0), L::rowLeft(Outputs, 190)));
 
     // On its own.

@@ -72,8 +72,8 @@ FormDateTime::FormDateTime(const BlockDescription &desc, WindowHost &host, int i
     for (int i = 0; i + 1 < int(std::size(ShownOrder)); ++i)
         setTabOrder(box(ShownOrder[i]), box(ShownOrder[i + 1]));
     setTabOrder(box("Seconds"), CommandSet);
-    setTabOrder(CommandSet, CommandClose);
-    setTabOrder(CommandClose, CommandHelp);
+    setTabOrder(CommandSet, CommandHelp);
+    setTabOrder(CommandHelp, CommandClose);
 }
 
 QString FormDateTime::systemDateText(const QDate &date)
@@ -101,8 +101,8 @@ void FormDateTime::layoutControls()
     const int y = Top + 7 * Pitch + 10;
     constexpr int closeWidth = 84;
     CommandSet->setGeometry(Left, y, ButtonWidth, ButtonHeight);
-    CommandHelp->setGeometry(width - 10 - closeWidth, y, closeWidth, ButtonHeight);
-    CommandClose->setGeometry(width - 10 - 2 * closeWidth - 6, y, closeWidth, ButtonHeight);
+    CommandClose->setGeometry(width - 10 - closeWidth, y, closeWidth, ButtonHeight);
+    CommandHelp->setGeometry(width - 10 - 2 * closeWidth - 6, y, closeWidth, ButtonHeight);
     setFixedSize(width, y + ButtonHeight + 12);
     // An empty layout marks the controls as placed, so a later show keeps them.
     auto *placed = new QVBoxLayout(this);

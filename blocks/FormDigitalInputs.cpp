@@ -13,10 +13,11 @@
 namespace {
 
 // Where the drawing stands.
-const QRectF SwitchFrame(300, 22, 80, 88);
-const QPointF OpenContact(365, 40);
-const QPointF ClosedContact(315, 40);
-const QPointF Pivot(340, 98);
+// The values come in from above, through the frame's top, onto the contacts.
+const QRectF SwitchFrame(300, 34, 80, 80);
+const QPointF OpenContact(365, 52);
+const QPointF ClosedContact(315, 52);
+const QPointF Pivot(340, 104);
 const QPointF ActuatorOrigin(300, 160);
 
 } // namespace
@@ -57,6 +58,7 @@ void FormDigitalInputs::layoutControls()
     BlockLayout::placeRow(*this, "Status", left, 150);
     BlockLayout::placeRow(*this, "Destination", right, 60);
     BlockLayout::placeRow(*this, "Link Label", right, 114);
+    BlockLayout::textFirst(*this, "Link Label");
 
     // Open Value to the right-hand contact, Closed Value to the left-hand one.
     const QPoint open = BlockLayout::rowRight(left, 14);
@@ -66,8 +68,9 @@ void FormDigitalInputs::layoutControls()
     d.addLine(QLineF(closed, QPointF(290, closed.y())));
     d.addLine(QLineF(QPointF(290, closed.y()), QPointF(290, ClosedContact.y())));
     d.addLine(QLineF(QPointF(290, ClosedContact.y()), ClosedContact));
-    d.addLabel(QRectF(352, 44, 26, 14), QStringLiteral("O"));
-    d.addLabel(QRectF(302, 44, 26, 14), QStringLiteral("C"));
+    // The marks stand outside the blade's reach.
+    d.addLabel(QRectF(368, 58, 10, 14), QStringLiteral("O"));
+    d.addLabel(QRectF(302, 58, 10, 14), QStringLiteral("C"));
     m_switch = d.addSwitch(DiagramSwitch(SwitchFrame, Pivot, {OpenContact, ClosedContact}, ActuatorOrigin));
     d.setSwitchPosition(m_switch, m_position);
     // The state drives the blade.

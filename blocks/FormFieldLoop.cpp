@@ -15,7 +15,8 @@ const QRectF FeedbackSelectFrame(300, 4, 56, 72);
 const QRectF OpenLoopFrame(790, 120.5, 56, 90);
 const QRectF FieldEnableFrame(880, 135.5, 56, 90);
 constexpr qreal Flow = 150.5;   // the demand's line
-const QRectF CrossoverCaption(4, Flow - 10.5, 146, BlockLayout::RowHeight);
+// The demand's source, written above the start of its wire.
+const QRectF CrossoverCaption(4, Flow - 22.5, 150, 20);
 
 } // namespace
 
@@ -25,7 +26,7 @@ FormFieldLoop::FormFieldLoop(const BlockDescription &desc, WindowHost &host, int
     // The demand comes from the field crossover block.
     BlockLayout::caption(this, QStringLiteral("LabelFieldCrossover"), QStringLiteral("Field Crossover Output"),
                          CrossoverCaption.toAlignedRect())
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
 }
 
 FormFieldLoop::Contact FormFieldLoop::fieldEnableContact(const QString &fieldEnableText)
@@ -82,7 +83,8 @@ void FormFieldLoop::layoutControls()
     const auto demand = DiagramParts::row(*this, "Field I Demand", 160, int(flow - 10), 130);
     const auto final = DiagramParts::row(*this, "Final Field I Demand", 410, int(flow - 10), 160);
     const auto economy = DiagramParts::row(*this, "Field Economy Enable", 120, int(flow + 26), 170);
-    DiagramParts::wire(d, {P(crossover.right(), flow), demand.left});
+    BlockLayout::textFirst(*this, "Field I Demand");
+    DiagramParts::wire(d, {P(crossover.left(), flow), demand.left});
     DiagramParts::wire(d, {demand.right, final.left});
     DiagramParts::wire(d, {economy.right, P(412, economy.right.y()), P(412, flow)}, true);
     const P sum(705, flow);

@@ -9,12 +9,11 @@
 
 namespace {
 
-
 const QRectF SwitchFrame(420, 110, 80, 130);
 const QPointF TopContact(440, 126);       // the end of the digital path
 const QPointF BottomContact(440, 224);    // the end of the frequency path
 const QPointF Pivot(485, 175);
-const QPointF ActuatorOrigin(540, 300);
+const QPointF ActuatorOrigin(462, 270);   // under the frame, clear of the Mode row
 
 } // namespace
 
@@ -56,6 +55,7 @@ void FormFreqDigOutput::layoutControls()
     BlockLayout::placeRow(*this, "Bias", left, 320);
     BlockLayout::placeRow(*this, "Status", right, 165);
     BlockLayout::placeRow(*this, "Mode", right, 290);
+    BlockLayout::textFirst(*this, "Status");
 
     // The source splits into the digital path (top) and the frequency path.
     const QPoint source = BlockLayout::rowRight(left, 44);
@@ -99,8 +99,10 @@ void FormFreqDigOutput::layoutControls()
 
     m_switch = d.addSwitch(DiagramSwitch(SwitchFrame, Pivot, {TopContact, BottomContact}, ActuatorOrigin));
     d.setSwitchPosition(m_switch, m_position);
-    d.addLine(QLineF(BlockLayout::rowRight(right, 290) - QPoint(BlockLayout::BoxWidth / 2, BlockLayout::RowHeight / 2),
-                     ActuatorOrigin), true);
+    // Mode works the switch: from the top of its value box up and across.
+    const QPointF modeTop = BlockLayout::rowRight(right, 290) - QPoint(BlockLayout::BoxWidth / 2, BlockLayout::RowHeight / 2);
+    d.addLine(QLineF(modeTop, QPointF(modeTop.x(), ActuatorOrigin.y())), true);
+    d.addLine(QLineF(QPointF(modeTop.x(), ActuatorOrigin.y()), ActuatorOrigin), true);
     // The pivot to the status and on to the output terminal.
     d.addLine(QLineF(Pivot, QPointF(right, 175)));
     d.addLine(QLineF(BlockLayout::rowRight(right, 165), QPointF(820, 175)));

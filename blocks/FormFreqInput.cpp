@@ -11,13 +11,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-namespace {
-
-
-
-
-} // namespace
-
 FormFreqInput::FormFreqInput(const BlockDescription &desc, WindowHost &host, int instance, QWidget *parent)
     : BlockWindow(desc, host, instance, parent)
 {
@@ -61,20 +54,22 @@ void FormFreqInput::layoutControls()
     d.addLine(QLineF(mid, 31, mid, 46));
     d.addBox(QRectF(chain, 46, 60, 28), QStringLiteral("Filter"));
     d.addLine(QLineF(mid, 74, mid, 86));
-    d.addBox(QRectF(chain, 86, 60, 82), QStringLiteral("Cal"));
+    d.addBox(QRectF(chain, 86, 60, 84), QStringLiteral("Cal"));
     for (int y : {50, 90, 116, 142})
         d.addLine(QLineF(BlockLayout::rowRight(left, y), QPointF(chain, y + BlockLayout::RowHeight / 2)));
-    BlockLayout::inputChainTail(*this, d, VScrollSim, "Sign");
+    LabelSimulate = BlockLayout::inputChainTail(*this, d, VScrollSim, "Sign");
     BlockLayout::placeButtons(*this, d, 362, BlockLayout::InputRight + BlockLayout::RowWidth + 10);
 }
 
 void FormFreqInput::refreshOwn(ClassOrvanta &device)
 {
-    if (host().isOnline()) {
-        VScrollSim->setHidden(true);
+    // Online the drive's own input is shown, not simulated.
+    const bool online = host().isOnline();
+    VScrollSim->setHidden(online);
+    if (LabelSimulate)
+        LabelSimulate->setHidden(online);
+    if (online)
         return;
-    }
-    VScrollSim->setHidden(false);
     const int statusTag = tag("Status");
     if (device.ParamValue(tag("Mode")) != 0) {
         // A status left outside its own limits (read from a drive before going

@@ -17,6 +17,7 @@ public:
 
     QVector<QLabel *> LabelInputTerm;
     QScrollBar *VScrollSim = nullptr;
+    QLabel *LabelSimulate = nullptr;   // the scroll bar's caption
 
 protected:
     void layoutControls() override;

@@ -44,9 +44,9 @@ FormInternalLinks::FormInternalLinks(const BlockDescription &desc, WindowHost &h
         if (r + 1 < Links)
             setTabOrder(CommandClearLink[r], box(source(r + 1)));
     }
-    setTabOrder(CommandClearLink.last(), CommandClose);
-    setTabOrder(CommandClose, CommandClearAll);
+    setTabOrder(CommandClearLink.last(), CommandClearAll);
     setTabOrder(CommandClearAll, CommandHelp);
+    setTabOrder(CommandHelp, CommandClose);
 }
 
 void FormInternalLinks::layoutControls()
@@ -64,9 +64,10 @@ void FormInternalLinks::layoutControls()
     const int y = 10 + Links * Pitch + 10;
     constexpr int w = 84;
     constexpr int h = 25;
-    CommandClose->setGeometry(width / 2 - w / 2 - 6 - w, y, w, h);
-    CommandClearAll->setGeometry(width / 2 - w / 2, y, w, h);
-    CommandHelp->setGeometry(width / 2 + w / 2 + 6, y, w, h);
+    // Clear All at the left; Help and Close at the right, as in every block window.
+    CommandClearAll->setGeometry(left, y, w, h);
+    CommandHelp->setGeometry(width - 10 - 2 * w - 6, y, w, h);
+    CommandClose->setGeometry(width - 10 - w, y, w, h);
     setFixedSize(width, y + h + 10);
     // An empty layout marks the controls as placed, so a later show keeps them.
     auto *placed = new QVBoxLayout(this);

@@ -3,11 +3,6 @@
 #include "blocks/BlockDiagram.h"
 #include "blocks/BlockLayout.h"
 
-namespace {
-
-
-} // namespace
-
 void FormMOP::layoutControls()
 {
     using L = BlockLayout;
@@ -23,5 +18,6 @@ void FormMOP::layoutControls()
     const int outputY = int(mop.center().y()) - L::RowHeight / 2;
     L::placeRow(*this, "Output", right, outputY);
     d.addLine(QLineF(QPointF(mop.right(), outputY + L::RowHeight / 2), L::rowLeft(right, outputY)));
+    L::textFirst(*this, "Output");
     L::placeButtons(*this, d, int(mop.bottom()) + 16, right + L::RowWidth + 10);
 }

@@ -5,11 +5,6 @@
 
 #include <QLabel>
 
-namespace {
-
-
-} // namespace
-
 void FormMinMax::layoutControls()
 {
     BlockDiagram &d = *diagram();
@@ -43,5 +38,7 @@ void FormMinMax::layoutControls()
     d.addLabel(QRectF(sum.x() - 26, 134, 14, 14), QStringLiteral("-"));
     d.addLine(QLineF(sum + QPointF(0, 12), QPointF(sum.x(), 191)));
     d.addLine(QLineF(QPointF(sum.x(), 191), BlockLayout::rowRight(right, 180)));
+    BlockLayout::textFirst(*this, "Max");
+    BlockLayout::textFirst(*this, "Min");
     BlockLayout::placeButtons(*this, d, 224, int(sum.x()) + 30);
 }

@@ -33,8 +33,10 @@ FormRelayOutputs::FormRelayOutputs(const BlockDescription &desc, WindowHost &hos
     for (int i = 0; i < 3; ++i)
         BlockLayout::caption(this, QStringLiteral("LabelContacts(%1)").arg(i), QLatin1String(letters[i]),
                              QRect(606, ys[i], 28, 21));
+    // Under the frame, right of the actuator's reach.
     LabelRelayState = BlockLayout::caption(this, QStringLiteral("LabelRelayState"), QStringLiteral("De-Energized"),
-                                           QRect(425, 170, 120, 20));
+                                           QRect(474, 172, 90, 20));
+    LabelRelayState->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     LabelAbs = BlockLayout::terminal(this, QStringLiteral("LabelAbs"), QStringLiteral("|X|"),
                                      QStringLiteral("Absolute Value Function"), QRect(300, 80, 60, 28));
 }
@@ -78,10 +80,8 @@ void FormRelayOutputs::layoutControls()
     d.addLine(QLineF(QPointF(NoContact.x(), 40), QPointF(570, 40)));
     d.addLine(QLineF(NcContact, QPointF(550, NcContact.y())));
     d.addLine(QLineF(550, NcContact.y(), 570, 84));
-    d.addLine(QLineF(Pivot, QPointF(Pivot.x(), 195)));
-    d.addLine(QLineF(Pivot.x(), 195, 555, 195));
-    d.addLine(QLineF(555, 195, 555, 154));
-    d.addLine(QLineF(555, 154, 570, 154));
+    // The wiper straight out to its terminal.
+    d.addLine(QLineF(Pivot, QPointF(570, Pivot.y())));
     BlockLayout::placeButtons(*this, d, 246, 650);
 }
 

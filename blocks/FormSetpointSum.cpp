@@ -128,5 +128,6 @@ void FormSetpointSum::layoutControls()
     d.addLine(QLineF(Sum + QPointF(SumRadius, 0), BlockLayout::rowLeft(Right, int(Sum.y() - 10.5))));
     BlockLayout::tabOrder(*this, {"Setpoint A Ratio", "Ramp Output", "Invert A", "Setpoint B", "Invert B",
                                   "Setpoint C", "Invert C", "Setpoint D", "Velocity Demand"});
+    BlockLayout::textFirst(*this, "Velocity Demand");
     BlockLayout::placeButtons(*this, d, 326, Right + BlockLayout::RowWidth + 10);
 }

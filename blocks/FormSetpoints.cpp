@@ -173,5 +173,6 @@ void FormSetpoints::layoutControls()
 
     if (SwitchPicture *p = switchPicture(QStringLiteral("Image1(1)")))
         p->setGeometry(SelectorFrame.toAlignedRect());
+    BlockLayout::textFirst(*this, "Ramp Input");
     BlockLayout::placeButtons(*this, d, 330, Right + BlockLayout::RowWidth + 10);
 }

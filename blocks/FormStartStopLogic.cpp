@@ -3,11 +3,6 @@
 #include "blocks/BlockDiagram.h"
 #include "blocks/BlockLayout.h"
 
-namespace {
-
-
-} // namespace
-
 void FormStartStopLogic::layoutControls()
 {
     using L = BlockLayout;
@@ -25,6 +20,7 @@ void FormStartStopLogic::layoutControls()
     int y = 28;
     for (const char *name : {"Run Status", "Jog Status", "Arm Pilot Status", "Drive Status"}) {
         L::placeRow(*this, name, right, y);
+        L::textFirst(*this, name);
         d.addLine(QLineF(QPointF(logic.right(), y + L::RowHeight / 2), L::rowLeft(right, y)));
         y += 40;
     }

@@ -69,6 +69,7 @@ void FormThresholds::layoutControls()
                                              LessThanOrEqualY, BlockLayout::rowLeft(Right, OutputY));
     d.setSwitchPosition(m_switch, contact());
     BlockLayout::tabOrder(*this, {"Greater Than", "Less Than or Equal", "Hysteresis", "Threshold", "Input", "Output"});
+    BlockLayout::textFirst(*this, "Output");
     BlockLayout::placeButtons(*this, d, 236, Right + BlockLayout::RowWidth + 10);
 }
 

@@ -160,5 +160,6 @@ void FormTimer::layoutControls()
     d.setSwitchPosition(m_switch, m_contact);
     BlockLayout::tabOrder(*this, {"Greater Than", "Less Than or Equal", "Threshold", "Reset", "Reset Invert", "Timer",
                                   "Output"});
+    BlockLayout::textFirst(*this, "Output");
     BlockLayout::placeButtons(*this, d, 290, Right + BlockLayout::RowWidth + 10);
 }

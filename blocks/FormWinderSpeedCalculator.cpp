@@ -3,11 +3,6 @@
 #include "blocks/BlockDiagram.h"
 #include "blocks/BlockLayout.h"
 
-namespace {
-
-
-} // namespace
-
 void FormWinderSpeedCalculator::layoutControls()
 {
     using L = BlockLayout;
@@ -21,6 +16,8 @@ void FormWinderSpeedCalculator::layoutControls()
     L::placeRow(*this, "Diameter Ratio", left, 200);
     L::placeRow(*this, "Diameter", middle, 200);
     L::placeRow(*this, "Winder Speed", right, 86);
+    L::textFirst(*this, "Diameter");
+    L::textFirst(*this, "Winder Speed");
 
     // Line Speed plus Line Speed Sum.
     const QPointF sum(320, 96);

@@ -79,5 +79,9 @@ void FormZeroSpeedLogic::layoutControls()
     DiagramParts::wire(d, {P(LogicBox.right(), atStandstill.left.y()), atStandstill.left});
     DiagramParts::wire(d, {P(LogicBox.right(), enable.left.y()), enable.left});
 
+    BlockLayout::textFirst(*this, "At Zero Set");
+    BlockLayout::textFirst(*this, "At Zero Speed");
+    BlockLayout::textFirst(*this, "At Standstill");
+    BlockLayout::textFirst(*this, "Loop Enable");
     BlockLayout::placeButtons(*this, d, 290, 1050);
 }
