@@ -1,14 +1,15 @@
 #include "app/FileCommands.h"
 
-#include "ui/AppSettings.h"
-#include "ui/WindowHelpers.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
 #include "platform/AppPaths.h"
+#include "platform/gui/DialogFrame.h"
 #include "platform/MessageService.h"
 #include "platform/ProgramTitle.h"
 #include "tools/FormSelectDriveModel.h"
+#include "ui/AppSettings.h"
+#include "ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QDir>
@@ -65,6 +66,7 @@ FileCommands::FileChooser FileCommands::platformFileChooser()
         dialog.setDefaultSuffix(request.defaultSuffix);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
+        DialogFrame::apply(&dialog, DialogFrame::WithCloseBox, DialogFrame::Resizable);
         if (dialog.exec() != QDialog::Accepted)
             return QString();
         const QStringList files = dialog.selectedFiles();

@@ -29,10 +29,11 @@ quint32 fromQColor(const QColor &c)
 FormColorSettings::ColorChooser &chooser()
 {
     static FormColorSettings::ColorChooser chooser = [](quint32 &color, QWidget *parent) {
-        const QColor chosen = QColorDialog::getColor(toQColor(color), parent);
-        if (!chosen.isValid())
+        QColorDialog dialog(toQColor(color), parent);
+        DialogFrame::apply(&dialog, DialogFrame::WithCloseBox, DialogFrame::OwnFixedSize);
+        if (dialog.exec() != QDialog::Accepted)
             return false;
-        color = fromQColor(chosen);
+        color = fromQColor(dialog.selectedColor());
         return true;
     };
     return chooser;

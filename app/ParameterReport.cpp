@@ -5,6 +5,7 @@
 #include "model/Devices.h"
 #include "model/Global.h"
 #include "platform/AppError.h"
+#include "platform/gui/DialogFrame.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>
@@ -377,6 +378,7 @@ ParameterReport::PrintDialogRunner ParameterReport::platformPrintDialog()
         // whatever the options say; the report always prints every page, so
         // the range is taken out once the dialog is up.
         QTimer::singleShot(0, &dialog, [&dialog] { hidePrintRange(dialog); });
+        DialogFrame::apply(&dialog, DialogFrame::WithCloseBox, DialogFrame::Resizable);
         return dialog.exec() == QDialog::Accepted;
     };
 }
