@@ -29,6 +29,7 @@
 #include "blocks/FormVelocityLoop.h"
 #include "blocks/FormWinderSpeedCalculator.h"
 #include "blocks/FormZeroSpeedLogic.h"
+#include "checkout/FormSCRDiagnostic.h"
 #include "checkout/FormVirtualDigitalInput.h"
 #include "checkout/FormVirtualSignalInput.h"
 #include "checkout/CheckoutCatalog.h"
@@ -110,6 +111,8 @@ void registerAll()
                 CheckoutPage::entry<FormCheckoutFoldbackOverCurrent>(page("FormCheckoutFoldbackOverCurrent")));
     addIfAbsent("FormCheckoutVelocityFeedback", CheckoutPage::entry<FormCheckoutVelocityFeedback>(page("FormCheckoutVelocityFeedback")));
     addIfAbsent("FormIOSimulator", {.create = make<FormIOSimulator>, .helpTopic = FormIOSimulator::HelpTopic});
+    // SCR diagnostics: one window, shown from the Checkout menu.
+    addIfAbsent("FormSCRDiagnostic", {.create = make<FormSCRDiagnostic>});
 
     // Block windows with a drawing or rules of their own, one line each.
     addIfAbsent("FormDigitalInputs", BlockWindow::entry<FormDigitalInputs>("FormDigitalInputs"));

@@ -6,8 +6,8 @@
 # named after its form and instance (FormDigitalInputs-3.png); then, started
 # again, the fault log in checkout mode (FormFaultLog-checkout.png), with
 # the debug switch the graphical block diagram, the virtual inputs with
-# their configure dialog, and the dialogs and message boxes
-# (Dialog<Name>.png, see below).
+# their configure dialog, the SCR diagnostics, and the dialogs and message
+# boxes (Dialog<Name>.png, see below).
 #   scripts/screenshots.sh [OUTDIR [FORM...]]   (default build/screenshots, every form)
 set -euo pipefail
 
@@ -157,6 +157,17 @@ if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormVirtualSignalInput "* 
   import -window root "$out/FormVirtualInputConfigure.png"
   xdotool key Escape
   sleep 0.3
+fi
+
+# SCR diagnostics (Checkout > SCR Diagnostic, in checkout mode), after its
+# opening sequence with its two-second field phasing wait.
+if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormSCRDiagnostic "* ]]; then
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  start_program /CHECKOUT
+  xdotool key --delay 100 alt+c s
+  sleep 3
+  import -window root "$out/FormSCRDiagnostic.png"
 fi
 
 # The dialogs, one picture each (DialogSelectCommMode.png ...). Of each real

@@ -14,6 +14,7 @@
 
 #include "common/MainWindowRun.h"
 #include "common/SimProcess.h"
+#include "common/SimRequestLog.h"
 #include "common/TestSupport.h"
 
 #include <QApplication>
@@ -32,38 +33,8 @@ namespace {
 
 QTemporaryDir *world = nullptr;
 
-// One register write (function 16) taken by the simulator.
-struct Write {
-    qint64 atMs = 0;
-    int tag = 0;
-    int value = 0;
-};
-
-QList<Write> writes(const QString &log)
-{
-    QList<Write> list;
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly))
-        return list;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QList<QByteArray> parts = line.trimmed().split(' ');
-        // time, address, function, register (2), count (2), bytes, value (2), CRC (2)
-        if (parts.size() != 12 || parts.at(2) != "10")
-            continue;
-        const auto byte = [&parts](int i) { return parts.at(i).toInt(nullptr, 16); };
-        list.append({parts.at(0).toLongLong(), byte(3) << 8 | byte(4), byte(8) << 8 | byte(9)});
-    }
-    return list;
-}
-
-QList<Write> writesOf(const QString &log, int tag)
-{
-    QList<Write> list;
-    for (const Write &w : writes(log))
-        if (w.tag == tag)
-            list << w;
-    return list;
-}
+using SimRequestLog::Write;
+using SimRequestLog::writesOf;
 
 qint64 nowMs()
 {

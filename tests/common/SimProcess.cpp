@@ -1,5 +1,8 @@
 #include "SimProcess.h"
 
+#include <csignal>
+#include <sys/types.h>
+
 #include "TestSupport.h"
 
 #include <QDir>
@@ -44,6 +47,18 @@ void SimProcess::kill()
         return;
     m_process.kill();
     m_process.waitForFinished(5000);
+}
+
+void SimProcess::pause()
+{
+    if (running())
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+}
+
+void SimProcess::resume()
+{
+    if (running())
+        ::kill(pid_t(m_process.processId()), SIGCONT);
 }
 
 void SimProcess::stop()

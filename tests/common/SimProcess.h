@@ -18,6 +18,10 @@ public:
     QString portPath() const { return m_portPath; }
     // Ends it at once (SIGKILL), as a crash or a pulled cable would.
     void kill();
+    // Stops it where it is (SIGSTOP): a drive that has gone silent, the line
+    // still there; resume() lets it go on (SIGCONT).
+    void pause();
+    void resume();
     // Asks it to end (SIGTERM) and waits.
     void stop();
     bool running() const { return m_process.state() != QProcess::NotRunning; }

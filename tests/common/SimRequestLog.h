@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// The request log orvanta-sim writes with --log FILE --log-times: one line
+// per request, the monotonic time in milliseconds, then the frame in hex.
+namespace SimRequestLog {
+
+// One register written by a single-register write request (function 16).
+struct Write {
+    qint64 atMs = 0;
+    int tag = 0;
+    int value = 0;
+};
+
+// Every such write in the log, in order; of one register only.
+QList<Write> writes(const QString &log);
+QList<Write> writesOf(const QString &log, int tag);
+// The values written to one register, in order.
+QList<int> valuesOf(const QString &log, int tag);
+
+} // namespace SimRequestLog
