@@ -40,6 +40,20 @@ void setTextColor(QWidget *w, quint32 bgr)
 
 } // namespace
 
+CheckoutRowDescription CheckoutRowDescription::in(const char *frameName) const
+{
+    CheckoutRowDescription r = *this;
+    r.frame = QLatin1String(frameName);
+    return r;
+}
+
+CheckoutRowDescription CheckoutRowDescription::typed() const
+{
+    CheckoutRowDescription r = *this;
+    r.typing = true;
+    return r;
+}
+
 int CheckoutPageDescription::rowIndex(const QString &name) const
 {
     for (int i = 0; i < rows.size(); ++i)
@@ -163,22 +177,27 @@ ClassOrvanta *CheckoutPage::device() const
     return m_host.currentDevice();
 }
 
-QLabel *CheckoutPage::rowLabel(const QString &name) const
+int CheckoutPage::row(const QString &name) const
 {
     const int i = m_desc.rowIndex(name);
-    return i < 0 ? nullptr : Label1.at(i);
+    if (i < 0)
+        qFatal("%s has no row named \"%s\"", qPrintable(m_desc.formName), qPrintable(name));
+    return i;
 }
 
-QLineEdit *CheckoutPage::rowBox(const QString &name) const
+QLabel *CheckoutPage::label(const QString &name) const
 {
-    const int i = m_desc.rowIndex(name);
-    return i < 0 ? nullptr : Text1.at(i);
+    return Label1.at(row(name));
 }
 
-int CheckoutPage::rowTag(const QString &name) const
+QLineEdit *CheckoutPage::box(const QString &name) const
 {
-    const int i = m_desc.rowIndex(name);
-    return i < 0 ? -1 : m_desc.rows.at(i).tag;
+    return Text1.at(row(name));
+}
+
+int CheckoutPage::tag(const QString &name) const
+{
+    return m_desc.rows.at(row(name)).tag;
 }
 
 QRadioButton *CheckoutPage::option(int group, int k) const

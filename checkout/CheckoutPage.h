@@ -61,10 +61,13 @@ public:
     QLabel *Instructions = nullptr;
     QTimer TimerUpdateScreen;
 
-    // A row's controls by the row's name (nullptr for a name the page has not).
-    QLabel *rowLabel(const QString &name) const;
-    QLineEdit *rowBox(const QString &name) const;
-    int rowTag(const QString &name) const;
+    // A row by its name: its index, name label, value box and tag. A name
+    // the page's entry lacks stops the program, so any test of the page
+    // catches a typo.
+    int row(const QString &name) const;
+    QLabel *label(const QString &name) const;
+    QLineEdit *box(const QString &name) const;
+    int tag(const QString &name) const;
     QGroupBox *frame(const QString &name) const { return m_frames.value(name); }
     // Option k of a group.
     QRadioButton *option(int group, int k) const;

@@ -13,13 +13,17 @@
 // A parameter row: a name label tagged with its parameter and a value box.
 struct CheckoutRowDescription
 {
-    QString name;          // how the page's hooks reach the row ("Relay1")
+    QString name;          // how the page's hooks reach the row ("Relay Output 1")
     int tag = 0;
     QString caption;       // the design caption, before the "(tag) " prefix
     int column = 0;        // place: column of rows (0 left) and line in it
     int line = 0;
     QString frame;         // the frame the row stands in, when not the page
     bool typing = false;   // the box takes typed text until the next refresh
+
+    // The same row standing in a frame, or with a box that takes typing.
+    CheckoutRowDescription in(const char *frameName) const;
+    CheckoutRowDescription typed() const;
 };
 
 // A frame of the page (a titled box) with its place.
@@ -43,6 +47,7 @@ struct CheckoutOptionGroupDescription
     QVector<int> values;
 };
 
+// Entries are written with named fields, in the order they stand here.
 struct CheckoutPageDescription
 {
     QString formName;               // "FormCheckoutFieldControl"

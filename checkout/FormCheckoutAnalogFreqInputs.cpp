@@ -38,7 +38,7 @@ FormCheckoutAnalogFreqInputs::FormCheckoutAnalogFreqInputs(const CheckoutPageDes
         box->setAlignment(Qt::AlignRight);
         box->setMaximumWidth(80);
         box->setFocusPolicy(Qt::ClickFocus);
-        grid->addWidget(box, desc.rows.at(i).line, 2);
+        grid->addWidget(box, desc.rows.at(row(QStringLiteral("Analog Input %1").arg(i + 1))).line, 2);
         TextValueinUnits << box;
     }
     // The supplies stand beyond a vertical line.
@@ -73,16 +73,15 @@ void FormCheckoutAnalogFreqInputs::optionChosen(int, int k)
     if (ClassOrvanta *d = device())
         for (int n = 1; n <= 4; ++n)
             d->setParamValue(typeTag(n), voltage ? 1 : 0);
-    const int last = AnalogInputs - 1;
-    Label1[last]->setVisible(voltage);
-    Text1[last]->setVisible(voltage);
-    TextValueinUnits[last]->setVisible(voltage);
+    label(QStringLiteral("Analog Input 5"))->setVisible(voltage);
+    box(QStringLiteral("Analog Input 5"))->setVisible(voltage);
+    TextValueinUnits[AnalogInputs - 1]->setVisible(voltage);
 }
 
 void FormCheckoutAnalogFreqInputs::refreshOwn(ClassOrvanta &)
 {
     for (int i = 0; i < AnalogInputs; ++i) {
-        const QString units = ValueInUnits(Text1[i]->text(), InputFullScale);
+        const QString units = ValueInUnits(box(QStringLiteral("Analog Input %1").arg(i + 1))->text(), InputFullScale);
         if (!units.isEmpty() && TextValueinUnits[i]->text() != units)
             TextValueinUnits[i]->setText(units);
     }

@@ -32,7 +32,7 @@ FormCheckoutArmIScaling::FormCheckoutArmIScaling(const CheckoutPageDescription &
     }
     connect(UpDown1Up, &QToolButton::clicked, this, [this] { UpDown1_Click(true); });
     connect(UpDown1Down, &QToolButton::clicked, this, [this] { UpDown1_Click(false); });
-    const CheckoutRowDescription &setpoint = desc.rows.at(desc.rowIndex(QStringLiteral("OpenLoopSetpoint")));
+    const CheckoutRowDescription &setpoint = desc.rows.at(row(QStringLiteral("Open Loop Setpoint")));
     columnGrid(setpoint.column)->addWidget(updown, setpoint.line, 2, Qt::AlignLeft);
 }
 
@@ -49,13 +49,13 @@ void FormCheckoutArmIScaling::initialSelections()
 void FormCheckoutArmIScaling::optionChosen(int, int k)
 {
     if (ClassOrvanta *d = device())
-        d->setParamValue(rowTag(QStringLiteral("MotorCurrent")), MotorCurrentFor(k, d->ParamValue(TagDriveCurrent)));
+        d->setParamValue(tag(QStringLiteral("Nameplate Motor I")), MotorCurrentFor(k, d->ParamValue(TagDriveCurrent)));
 }
 
 void FormCheckoutArmIScaling::UpDown1_Click(bool up)
 {
     // Beyond the tag's limits the device refuses with its message.
-    const int tag = rowTag(QStringLiteral("OpenLoopSetpoint"));
+    const int setpoint = tag(QStringLiteral("Open Loop Setpoint"));
     if (ClassOrvanta *d = device())
-        d->setParamValue(tag, d->ParamValue(tag) + (up ? Step : -Step));
+        d->setParamValue(setpoint, d->ParamValue(setpoint) + (up ? Step : -Step));
 }

@@ -10,7 +10,8 @@ namespace {
 
 // The lines: input n's box to the label of what it drives.
 const char *const Joined[][2] = {
-    {"DigitalInput1", "Relay1"}, {"DigitalInput2", "Relay2"}, {"DigitalInput3", "Relay3"}, {"DigitalInput4", "Fans"}};
+    {"Digital Input 1", "Relay Output 1"}, {"Digital Input 2", "Relay Output 2"},
+    {"Digital Input 3", "Relay Output 3"}, {"Digital Input 4", "Fans"}};
 
 } // namespace
 
@@ -41,8 +42,8 @@ void FormCheckoutDigInRelayOut::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
     for (const auto &pair : Joined) {
-        QLineEdit *from = rowBox(QLatin1String(pair[0]));
-        QLabel *to = rowLabel(QLatin1String(pair[1]));
+        QLineEdit *from = box(QLatin1String(pair[0]));
+        QLabel *to = label(QLatin1String(pair[1]));
         if (!from || !to)
             continue;
         const int y = from->geometry().center().y();

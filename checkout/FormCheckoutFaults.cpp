@@ -11,13 +11,12 @@ FormCheckoutFaults::FormCheckoutFaults(const CheckoutPageDescription &desc, Wind
     : CheckoutPage(desc, host, parent)
 {
     // Below each fault word, its list.
-    const char *const words[] = {"PresentFaults", "LatchedFaults"};
+    const char *const words[] = {"Present Fault Status", "Latched Fault Status"};
     for (int k = 0; k < 2; ++k) {
         auto *box = new QPlainTextEdit(this);
         box->setObjectName(QStringLiteral("TextFaultStatus(%1)").arg(k));
         box->setFixedSize(230, 170);
-        const int row = desc.rowIndex(QLatin1String(words[k]));
-        const CheckoutRowDescription &r = desc.rows.at(row);
+        const CheckoutRowDescription &r = desc.rows.at(row(QLatin1String(words[k])));
         columnGrid(r.column)->addWidget(box, r.line + 1, 0, 1, 2);
         TextFaultStatus << box;
     }

@@ -102,7 +102,7 @@ private slots:
             QCOMPARE(page->Label1[i]->text(), caption);
             QCOMPARE(page->Label1[i]->toolTip(), QStringLiteral("(%1) ").arg(r.tag) + d().ParamName(r.tag));
             QVERIFY2(!page->Text1[i]->text().isEmpty(), qPrintable(r.name));
-            QCOMPARE(page->rowBox(r.name), page->Text1[i]);
+            QCOMPARE(page->box(r.name), page->Text1[i]);
         }
         QVERIFY(page->TimerUpdateScreen.isActive());
 
@@ -192,9 +192,9 @@ private slots:
         d().ParamUpdate(132, 1);
         d().ParamUpdate(133, 0);
         page->RefreshScreen();
-        QCOMPARE(page->rowBox(QStringLiteral("DigitalInput1"))->text(), QStringLiteral("Closed"));
-        QCOMPARE(page->rowBox(QStringLiteral("DigitalInput1"))->palette().color(QPalette::Base), QColor(Qt::yellow));
-        QCOMPARE(page->rowBox(QStringLiteral("DigitalInput2"))->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(page->box(QStringLiteral("Digital Input 1"))->text(), QStringLiteral("Closed"));
+        QCOMPARE(page->box(QStringLiteral("Digital Input 1"))->palette().color(QPalette::Base), QColor(Qt::yellow));
+        QCOMPARE(page->box(QStringLiteral("Digital Input 2"))->palette().color(QPalette::Base), QColor(Qt::white));
     }
 
     void unitBoxes_data()
@@ -289,9 +289,9 @@ private slots:
         if (!closes) {
             QTest::mouseClick(page->Text1[row], Qt::LeftButton);
             QCOMPARE(m_host.count(QStringLiteral("edit")), 2);
-            const int readOnly = page->desc().rowIndex(QStringLiteral("CurrentFeedback")) >= 0
-                                     ? page->desc().rowIndex(QStringLiteral("CurrentFeedback"))
-                                     : page->desc().rowIndex(QStringLiteral("FieldVoltage"));
+            const int readOnly = page->desc().rowIndex(QStringLiteral("Current Feedback")) >= 0
+                                     ? page->desc().rowIndex(QStringLiteral("Current Feedback"))
+                                     : page->desc().rowIndex(QStringLiteral("Field Voltage"));
             QTest::mouseClick(page->Text1[readOnly], Qt::LeftButton);
             QCOMPARE(m_host.count(QStringLiteral("edit")), 2);
         }
