@@ -8,6 +8,7 @@
 #include "comms/ModbusPdu.h"
 #include "comms/OnlineEngineHost.h"
 #include "model/ClassOrvanta.h"
+#include "model/DriveCommand.h"
 #include "model/ClassOrvantas.h"
 #include "model/Devices.h"
 #include "model/Global.h"
@@ -510,7 +511,16 @@ bool OnlineEngine::stateDispatch()
         if (device.WriteEntireSetFlag()) {
             device.setWriteEntireSetFlag(false);
             m_writeListIndex = 0;
+            // The whole set carries every setting; a command the user gave
+            // meanwhile is no setting and stays pending, sent after the set.
+            QVector<int> commands;
+            for (int t = 0; t < device.ParamCountSoftware(); ++t)
+                if (DriveCommand::isCommandTag(t) && device.ParamWriteFlag(t) == WritePending)
+                    commands << t;
             device.SetAllWriteFlags(WriteInStep);
+            for (int t : commands)
+                device.setParamWriteFlag(t, WritePending);
+            device.setWriteFlag(!commands.isEmpty());
             m_host.setProgressValue(0);
             m_host.setProgressMax(device.WriteListCount() + 1);
             setBusy(true);

@@ -108,6 +108,7 @@ private slots:
     void changeDuringItsWriteIsSentToo();
     void resetReply_data();
     void resetReply();
+    void commandDuringWholeSetWriteIsSentAfter();
     void writeOutcome_data();
     void writeOutcome();
     void readStampAfterWrite();
@@ -935,6 +936,28 @@ void TestOnlineEngine::resetReply()
     QVERIFY(device->TestAddressMode());
     QVERIFY(rig.waitScanPasses(1, 1, 5000));
     QVERIFY(rig.port.PortOpen());
+    QVERIFY(rig.goOffline());
+}
+
+void TestOnlineEngine::commandDuringWholeSetWriteIsSentAfter()
+{
+    // A parameter file loaded while online, then a command before the whole
+    // set has gone out: the set does not swallow the command.
+    EngineRig rig;
+    rig.addDrive(1);
+    ClassOrvanta *device = rig.scanning(1);
+    QVERIFY(device);
+    device->SetAllWriteFlags(WriteHeld);
+    device->ParamUpdate(115, 0);
+    device->setWriteEntireSetFlag(true);
+    device->setWriteFlag(true);
+    QVERIFY(device->setParamValue(TagSaveParameters, 1));
+    QVERIFY(rig.waitFor([&] { return device->ParamWriteOutcome(TagSaveParameters) == ClassOrvanta::WriteOutcome::Answered; },
+                        15000));
+    const QList<int> registers = rig.writtenRegisters();
+    QCOMPARE(registers.count(TagSaveParameters), 1);
+    QCOMPARE(registers.last(), TagSaveParameters);
+    QVERIFY(registers.size() > 1);
     QVERIFY(rig.goOffline());
 }
 

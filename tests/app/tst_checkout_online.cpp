@@ -1,0 +1,296 @@
+// Checkout end to end: the program started in checkout mode and online
+// against orvanta-sim on a pseudo-terminal. The launcher's parameter memory
+// test against a sound drive, a drive whose memory keeps nothing and a drive
+// that stops answering; the test pages applying their presets and first
+// levels in the drive; the foldback page's seconds while the simulated drive
+// runs. What reaches the drive is read from the simulator's request log.
+#include "app/MDIFormMain.h"
+#include "checkout/CheckoutPage.h"
+#include "checkout/FormCheckOutMain.h"
+#include "checkout/FormCheckoutFieldControl.h"
+#include "checkout/FormCheckoutFoldbackOverCurrent.h"
+#include "comms/OnlineEngine.h"
+#include "model/ClassOrvanta.h"
+#include "model/Devices.h"
+#include "model/DriveCommand.h"
+#include "model/Global.h"
+#include "model/Tags.h"
+#include "platform/MessageService.h"
+
+#include "common/MainWindowRun.h"
+#include "common/SimProcess.h"
+#include "common/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QTemporaryDir *world = nullptr;
+
+// The register writes (function 16) the simulator took, as (tag, first value).
+QList<QPair<int, int>> writes(const QString &log)
+{
+    QList<QPair<int, int>> list;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        // address, function, register (2), count (2), bytes, values..., CRC (2)
+        if (parts.size() < 11 || parts.at(1) != "10")
+            continue;
+        const auto byte = [&parts](int i) { return parts.at(i).toInt(nullptr, 16); };
+        list.append({byte(2) << 8 | byte(3), qint16(byte(7) << 8 | byte(8))});
+    }
+    return list;
+}
+
+} // namespace
+
+class TestCheckoutOnline : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MDIFormMain> m_window;
+    SimProcess m_sim;
+    QString m_log;
+
+    // The program online in checkout mode against a simulated drive started
+    // with the extra arguments; its launcher, or nullptr.
+    FormCheckOutMain *startOnline(const QStringList &simArguments = {})
+    {
+        m_log = world->filePath(QStringLiteral("requests.log"));
+        QFile::remove(m_log);
+        QString error;
+        if (!m_sim.start(QStringList{QStringLiteral("--no-pace"), QStringLiteral("--log"), m_log} + simArguments, &error)) {
+            qWarning("orvanta-sim did not start: %s", qPrintable(error));
+            return nullptr;
+        }
+        {
+            QSettings s(world->filePath(QStringLiteral("config/DravixV2/DravixV2.ini")), QSettings::IniFormat);
+            s.setValue(QStringLiteral("Options/CommPort"), m_sim.portPath());
+            s.setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
+        }
+        MessageService::setScriptedAnswers({MessageService::IdYes});   // read the drive
+        m_window = MainWindowRun::start({QStringLiteral("/CHECKOUT"), QStringLiteral("/ONLINE")});
+        m_window->show();
+        MDIFormMain &w = *m_window;
+        if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; }, 15000))
+            return nullptr;
+        // One whole scan: the model holds the drive's values.
+        ClassOrvanta *device = CurrentOrva();
+        const quint32 from = device->ReadCount();
+        if (!QTest::qWaitFor([&] { return device->ParamReadStamp(TagDriveStatus) > from; }, 15000))
+            return nullptr;
+        MessageService::clearRecords();
+        return launcher();
+    }
+
+    FormCheckOutMain *launcher() const
+    {
+        for (QMdiSubWindow *sub : m_window->workspace()->subWindowList())
+            if (auto *l = qobject_cast<FormCheckOutMain *>(sub->widget()))
+                return l;
+        return nullptr;
+    }
+
+    template <class Page = CheckoutPage>
+    Page *page(const QString &form) const
+    {
+        for (QMdiSubWindow *sub : m_window->workspace()->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == form)
+                return qobject_cast<Page *>(sub->widget());
+        return nullptr;
+    }
+
+    // The model holds a value the drive was read with after every write settled.
+    static bool settledAndReadBack(ClassOrvanta *device, int tag)
+    {
+        if (!QTest::qWaitFor([&] { return !device->WriteEntireSetFlag() && device->ParamWriteFlag(tag) == WriteInStep; }, 15000))
+            return false;
+        const quint32 from = device->ReadCount();
+        return QTest::qWaitFor([&] { return device->ParamReadStamp(tag) > from; }, 15000);
+    }
+
+    QStringList memoryTestMessages() const
+    {
+        QStringList texts;
+        for (const MessageService::Record &r : MessageService::records())
+            if (r.title == QLatin1String("EEPROM Check"))
+                texts << QStringLiteral("%1|%2").arg(r.style).arg(r.text);
+        return texts;
+    }
+
+    void finish()
+    {
+        if (m_window && !m_window->unloaded())
+            m_window->close();
+        QVERIFY(QTest::qWaitFor([this] { return m_window->unloaded(); }, 15000));
+        m_window.reset();
+        m_sim.stop();
+        Devices::reset();
+        CheckoutMode = false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
+        // The program folder of the run holds the built preset files (the
+        // build's program folder, not the run's, which the world points at).
+        QVERIFY(QFile::link(QStringLiteral(DRAVIX_BIN_DIR "/Checkout"), world->filePath(QStringLiteral("bin/Checkout"))));
+    }
+
+    void init()
+    {
+        MessageService::reset();
+        MessageService::clearRecords();
+    }
+
+    void cleanup()
+    {
+        if (m_window)
+            finish();
+    }
+
+    void memoryTest_data()
+    {
+        QTest::addColumn<QStringList>("simArguments");
+        QTest::addColumn<bool>("killDrive");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("sound drive") << QStringList() << false
+                                     << "64|EEPROM Check OK\r\nDrive will now re-initialize." << true;
+        QTest::newRow("memory keeps nothing") << QStringList{QStringLiteral("--eeprom-fault")} << false
+                                              << "48|EEPROM Check Fail\r\n\r\nParam[115]=0" << false;
+        QTest::newRow("drive stops answering") << QStringList() << true << "48|EEPROM Check Fail\r\n\r\nParam[115]="
+                                               << false;
+    }
+    void memoryTest()
+    {
+        QFETCH(QStringList, simArguments);
+        QFETCH(bool, killDrive);
+        QFETCH(QString, message);
+        QFETCH(bool, ticked);
+        FormCheckOutMain *l = startOnline(simArguments);
+        QVERIFY(l);
+        QTRY_VERIFY(l->CommandCheckout[12]->isEnabled());
+        if (killDrive)
+            QTimer::singleShot(0, this, [this] { m_sim.kill(); });
+        l->CommandCheckout[12]->click();
+        const QStringList shown = memoryTestMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.at(0).startsWith(message), qPrintable(shown.at(0)));
+        QCOMPARE(l->CheckDone[12]->isChecked(), ticked);
+        if (killDrive)
+            return;
+        // The sequence on the wire: the test value, make permanent, 0, load permanent.
+        QList<QPair<int, int>> sent = writes(m_log);
+        const QList<QPair<int, int>> sequence{{115, 16384}, {TagSaveParameters, 1}, {115, 0}, {TagLoadParameters, 1}};
+        QCOMPARE(sent.mid(0, 4), sequence);
+        // Re-initialised only after the drive was found sound.
+        if (ticked)
+            QTRY_VERIFY_WITH_TIMEOUT(writes(m_log).contains(qMakePair(int(TagReinitialize), 1)), 10000);
+        else
+            QVERIFY(!writes(m_log).contains(qMakePair(int(TagReinitialize), 1)));
+    }
+
+    void pagesApplyPresetThenLevels_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("value");   // -1: the drive's rated current (tag 122)
+        QTest::newRow("outputs, 115") << 2 << "FormCheckoutAnalogFreqOutputs" << 115 << 10000;
+        QTest::newRow("inputs, type 34") << 1 << "FormCheckoutAnalogFreqInputs" << 34 << 1;
+        QTest::newRow("field, 330") << 4 << "FormCheckoutFieldControl" << 330 << 6700;
+        QTest::newRow("current, 123") << 5 << "FormCheckoutArmIScaling" << 123 << -1;
+        QTest::newRow("feedback, 127") << 9 << "FormCheckoutVelocityFeedback" << 127 << 1;
+        QTest::newRow("relays follow inputs") << 0 << "FormCheckoutDigInRelayOut" << 69 << 132;
+    }
+    void pagesApplyPresetThenLevels()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, form);
+        QFETCH(int, tag);
+        QFETCH(int, value);
+        FormCheckOutMain *l = startOnline();
+        QVERIFY(l);
+        ClassOrvanta *device = CurrentOrva();
+        // Something else in the drive first, so both the preset and the level show.
+        if (value >= 0 && device->ParamValue(tag) == value)
+            QVERIFY(device->setParamValue(tag, device->ParamMin(tag) == value ? device->ParamMax(tag) : device->ParamMin(tag)));
+        QTRY_VERIFY(l->CommandCheckout[step]->isEnabled());
+        l->CommandCheckout[step]->click();
+        CheckoutPage *p = page(form);
+        QVERIFY(p);
+        QVERIFY(!FormCheckOutMain::ButtonState);
+        // No message but the step's notice: the preset loaded.
+        for (const MessageService::Record &r : MessageService::records())
+            QVERIFY2(r.text == FormCheckOutMain::Steps().at(step).notice, qPrintable(r.text));
+        QVERIFY(settledAndReadBack(device, tag));
+        QCOMPARE(device->ParamValue(tag), value < 0 ? device->ParamValue(TagDriveCurrent) : value);
+        // The whole set went out (block writes), the level after it or within it.
+        QVERIFY(writes(m_log).size() > 1);
+        if (auto *field = qobject_cast<FormCheckoutFieldControl *>(p))
+            QCOMPARE(field->TextExpectedVoltage->text(), QStringLiteral("150.0 Volts"));
+        // Closing the page lets the launcher start pages again within half a second.
+        QTRY_VERIFY(!l->CommandCheckout[0]->isEnabled());
+        p->CommandClose->click();
+        QTRY_VERIFY_WITH_TIMEOUT(l->CommandCheckout[0]->isEnabled(), 1000);
+        if (form == QLatin1String("FormCheckoutAnalogFreqOutputs")) {
+            for (int t = 115; t <= 117; ++t) {
+                QVERIFY(settledAndReadBack(device, t));
+                QCOMPARE(device->ParamValue(t), 0);
+            }
+        }
+    }
+
+    void foldbackSecondsWhileTheDriveRuns()
+    {
+        FormCheckOutMain *l = startOnline();
+        QVERIFY(l);
+        ClassOrvanta *device = CurrentOrva();
+        FormCheckoutFoldbackOverCurrent::RunSeconds = 0;
+        QTRY_VERIFY(l->CommandCheckout[8]->isEnabled());
+        l->CommandCheckout[8]->click();
+        auto *p = page<FormCheckoutFoldbackOverCurrent>(QStringLiteral("FormCheckoutFoldbackOverCurrent"));
+        QVERIFY(p);
+        QCOMPARE(p->TextSeconds->text(), QStringLiteral("0"));
+        QVERIFY(DriveCommand::write(*device, TagRun, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(device->ParamValue(TagDriveStatus) == 1 && p->TimerSeconds.isActive(), 10000);
+        // Ticks driven here rather than waited for.
+        const quint32 before = FormCheckoutFoldbackOverCurrent::RunSeconds;
+        for (int i = 0; i < 260; ++i)
+            p->TimerSeconds_Timer();
+        p->RefreshScreen();
+        QVERIFY(p->TextSeconds->text().toUInt() >= before + 260);
+        QVERIFY(DriveCommand::write(*device, TagRun, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(p->TextSeconds->text(), QStringLiteral("0"), 10000);
+        QVERIFY(!p->TimerSeconds.isActive());
+        QCOMPARE(device->ParamValue(TagDriveStatus), 0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    world = &dir;
+    MainWindowRun::makeWorld(dir);
+    QApplication app(argc, argv);
+    TestCheckoutOnline test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_checkout_online.moc"
