@@ -37,6 +37,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDate>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -524,6 +525,16 @@ void MDIFormMain::closeEvent(QCloseEvent *event)
     // refuses (its question answered Cancel) keeps the program open.
     // (A window that only hides itself, as the network window does, counts
     // as closed.)
+    // So do the windows of their own (the firmware upgrade refuses while it
+    // writes the drive).
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == this || window->parentWidget() != this || !window->isVisible() || !qobject_cast<QDialog *>(window))
+            continue;
+        if (!window->close()) {
+            event->ignore();
+            return;
+        }
+    }
     mdiArea->closeAllSubWindows();
     for (QMdiSubWindow *sub : mdiArea->subWindowList())
         if (sub->isVisible()) {
@@ -583,6 +594,12 @@ void MDIFormMain::ToggleComStatus()
     if (!engine)
         return;
     if (!portOpen()) {
+        if (m_portInUseElsewhere) {
+            ::ShowMessage(QStringLiteral("The serial port is in use by the firmware upgrade.") + CRLF
+                              + QStringLiteral("Close the Upgrade Orva Firmware window before going online."),
+                          MessageService::Exclamation, ProgramTitle);
+            return;
+        }
         engine->RunCommStateMachine(true);
         return;
     }
@@ -601,6 +618,14 @@ void MDIFormMain::ToggleComStatus()
             return;
     }
     engine->setOfflineRequested(true);
+}
+
+void MDIFormMain::setPortInUseElsewhere(bool inUse)
+{
+    m_portInUseElsewhere = inUse;
+    const bool online = portOpen();
+    mnuToolsOnline->setEnabled(online || !inUse);
+    m_buttons.value(QStringLiteral("Online"))->setEnabled(!online && !inUse);
 }
 
 void MDIFormMain::PortUnavailable(const QString &reason)
@@ -635,10 +660,11 @@ void MDIFormMain::SetOnlineControls(bool online)
     setItemEnabled(mnuToolsSaveDrive, online);
     setItemEnabled(mnuToolsLoadDrive, online);
     mnuToolsOnline->setChecked(online);
+    mnuToolsOnline->setEnabled(online || !m_portInUseElsewhere);
     setItemEnabled(mnuToolsSelectModel, !online);
     setItemEnabled(mnuToolsIOSimulator, !online);
     setItemEnabled(mnuTutorantDriveTuning, online || DebugMode);
-    m_buttons.value(QStringLiteral("Online"))->setEnabled(!online);
+    m_buttons.value(QStringLiteral("Online"))->setEnabled(!online && !m_portInUseElsewhere);
     m_buttons.value(QStringLiteral("Offline"))->setEnabled(online);
     m_buttons.value(QStringLiteral("Orva Save"))->setEnabled(online);
     setItemEnabled(mnuUpgradeFirmware, !online);

@@ -80,6 +80,7 @@ public:
 
     void ToggleComStatus() override;
     void UpdateModbusMasterTimings() override;
+    void setPortInUseElsewhere(bool inUse) override;
     // The save question about the current device (or the one given); true
     // when the caller must stop.
     bool PromptToSaveChanges(bool showCancel, ClassOrvanta *device = nullptr);
@@ -320,4 +321,7 @@ private:
     bool m_readSettings = false;
     // The serial line's values (port, line settings, retry levels, time-outs).
     SerialSettings m_serial;
+    // A window of the program holds the main line's port (the firmware
+    // upgrade): going online is refused until it lets go.
+    bool m_portInUseElsewhere = false;
 };

@@ -53,6 +53,7 @@
 #include "tools/FormWatch.h"
 #include "ui/FormCatalog.h"
 #include "ui/WindowHost.h"
+#include "wizards/FormFirmware.h"
 
 namespace WindowRegistry {
 
@@ -68,6 +69,7 @@ void registerAll()
     // the items that would open it disabled.
     addIfAbsent("FormCommunications", {.create = make<FormCommunications>, .helpTopic = FormCommunications::HelpTopic});
     addIfAbsent("FormDebug", {.create = make<FormDebug>});
+    addIfAbsent("FormFirmware", {.create = make<FormFirmware>, .child = false, .helpTopic = "Firmware Tutorant.htm"});
     addIfAbsent("FormGraphicalBlock", {.create = make<FormGraphicalBlock>});
     addIfAbsent("FormFindNetworkDevices", {.create = [](QWidget *parent, WindowHost &host, int) -> QWidget * {
                                                // The search copies the main line's port and settings.

@@ -52,7 +52,7 @@ void FirmwareTransfer::setTransferDoneTrue()
 
 void FirmwareTransfer::mbMaster_mbEvent(qint32)
 {
-    RunEepromTransfer(CMD_CONTINUE, 0, 0);
+    advance(CMD_CONTINUE, 0, 0);
 }
 
 void FirmwareTransfer::showMessage(const QString &text)
@@ -61,6 +61,24 @@ void FirmwareTransfer::showMessage(const QString &text)
 }
 
 void FirmwareTransfer::RunEepromTransfer(qint32 Command, qint16 Tag, qint16 Value)
+{
+    // A continue from outside while a transfer runs (the window closing)
+    // waits, keeping the program alive, until the transfer has ended; only
+    // then does it close the port. Inside the machine's own pass it could
+    // not end, so there it returns at once.
+    if (Command == CMD_CONTINUE && !m_running && busy()) {
+        QEventLoop loop;
+        const auto quitWhenIdle = [this, &loop] {
+            if (!busy())
+                loop.quit();
+        };
+        connect(this, &FirmwareTransfer::transferEnded, &loop, quitWhenIdle);
+        loop.exec();
+    }
+    advance(Command, Tag, Value);
+}
+
+void FirmwareTransfer::advance(qint32 Command, qint16 Tag, qint16 Value)
 {
     // A start while a transfer runs waits for its end; a continue while the
     // machine is already being advanced has nothing to add.
@@ -115,6 +133,7 @@ void FirmwareTransfer::RunEepromTransfer(qint32 Command, qint16 Tag, qint16 Valu
                 m_engineState = IDLE;
                 showMessage(e.description());
                 command = CMD_CONTINUE;
+                emit transferEnded();
                 break;
             }
             m_currentPage = m_firstPage;
@@ -190,6 +209,7 @@ void FirmwareTransfer::RunEepromTransfer(qint32 Command, qint16 Tag, qint16 Valu
             break;
 
         case VERIFY_START:
+            setStatusText(QStringLiteral("Verifying EEPROM"));
             if (!m_readBackPass) {
                 // The flag page: acknowledged is done.
                 setTransferStatus(TransferVerified);
@@ -197,7 +217,6 @@ void FirmwareTransfer::RunEepromTransfer(qint32 Command, qint16 Tag, qint16 Valu
                 break;
             }
             m_readBack = QByteArray(m_image.size(), char(0xFF));
-            setStatusText(QStringLiteral("Verifying EEPROM"));
             m_currentPage = m_firstPage;
             m_engineState = VERIFY_PAGE;
             break;

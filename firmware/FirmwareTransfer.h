@@ -122,8 +122,12 @@ public:
     QString StatusText() const { return m_statusText; }
     QString PercentageText() const { return m_percentageText; }
 
-    // Advances the machine; Tag and Value matter only to the register commands.
+    // Advances the machine; Tag and Value matter only to the register
+    // commands. CMD_CONTINUE given from outside while a transfer runs waits
+    // (processing events) until the machine is idle, then closes the port.
     void RunEepromTransfer(qint32 Command, qint16 Tag = 0, qint16 Value = 0);
+    // A transfer runs or a start command waits for its turn.
+    bool busy() const { return m_engineState != IDLE || !m_queued.isEmpty(); }
 
     // Starts writing FirstPage..LastPage of FirmwareImage and verifying them;
     // false when the page size is refused or the port cannot be opened
@@ -160,6 +164,7 @@ private:
     };
 
     void mbMaster_mbEvent(qint32 state);
+    void advance(qint32 Command, qint16 Tag, qint16 Value);
     Reply applyReplyRule(qint32 failureStatus, Expect expect, bool quietRules);
     bool replyUsable(Expect expect) const;
     void failTransfer(qint32 failureStatus, const QString &stateText, const QString &exceptionText, bool show);

@@ -100,4 +100,8 @@ public:
     virtual void setSerialSettings(const SerialSettings &settings) = 0;
     virtual void setPortLine(const QString &port, const QString &lineSettings) = 0;
     virtual void UpdateModbusMasterTimings() = 0;
+
+    // A window that opens the main serial line's port itself (the firmware
+    // upgrade) holds it while it is open: the program cannot go online then.
+    virtual void setPortInUseElsewhere(bool inUse) = 0;
 };

@@ -44,6 +44,7 @@ public:
     void setSerialSettings(const SerialSettings &settings) override { serial = settings; }
     void setPortLine(const QString &port, const QString &lineSettings) override;
     void UpdateModbusMasterTimings() override;
+    void setPortInUseElsewhere(bool inUse) override { portInUseElsewhere = inUse; }
 
     int count(const QString &prefix) const;
 
@@ -57,6 +58,7 @@ public:
     SerialSettings serial;
     // What chooseComparisonFile answers.
     QString comparisonFile;
+    bool portInUseElsewhere = false;
     // Run after the call is recorded, when set.
     std::function<void()> onUpdateCaption;
     std::function<void(QWidget *, const QString &)> onShowHelp;

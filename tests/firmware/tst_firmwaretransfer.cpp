@@ -193,6 +193,7 @@ private slots:
                  QList<QByteArray>{SimSlave::withCrc(QByteArray::fromHex("01500100000080") + QByteArray(128, char(0xFF)))});
         QCOMPARE(rig.drive->memory(1).left(129), QByteArray(128, char(0xFF)) + char(0x11));
         QCOMPARE(rig.engine.ProgressMax(), 1);
+        QCOMPARE(rig.engine.StatusText(), QStringLiteral("Verifying EEPROM"));
 
         QVERIFY(rig.engine.WriteByte0Page(false));
         QCOMPARE(rig.drive->memory(1).left(129), QByteArray(128, char(0)) + char(0x11));
@@ -399,6 +400,23 @@ private slots:
         QVERIFY(!rig.engine.portOpen());
         QCOMPARE(rig.engine.EngineState(), qint32(FirmwareTransfer::IDLE));
         QCOMPARE(rig.sim.requestFrames(), QList<QByteArray>());
+    }
+
+    // The window closing while a transfer runs: the continue returns only
+    // once the transfer has ended, and then the port is closed.
+    void continueDuringATransferWaitsForItsEnd()
+    {
+        Rig rig;
+        const QByteArray image = randomImage(5);
+        QVERIFY(rig.startWrite(image, 0, 7));
+        QCOMPARE(rig.engine.EngineState(), qint32(FirmwareTransfer::WRITE_PAGE_REPLY));
+        rig.engine.RunEepromTransfer(FirmwareTransfer::CMD_CONTINUE);
+        QCOMPARE(rig.engine.EngineState(), qint32(FirmwareTransfer::IDLE));
+        QCOMPARE(rig.engine.TransferStatus(), qint32(FirmwareTransfer::TransferVerified));
+        QVERIFY(!rig.engine.portOpen());
+        QCOMPARE(pageTrail(rig.sim.requestFrames()),
+                 QStringLiteral("W0 W1 W2 W3 W4 W5 W6 W7 R0 R1 R2 R3 R4 R5 R6 R7"));
+        QCOMPARE(rig.drive->memory(1).left(8 * 128), image.left(8 * 128));
     }
 
     // Starts that are refused: nothing on the line, the engine idle, the
