@@ -36,7 +36,6 @@ int main(int argc, char **argv)
     FirmwareTestFiles::write(firmware, FirmwareImageLoader::FirmwareFileName());
     for (const QString &name : FirmwareImageLoader::MenuFileNames())
         FirmwareTestFiles::write(firmware, name);
-    qputenv("DRAVIX_BIN_DIR", folder.path().toLocal8Bit());
 
     SimProcess sim;
     QString error;
@@ -47,6 +46,9 @@ int main(int argc, char **argv)
         out << "cannot start orvanta-sim: " << error << Qt::endl;
         return 1;
     }
+    // The wizard reads the images from this program folder (set once the
+    // simulator has been found in the real one).
+    qputenv("DRAVIX_BIN_DIR", folder.path().toLocal8Bit());
 
     FakeWindowHost host;
     host.serial.CommPort = sim.portPath();
