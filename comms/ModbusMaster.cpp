@@ -129,40 +129,34 @@ bool ModbusMaster::SendFrame()
         stopTimers();
         m_outstanding = false;
         m_holding = false;
+        m_resyncing = false;
         ShowMessage(e.description(), 0);
         return false;
     }
-    // A request sent while another is outstanding abandons the older one.
+    // A request sent while another is outstanding abandons the older one,
+    // whose answer may still come.
     stopTimers();
+    if (m_outstanding && !m_holding && !m_wireFrame.isEmpty())
+        markUnanswered(m_wireFrame);
     m_outstanding = true;
     m_state = WaitingForResponse;
     // Whatever arrived since the last reply ended belongs to no request.
     m_port->setInBufferCount(0);
     m_port->setRThreshold(1);
 
-    const qint64 now = m_clock.elapsed();
-    m_quietNeeded = 0;
-    m_earliestSend = now;
-    if (m_afterError) {
-        // The tail of a cut reply may still be coming: let it end first.
-        m_quietNeeded = effectiveGotFrameMs();
-    }
-    const bool lateAnswerCouldPass = !m_lateFrame.isEmpty() && m_txFrame != m_lateFrame
-        && m_txFrame.left(2) == m_lateFrame.left(2);
-    if (lateAnswerCouldPass) {
-        // A request that timed out may still be answered, and an answer from
-        // the same slave to the same function could pass for this request's.
-        // Its latest attempt would have been answered by m_lateUntil at the
-        // time-out's pace: wait one more time-out past that, and for a
-        // time-out of silence. (Another slave's or function's answer is
-        // refused by its address or function anyway.)
-        m_quietNeeded = qMax(m_quietNeeded, effectiveTimeoutMs());
-        m_earliestSend = qMax(now, m_lateUntil + effectiveTimeoutMs());
-    }
-    if (m_quietNeeded == 0 && m_earliestSend <= now) {
+    m_resyncing = needsResync(m_txFrame);
+    if (m_resyncing)
+        startResync();
+    else
+        m_wireFrame = m_txFrame;
+
+    // After a CRC error the tail of a cut reply may still be coming: let it end first.
+    m_quietNeeded = m_afterError ? effectiveGotFrameMs() : 0;
+    if (m_quietNeeded == 0) {
         transmit();
         return true;
     }
+    const qint64 now = m_clock.elapsed();
     m_holding = true;
     m_holdStart = now;
     m_lastByteAt = now;
@@ -171,17 +165,54 @@ bool ModbusMaster::SendFrame()
     return true;
 }
 
+bool ModbusMaster::needsResync(const QByteArray &request)
+{
+    const int slave = quint8(request.at(0));
+    // Nobody answers a broadcast.
+    if (slave == 0)
+        return false;
+    const auto unsettled = m_unsettled.constFind(slave);
+    return unsettled != m_unsettled.constEnd() && request != unsettled->frame;
+}
+
+void ModbusMaster::startResync()
+{
+    const int slave = quint8(m_txFrame.at(0));
+    Unsettled &line = m_unsettled[slave];
+    if (line.echo.isEmpty()) {
+        // A word this master has not sent for a while, and an echo that is
+        // neither the request itself nor the one not answered.
+        do {
+            ++m_echoWord;
+            line.echo = ModbusPdu::diagnosticRequest(slave, 0, m_echoWord);
+        } while (line.echo == m_txFrame || line.echo == line.frame);
+    }
+    m_wireFrame = line.echo;
+    m_resyncBoundPassed = false;
+    m_resyncSeen.clear();
+}
+
+void ModbusMaster::markUnanswered(const QByteArray &frame)
+{
+    const int slave = quint8(frame.at(0));
+    if (slave == 0)
+        return;
+    auto it = m_unsettled.find(slave);
+    if (it == m_unsettled.end())
+        m_unsettled.insert(slave, Unsettled{frame, {}});
+    // Otherwise the frame is the one not answered or the echo: both kept.
+}
+
 void ModbusMaster::holdCheck()
 {
     if (!m_holding)
         return;
     const qint64 now = m_clock.elapsed();
-    const qint64 quietAt = m_lastByteAt + m_quietNeeded;
-    const qint64 sendAt = qMax(quietAt, m_earliestSend);
+    const qint64 sendAt = m_lastByteAt + m_quietNeeded;
     // A line that never goes quiet must not hold the request for ever: a
     // longest frame of bytes is no tail, and the wait is bounded in time.
-    const qint64 giveUpAt = qMax(m_holdStart, m_earliestSend) + longestReplyMs();
-    const bool babbling = m_holdBytes >= MaxFrameBytes && now >= m_earliestSend;
+    const qint64 giveUpAt = m_holdStart + longestReplyMs();
+    const bool babbling = m_holdBytes >= MaxFrameBytes;
     if (now >= sendAt || now >= giveUpAt || babbling) {
         transmit();
         return;
@@ -194,24 +225,28 @@ void ModbusMaster::transmit()
     m_holding = false;
     m_holdTimer.stop();
     m_afterError = false;
-    const qint64 now = m_clock.elapsed();
-    const int txMs = m_port->lineSettings().wireMilliseconds(m_txFrame.size());
-    if (!m_lateFrame.isEmpty()) {
-        if (m_txFrame == m_lateFrame)
-            m_lateUntil = now + txMs + effectiveTimeoutMs();
-        else
-            m_lateFrame.clear();
+    if (!m_resyncing) {
+        // A request goes to a slave still unsettled only when it is the one
+        // not answered; an echo sent before it no longer shows that the line
+        // is clear, so the next re-synchronising takes a new word.
+        const auto it = m_unsettled.find(quint8(m_wireFrame.at(0)));
+        if (it != m_unsettled.end())
+            it->echo.clear();
     }
+    const int txMs = m_port->lineSettings().wireMilliseconds(m_wireFrame.size());
     try {
         m_port->setInBufferCount(0);
         m_port->setRThreshold(1);
-        m_port->Output(m_txFrame);
+        m_port->Output(m_wireFrame);
     } catch (const AppError &) {
         // The port went away while the request waited for a quiet line:
         // nothing was sent, so nothing answers.
+        m_wireFrame.clear();
         QTimer::singleShot(0, this, [this, frame = m_txFrame] {
-            if (m_outstanding && !m_holding && m_state == WaitingForResponse && m_txFrame == frame)
+            if (m_outstanding && !m_holding && m_state == WaitingForResponse && m_txFrame == frame) {
+                m_resyncing = false;
                 finish(NoResponseTimeout, 0);
+            }
         });
         return;
     }
@@ -253,11 +288,22 @@ void ModbusMaster::mmReceiveEvent()
         }
         return;
     }
+    const qint32 waiting = m_port->InBufferCount();
+    if (m_resyncing) {
+        // Everything up to the echo is discarded; the wait for the echo
+        // itself is not ended by other bytes.
+        if (waiting >= MaxFrameBytes) {
+            resyncBytes(false);
+            return;
+        }
+        m_port->setRThreshold(waiting + 1);
+        m_frameGapTimer.start(effectiveGotFrameMs());
+        return;
+    }
     if (m_state == WaitingForResponse) {
         m_state = ReceivingResponse;
         m_responseTimer.stop();
     }
-    const qint32 waiting = m_port->InBufferCount();
     if (waiting >= MaxFrameBytes) {
         // Longer than any reply can be: the line is babbling.
         endReply(true);
@@ -267,16 +313,53 @@ void ModbusMaster::mmReceiveEvent()
     m_frameGapTimer.start(effectiveGotFrameMs());
 }
 
+void ModbusMaster::resyncBytes(bool deadline)
+{
+    m_frameGapTimer.stop();
+    const int slave = quint8(m_wireFrame.at(0));
+    m_resyncSeen += m_port->Input();
+    m_port->setRThreshold(1);
+    if (m_resyncSeen.contains(m_wireFrame)) {
+        // The slave has answered everything sent before the echo; later
+        // copies of the echo may still be answered, which nothing but the
+        // same echo could take.
+        m_unsettled.remove(slave);
+        stopTimers();
+        m_resyncing = false;
+        m_resyncSeen.clear();
+        m_wireFrame = m_txFrame;
+        transmit();
+        return;
+    }
+    // Keep what could be the start of the echo, split across reads.
+    m_resyncSeen = m_resyncSeen.right(m_wireFrame.size() - 1);
+    if (deadline || m_resyncBoundPassed)
+        finish(NoResponseTimeout, 0);
+}
+
 void ModbusMaster::ResponseTimedOut()
 {
     if (!m_outstanding || m_holding || m_state != WaitingForResponse)
         return;
+    if (m_resyncing) {
+        // Bytes still arriving may be the echo: their end decides.
+        if (m_frameGapTimer.isActive()) {
+            m_resyncBoundPassed = true;
+            return;
+        }
+    }
     finish(NoResponseTimeout, 0);
 }
 
 void ModbusMaster::ReplyDeadlinePassed()
 {
-    if (!m_outstanding || m_holding || m_state != ReceivingResponse)
+    if (!m_outstanding || m_holding)
+        return;
+    if (m_resyncing) {
+        resyncBytes(true);
+        return;
+    }
+    if (m_state != ReceivingResponse)
         return;
     endReply(true);
 }
@@ -286,6 +369,10 @@ void ModbusMaster::FrameReceived()
     m_frameGapTimer.stop();
     if (!m_outstanding || m_holding)
         return;
+    if (m_resyncing) {
+        resyncBytes(false);
+        return;
+    }
     endReply(false);
 }
 
@@ -316,14 +403,22 @@ void ModbusMaster::finish(qint32 state, qint32 exceptionCode)
     m_holding = false;
     m_state = state;
     m_exceptionCode = exceptionCode;
+    if (m_resyncing) {
+        // The echo did not come back: the request itself was never sent.
+        // The slave stays unsettled and the next attempt repeats the echo.
+        m_resyncing = false;
+        m_rxFrame.clear();
+    } else if (state == NoResponseTimeout || state == CrcError) {
+        // Not answered, or answered with something not taken: its answer
+        // may still come.
+        if (!m_wireFrame.isEmpty())
+            markUnanswered(m_wireFrame);
+    }
+    m_wireFrame.clear();
     // After a time-out nothing came at all: the line has been quiet since the
     // request. A CRC error may have cut a reply whose tail is still coming.
     if (state == CrcError)
         m_afterError = true;
-    if (state == NoResponseTimeout) {
-        m_lateFrame = m_txFrame;
-        m_lateUntil = m_clock.elapsed();
-    }
     // The handler may send the next request; nothing of ours follows.
     emit mbEvent(state);
 }

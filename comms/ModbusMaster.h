@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -49,13 +50,23 @@ enum MasterState : qint32 {
 //
 // Requests go out at once, except after a CrcError: the next request then
 // waits until the line has been quiet for mbGotFrameDuration from the error
-// (the tail of a cut reply is drained, not merged into the next reply). A
-// request to the same slave and function as one that timed out, other than
-// that one, also waits for a time-out of quiet and until a time-out has
-// passed since the timed-out request would have been answered, so a late
-// answer cannot pass for its own. The wait is
-// bounded (a babbling line) and whatever arrives during it is discarded;
-// the request still gets exactly one mbEvent.
+// (the tail of a cut reply is drained, not merged into the next reply). The
+// wait is bounded (a babbling line) and whatever arrives during it is
+// discarded; the request still gets exactly one mbEvent.
+//
+// A slave that was asked and did not answer (a time-out, a reply not taken,
+// a request abandoned) may still answer, however late. Until it is known to
+// have answered everything, a retry of the very same request goes out as it
+// is (a late answer to it carries the same data), but before any other
+// request to that slave the master re-synchronises: it sends an echo
+// (function 8, sub-function 0) carrying a word not used before, discards
+// everything that arrives until that echo comes back (the slave answers in
+// order, so nothing from before can follow it), and only then sends the
+// request. An echo that does not come back within the time-out is reported
+// as the request's NoResponseTimeout; the next attempt sends the same echo
+// again, so a late answer to it still counts. Requests to other slaves are
+// not held: the slave address refuses a late answer. A line without failures
+// never sees an echo.
 //
 // A reply is a CrcError also when its CRC is good but it does not answer the
 // request (ModbusPdu::checkReply: the address, the function or its exception
@@ -129,8 +140,12 @@ public:
     // True from a successful request call until its mbEvent (also while it
     // waits for a quiet line).
     bool requestOutstanding() const { return m_outstanding; }
-    // The last frame handed to the port.
+    // The request being served or last served (a re-synchronising echo
+    // sent before it is not shown here).
     QByteArray txFrame() const { return m_txFrame; }
+    // True while the slave at this address may still answer an earlier
+    // request, so that another request to it is re-synchronised first.
+    bool unsettled(int slaveAddress) const { return m_unsettled.contains(slaveAddress); }
 
     static QString StateText(qint32 state);
     static QString ExceptionText(qint32 code);
@@ -155,6 +170,10 @@ private:
     void FrameReceived();
     void endReply(bool cut);
     void finish(qint32 state, qint32 exceptionCode);
+    bool needsResync(const QByteArray &request);
+    void startResync();
+    void resyncBytes(bool deadline);
+    void markUnanswered(const QByteArray &frame);
 
     QPointer<CommPort> m_port;
     qint32 m_state = WaitingForResponse;
@@ -177,10 +196,23 @@ private:
     qint64 m_lastByteAt = 0;
     qint64 m_holdBytes = 0;
     qint64 m_quietNeeded = 0;
-    qint64 m_earliestSend = 0;
-    // The last request that timed out, while it may still be answered.
-    QByteArray m_lateFrame;
-    qint64 m_lateUntil = 0;
+
+    // Slaves that may still answer an earlier request, by address: the
+    // request not answered (a retry of it needs no re-synchronising) and the
+    // echo of a re-synchronising in progress. (A late copy of an echo can
+    // only pass for an identical echo, whose answer it is word for word.)
+    struct Unsettled {
+        QByteArray frame;
+        QByteArray echo;
+    };
+    QHash<int, Unsettled> m_unsettled;
+    quint16 m_echoWord = 0;
+    // The frame on the wire for the request being served: the request or
+    // the echo that re-synchronises its slave first.
+    QByteArray m_wireFrame;
+    bool m_resyncing = false;
+    bool m_resyncBoundPassed = false;
+    QByteArray m_resyncSeen;       // the last bytes read while re-synchronising
     QMetaObject::Connection m_receiveConnection;
     bool m_outstanding = false;
 };

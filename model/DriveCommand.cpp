@@ -19,6 +19,10 @@ bool isCommandTag(int tag)
     case TagFaultReset:
     case TagCommandEntry:
     case TagScrDiagnostic:
+    case TagDataLogSource1:
+    case TagDataLogSource2:
+    case TagDataLogControl:
+    case TagDataLogCount:
         return true;
     default:
         return false;

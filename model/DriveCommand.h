@@ -8,7 +8,9 @@ class ClassOrvanta;
 // TagJog), and the ones acting on the drive's memory: make permanent
 // (TagSaveParameters), load permanent (TagLoadParameters), re-initialise or
 // reset (TagReinitialize), fault clear (TagFaultReset), command entry
-// (TagCommandEntry) and the SCR selection of the diagnostics (TagScrDiagnostic).
+// (TagCommandEntry), the SCR selection of the diagnostics (TagScrDiagnostic)
+// and the data logger's set-up and control (TagDataLogSource1 to
+// TagDataLogCount: a file must not re-arm the logger).
 // None of them is ever part of a whole-set write: a parameter file or an
 // offline session must not start the motor or touch the drive's memory.
 // A command is an event, not a setting: when the model

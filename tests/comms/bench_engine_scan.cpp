@@ -1,7 +1,9 @@
 // Benchmark: the online engine's full scan cycle against orvanta-sim pacing
 // its replies at the line rate, for 1 and for 8 drives, compared with the
 // time the line needs: every request and reply on the wire plus the
-// configured end-of-frame silence after each reply. Not run by ctest.
+// configured end-of-frame silence after each reply, and the number of
+// re-synchronising echoes the drives received (none on a good line). Not run
+// by ctest.
 //
 //   bench_engine_scan [--drives 1,8] [--tags 501] [--cycles 4]
 //                     [--settings 38400,N,8,2] [--frame 60]
@@ -10,6 +12,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -35,6 +39,7 @@ struct Result {
     double measuredMs = 0;
     double wireMs = 0;
     double silenceMs = 0;
+    int echoes = 0;          // re-synchronising echoes the drives received
 };
 
 bool measure(int drives, int tags, int cycles, const QString &settings, int frameMs, Result *result)
@@ -47,6 +52,11 @@ bool measure(int drives, int tags, int cycles, const QString &settings, int fram
         arguments << QStringLiteral("--address") << QString::number(address);
         rig.host.promptAnswers << 0;
     }
+    // The drives' record of every request, to see that a good line carries
+    // nothing but the scan.
+    QTemporaryDir logDir;
+    const QString logPath = logDir.filePath(QStringLiteral("requests.log"));
+    arguments << QStringLiteral("--log") << logPath;
     SimProcess sim;
     QString error;
     if (!sim.start(arguments, &error)) {
@@ -91,6 +101,13 @@ bool measure(int drives, int tags, int cycles, const QString &settings, int fram
         return false;
     }
 
+    sim.stop();
+    QFile log(logPath);
+    if (log.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : log.readAll().split('\n'))
+            if (line.mid(3, 2) == "08")
+                ++result->echoes;
+
     // The first full cycle is the warm-up.
     result->drives = drives;
     result->tags = Devices::Orva().Item(1)->ParamCountHardware();
@@ -131,7 +148,7 @@ int main(int argc, char **argv)
 
     const int frameMs = parser.value(frameOption).toInt();
     out() << "settings " << parser.value(settingsOption) << ", end-of-frame silence " << frameMs << " ms" << Qt::endl;
-    out() << "drives  tags  requests  measured ms  wire ms  silences ms  ideal ms  ratio" << Qt::endl;
+    out() << "drives  tags  requests  measured ms  wire ms  silences ms  ideal ms  ratio  echoes" << Qt::endl;
     bool ok = true;
     for (const QString &text : parser.value(drivesOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         Result r;
@@ -141,7 +158,7 @@ int main(int argc, char **argv)
             continue;
         }
         const double ideal = r.wireMs + r.silenceMs;
-        out() << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8")
+        out() << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9")
                      .arg(r.drives, 6)
                      .arg(r.tags, 4)
                      .arg(r.requests, 8)
@@ -150,6 +167,7 @@ int main(int argc, char **argv)
                      .arg(r.silenceMs, 11, 'f', 1)
                      .arg(ideal, 8, 'f', 1)
                      .arg(r.measuredMs / ideal, 5, 'f', 3)
+                     .arg(r.echoes, 6)
               << Qt::endl;
     }
     return ok ? 0 : 1;

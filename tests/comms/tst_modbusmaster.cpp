@@ -12,6 +12,7 @@
 #include "common/MasterLine.h"
 #include "comms/ClassCrc.h"
 #include "comms/ModbusMaster.h"
+#include "comms/ModbusPdu.h"
 #include "platform/MessageService.h"
 #include "platform/serial/CommPort.h"
 
@@ -372,7 +373,12 @@ private slots:
         QCOMPARE(line.events.size(), 1);
         QVERIFY(line.master.mmRead(1, 5, 1));
         QCOMPARE(line.port.InBufferCount(), 0);
+        // The slave is asked for an echo first; once it is back the request goes.
         QVERIFY(line.waitWritten(2));
+        QCOMPARE(line.sent().left(4), hex("01 08 00 00"));
+        line.link->deliver(line.sent());
+        QVERIFY(line.waitWritten(3));
+        QCOMPARE(line.sent(), hex("01 03 00 05 00 01 94 0B"));
         line.link->deliver(withCrc(hex("01 03 02 00 09")));
         QVERIFY(line.events.wait(1000));
         QCOMPARE(line.master.mbState(), qint32(ReceivedFrame));
@@ -463,12 +469,58 @@ private slots:
         QCOMPARE(line.master.mbRxFrame(), reply);
     }
 
-    // Replies that come after the time-out: the answer to a retried request
-    // may be the first attempt's (the same data), but a late answer is never
-    // taken for another request's.
-    void lateAnswerIsNotTakenForAnotherRequest()
+    // After a request to a slave was not answered, any other request to that
+    // slave waits for an echo with a fresh word; a retry of the same request,
+    // a request to another slave and any request after a clean exchange go
+    // out at once.
+    void echoFirstAfterAFailure_data()
     {
-        Line line(QStringLiteral("38400,N,8,2"), 10, 200);
+        QTest::addColumn<int>("failure");   // 0 none, 1 time-out, 2 reply not taken, 3 abandoned
+        QTest::addColumn<Call>("next");
+        QTest::addColumn<bool>("echoFirst");
+        const Call same = [](ModbusMaster &m) { return m.mmRead(1, 0, 1); };
+        const Call other = [](ModbusMaster &m) { return m.mmRead(1, 1, 1); };
+        const Call write = [](ModbusMaster &m) { return m.mmWrite(1, 0, hex("0001"), 1); };
+        const Call otherSlave = [](ModbusMaster &m) { return m.mmRead(2, 1, 1); };
+        QTest::newRow("answered, other request") << 0 << other << false;
+        QTest::newRow("time-out, same request") << 1 << same << false;
+        QTest::newRow("time-out, other register") << 1 << other << true;
+        QTest::newRow("time-out, other function") << 1 << write << true;
+        QTest::newRow("time-out, other slave") << 1 << otherSlave << false;
+        QTest::newRow("not taken, same request") << 2 << same << false;
+        QTest::newRow("not taken, other register") << 2 << other << true;
+        QTest::newRow("abandoned, other register") << 3 << other << true;
+    }
+
+    void echoFirstAfterAFailure()
+    {
+        QFETCH(int, failure);
+        QFETCH(Call, next);
+        QFETCH(bool, echoFirst);
+        Line line(QStringLiteral("38400,N,8,2"), 10, 100);
+        QVERIFY(line.master.mmRead(1, 0, 1));
+        if (failure == 0)
+            line.link->deliver(withCrc(hex("01 03 02 00 07")));
+        else if (failure == 2)
+            line.link->deliver(withCrc(hex("01 03 04 00 07 00 08")));
+        if (failure != 3) {
+            QVERIFY(line.events.wait(1000));
+            QCOMPARE(line.master.mbState(), qint32(failure == 0 ? ReceivedFrame : failure == 1 ? NoResponseTimeout : CrcError));
+        }
+        QVERIFY(next(line.master));
+        QVERIFY(line.waitWritten(2));
+        const bool echo = line.sent().left(4) == hex("01 08 00 00");
+        QCOMPARE(echo, echoFirst);
+        QCOMPARE(line.master.unsettled(1), failure != 0);
+    }
+
+    // Replies that come after the time-out: the answer to a retried request
+    // may be the first attempt's (the same data), but whatever arrives before
+    // the echo comes back - the late answers, an echo of another word - is
+    // discarded, and the request goes out only then.
+    void lateAnswersBeforeTheEchoAreDiscarded()
+    {
+        Line line(QStringLiteral("38400,N,8,2"), 10, 500);
         const QByteArray answerA = withCrc(hex("01 03 02 00 07"));
         const QByteArray answerB = withCrc(hex("01 03 02 00 09"));
         QVERIFY(line.master.mmRead(1, 0, 1));                 // A
@@ -479,18 +531,67 @@ private slots:
         line.link->deliver(answerA);                          // late, to the first A
         QVERIFY(line.events.wait(1000));
         QCOMPARE(line.master.mbState(), qint32(ReceivedFrame));
-        QVERIFY(line.master.mmRead(1, 1, 1));                 // B: same shape of answer
-        QTest::qWait(20);
-        QCOMPARE(line.link->written.size(), 2);               // held while A may still be answered
-        line.link->deliver(answerA);                          // late, to the second A
+        QVERIFY(line.master.mmRead(1, 1, 1));                 // B: the same shape of answer
         QVERIFY(line.waitWritten(3));
-        QCOMPARE(line.link->written.last(), hex("01 03 00 01 00 01 D5 CA"));
+        const QByteArray echo = line.sent();
+        QCOMPARE(echo.left(4), hex("01 08 00 00"));
+        QVERIFY(ModbusPdu::crcValid(echo));
+        // The second A's answer, an echo of another word, then the echo glued
+        // to a tail: only the echo lets B go.
+        line.link->deliver(answerA);
+        QTest::qWait(30);
+        QByteArray otherEcho = echo;
+        otherEcho[5] = char(otherEcho.at(5) ^ 0x40);
+        line.link->deliver(ModbusPdu::withCrc(otherEcho.left(6)));
+        QTest::qWait(30);
+        QCOMPARE(line.link->written.size(), 3);
+        line.link->deliver(answerA + echo);
+        QVERIFY(line.waitWritten(4));
+        QCOMPARE(line.sent(), hex("01 03 00 01 00 01 D5 CA"));
         QCOMPARE(line.port.InBufferCount(), 0);
         line.link->deliver(answerB);
         QVERIFY(line.events.wait(1000));
         QCOMPARE(line.master.mbState(), qint32(ReceivedFrame));
         QCOMPARE(line.master.mbRxFrame(), answerB);
         QCOMPARE(line.events.size(), 3);
+        QVERIFY(!line.master.unsettled(1));
+        // Settled: the next request goes at once.
+        QVERIFY(line.master.mmRead(1, 2, 1));
+        QCOMPARE(line.link->written.size(), 5);
+    }
+
+    // An echo that does not come back within the time-out is the request's
+    // time-out (the request itself never went out); the next attempt sends
+    // the same echo, so the answer to the first copy still lets it through.
+    void echoNotBackIsTheRequestsTimeout()
+    {
+        Line line(QStringLiteral("38400,N,8,2"), 10, 200);
+        QVERIFY(line.master.mmRead(1, 0, 1));
+        QVERIFY(line.events.wait(1000));
+        QVERIFY(line.master.mmRead(1, 1, 1));
+        QVERIFY(line.waitWritten(2));
+        const QByteArray echo = line.sent();
+        QVERIFY(line.events.wait(1000));
+        QCOMPARE(line.master.mbState(), qint32(NoResponseTimeout));
+        QVERIFY(line.master.mbRxFrame().isEmpty());
+        QCOMPARE(line.master.txFrame(), hex("01 03 00 01 00 01 D5 CA"));
+        QVERIFY(line.master.mmRead(1, 1, 1));
+        QVERIFY(line.waitWritten(3));
+        QCOMPARE(line.sent(), echo);
+        line.link->deliver(echo);                             // the first copy's answer
+        QVERIFY(line.waitWritten(4));
+        QCOMPARE(line.sent(), hex("01 03 00 01 00 01 D5 CA"));
+        line.link->deliver(withCrc(hex("01 03 02 00 09")));
+        QVERIFY(line.events.wait(1000));
+        QCOMPARE(line.master.mbState(), qint32(ReceivedFrame));
+        QCOMPARE(line.events.size(), 3);
+        // A later re-synchronising takes a new word.
+        QVERIFY(line.master.mmRead(1, 2, 1));
+        QVERIFY(line.events.wait(1000));
+        QVERIFY(line.master.mmRead(1, 3, 1));
+        QVERIFY(line.waitWritten(6));
+        QCOMPARE(line.sent().left(4), hex("01 08 00 00"));
+        QVERIFY(line.sent() != echo);
     }
 
     void emptyBufferAtEndOfSilenceIsACrcError()

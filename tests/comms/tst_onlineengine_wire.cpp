@@ -1,9 +1,10 @@
 // The online engine on a line that misbehaves, and what it must never send:
-// run, stop and jog stay out of a whole-set write; late replies never land
+// run, stop, jog and the data logger stay out of a whole-set write; late replies never land
 // on another tag; a split reply costs one retry; retry levels changed online
 // apply at once; going offline is not held up by a drive that went silent.
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 #include "comms/ModbusPdu.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
+#include "model/DriveCommand.h"
 #include "model/Global.h"
 #include "model/Tags.h"
 
@@ -39,34 +41,72 @@ private slots:
     void initTestCase() { TestSupport::isolateUserFiles(); }
     void init() { CheckoutMode = false; }
 
-    // Offline, the virtual operator left Run and Jog at 1; going online
-    // with Write must not start the motor. The operator's own Run does.
-    void runAndJogStayOutOfTheWholeSetWrite()
+    // Commands never go out with a whole-set write: offline, the virtual
+    // operator left Run and Jog at 1, or a parameter file holds the data
+    // logger armed with its sources and count; going online with Write
+    // writes every run of the plan and none of those tags. The user's (or a
+    // window's) own command still goes out as one write.
+    void commandsStayOutOfTheWholeSetWrite_data()
     {
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<QList<QPair<int, int>>>("values");
+        QTest::addColumn<QPair<int, int>>("command");
+        QTest::addColumn<QByteArray>("commandFrame");
+        using Values = QList<QPair<int, int>>;
+        QTest::newRow("run and jog") << false << Values{{TagRun, 1}, {TagJog, 1}} << qMakePair(TagRun, 1)
+                                     << QByteArray::fromHex("01 10 00 EF 00 01 02 00 01 71 0F");
+        QTest::newRow("data logger from a file")
+            << true << Values{{TagDataLogSource1, 111}, {TagDataLogSource2, 112}, {TagDataLogControl, 1}, {TagDataLogCount, 720}}
+            << qMakePair(TagDataLogControl, 1) << QByteArray::fromHex("01 10 01 D2 00 01 02 00 01 65 22");
+    }
+
+    void commandsStayOutOfTheWholeSetWrite()
+    {
+        QFETCH(bool, fromFile);
+        using Values = QList<QPair<int, int>>;
+        QFETCH(Values, values);
+        using Command = QPair<int, int>;
+        QFETCH(Command, command);
+        QFETCH(QByteArray, commandFrame);
         EngineRig rig;
         OrvantaSimDrive *drive = rig.addDrive(1);
         ClassOrvanta *device = rig.addDevice(1);
-        device->ParamUpdate(TagRun, 1);
-        device->ParamUpdate(TagJog, 1);
+        QList<quint16> driveHeld;
+        for (const auto &v : values)
+            driveHeld << drive->tagValue(v.first);
+        QTemporaryDir dir;
+        if (fromFile) {
+            ClassOrvanta saved;
+            saved.setNetworkAddress(1);
+            for (const auto &v : values)
+                saved.ParamUpdate(v.first, v.second);
+            const QString path = dir.filePath(QStringLiteral("armed.fil"));
+            QVERIFY(saved.SaveSettingsToFile(path));
+            QVERIFY(device->LoadSettingsFromFile(path));
+        } else {
+            for (const auto &v : values)
+                device->ParamUpdate(v.first, v.second);
+        }
+        for (const auto &v : values)
+            QCOMPARE(device->ParamValue(v.first), v.second);
         rig.host.promptAnswers = {OnlineEngineHost::ChoiceWrite};
         QVERIFY(rig.open());
         QVERIFY(rig.goOnline());
         QVERIFY(rig.waitFor([&] { return rig.host.count(QStringLiteral("progress off")) > 0; }));
         const QList<QByteArray> writes = rig.frames(ModbusPdu::WriteMultipleRegisters);
-        QVERIFY(writes.size() > 1);
+        QCOMPARE(writes.size(), device->WriteListCount() + 1);
         for (const QByteArray &frame : writes)
-            for (int tag : {239, 240, 241})
-                QVERIFY2(!writeCovers(frame, tag), qPrintable(QString::fromLatin1(frame.toHex(' '))));
-        QCOMPARE(drive->tagValue(239), quint16(0));
-        QCOMPARE(drive->tagValue(241), quint16(0));
+            for (const auto &v : values)
+                QVERIFY2(!writeCovers(frame, v.first), qPrintable(QString::fromLatin1(frame.toHex(' '))));
+        for (int i = 0; i < values.size(); ++i)
+            QCOMPARE(drive->tagValue(values.at(i).first), driveHeld.at(i));
 
-        // What the operator's Run button does: one write of 239 = 1.
+        // The command given by the user: one write of that tag.
         QVERIFY(rig.waitScanPasses(1, 2));
-        QCOMPARE(device->ParamValue(TagRun), 0);
-        QVERIFY(device->setParamValue(TagRun, 1));
-        QVERIFY(rig.waitFor([&] { return drive->tagValue(239) == 1; }));
-        QCOMPARE(rig.frames(ModbusPdu::WriteMultipleRegisters).last(),
-                 QByteArray::fromHex("01 10 00 EF 00 01 02 00 01 71 0F"));
+        QVERIFY(DriveCommand::write(*device, command.first, command.second));
+        QVERIFY(rig.waitFor([&] { return rig.frames(ModbusPdu::WriteMultipleRegisters).size() > writes.size(); }));
+        QVERIFY(rig.waitFor([&] { return device->ParamWriteFlag(command.first) == WriteInStep; }));
+        QCOMPARE(rig.frames(ModbusPdu::WriteMultipleRegisters).mid(writes.size()), QList<QByteArray>{commandFrame});
         QVERIFY(rig.goOffline());
     }
 
@@ -87,7 +127,17 @@ private slots:
         rig.sim.setAlwaysFault(SimFault::late(400));
         QVERIFY(rig.open());
         QVERIFY(rig.goOnline(20000));
-        QVERIFY(rig.waitScanPasses(1, 2, 60000));
+        // Two whole passes: the scan has moved past block 0 (read last in a
+        // pass) twice. Counting the reads of block 0 would count its retries.
+        int passes = 0;
+        qint16 lastIndex = rig.engine.ScanIndex();
+        QVERIFY(rig.waitFor([&] {
+            const qint16 index = rig.engine.ScanIndex();
+            if (lastIndex == 0 && index != 0)
+                ++passes;
+            lastIndex = index;
+            return passes >= 2;
+        }, 60000));
         QCOMPARE(int(device->ParamCountHardware()), int(drive->parameterCount()));
         QVERIFY(rig.goOffline(10000));
         int compared = 0;

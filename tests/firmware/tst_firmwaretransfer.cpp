@@ -42,8 +42,9 @@ QString exclamation(const QString &text)
     return QStringLiteral("48|") + Title + QLatin1Char('|') + text;
 }
 
-// "W3" for a write of page 3, "R3" for a read of it, "T" for a register
-// request, from the frames the drive received.
+// "W3" for a write of page 3, "R3" for a read of it, "E" for the echo that
+// re-synchronises the line after a failure, "T" for a register request,
+// from the frames the drive received.
 QString pageTrail(const QList<QByteArray> &frames, int pageSize = 128)
 {
     QStringList trail;
@@ -52,6 +53,8 @@ QString pageTrail(const QList<QByteArray> &frames, int pageSize = 128)
         const int address = (quint8(f.at(3)) << 16) | (quint8(f.at(4)) << 8) | quint8(f.at(5));
         if (function == 0x50)
             trail << QStringLiteral("W%1").arg(address / pageSize);
+        else if (function == 0x08)
+            trail << QStringLiteral("E");
         else if (function == 0x43)
             trail << QStringLiteral("R%1").arg(address / pageSize);
         else
@@ -212,9 +215,9 @@ private slots:
         const QString crc = QStringLiteral("Communication Error: CRC Error\r\nException Code: None");
         QTest::newRow("clean") << QStringList() << "W0 W1 R0 R1" << 2 << "";
         QTest::newRow("two CRC errors, then good")
-            << QStringList{"1@crc", "2@crc"} << "W0 W0 W0 W1 R0 R1" << 2 << "";
+            << QStringList{"1@crc", "2@crc"} << "W0 W0 W0 E W1 R0 R1" << 2 << "";
         QTest::newRow("two time-outs, then good")
-            << QStringList{"1@noreply", "2@noreply"} << "W0 W0 W0 W1 R0 R1" << 2 << "";
+            << QStringList{"1@noreply", "2@noreply"} << "W0 W0 W0 E W1 R0 R1" << 2 << "";
         QTest::newRow("CRC and time-outs alternating, write")
             << QStringList{"1@crc", "2@noreply", "3@crc", "4@noreply", "5@crc"} << "W0 W0 W0 W0 W0" << 3 << crc;
         QTest::newRow("CRC and time-outs alternating, verify")
@@ -226,11 +229,11 @@ private slots:
                                    << "Communication Error: Exception Response\r\nException Code: Illegal Data Address";
         QTest::newRow("exception in verify") << QStringList{"4@exception=4"} << "W0 W1 R0 R1" << 4
                                              << "Communication Error: Exception Response\r\nException Code: Slave Device Failure";
-        QTest::newRow("short read reply") << QStringList{"3@short"} << "W0 W1 R0 R0 R1" << 2 << "";
+        QTest::newRow("short read reply") << QStringList{"3@short"} << "W0 W1 R0 R0 E R1" << 2 << "";
         QTest::newRow("three short read replies")
             << QStringList{"3@short", "4@short=5", "5@short"} << "W0 W1 R0 R0 R0" << 4 << crc;
-        QTest::newRow("wrong function") << QStringList{"1@function", "4@function"} << "W0 W0 W1 R0 R0 R1" << 2 << "";
-        QTest::newRow("reply from another address") << QStringList{"2@otheraddress"} << "W0 W1 W1 R0 R1" << 2 << "";
+        QTest::newRow("wrong function") << QStringList{"1@function", "5@function"} << "W0 W0 E W1 R0 R0 E R1" << 2 << "";
+        QTest::newRow("reply from another address") << QStringList{"2@otheraddress"} << "W0 W1 W1 E R0 R1" << 2 << "";
     }
 
     void replyRule()
@@ -315,7 +318,7 @@ private slots:
         QCOMPARE(rig.engine.TimeoutRetries(), qint16(2));
         QVERIFY(rig.startWrite(randomImage(11), 0, 0));
         QVERIFY(rig.waitEnded(2));
-        QCOMPARE(pageTrail(rig.sim.requestFrames()), QStringLiteral("W0 W0 W0 W0 W0 W0 R0"));
+        QCOMPARE(pageTrail(rig.sim.requestFrames()), QStringLiteral("W0 W0 W0 W0 W0 W0 E R0"));
         QCOMPARE(rig.engine.TransferStatus(), qint32(FirmwareTransfer::TransferVerified));
         QCOMPARE(TestSupport::takeMessages(), QStringList());
     }

@@ -45,7 +45,8 @@ Plan writePlan(const ClassOrvanta &d)
 QVector<int> expectedWriteTags(const ClassOrvanta &d)
 {
     static const QVector<int> commands = {TagRun, TagStop, TagJog, TagSaveParameters, TagLoadParameters,
-                                          TagReinitialize, TagFaultReset, TagCommandEntry, TagScrDiagnostic};
+                                          TagReinitialize, TagFaultReset, TagCommandEntry, TagScrDiagnostic,
+                                          TagDataLogSource1, TagDataLogSource2, TagDataLogControl, TagDataLogCount};
     QVector<int> tags;
     for (int t = 0; t < d.ParamCountHardware(); ++t) {
         if (d.IsType(AttrReadOnly, t) || (t >= 256 && t <= 262) || (t >= 434 && t <= 437) || commands.contains(t))
@@ -101,12 +102,13 @@ private slots:
         QTest::newRow("1") << 1 << Plan{{0, 1}};
         QTest::newRow("125") << 125 << Plan{{0, 123}, {123, 2}};
         QTest::newRow("126") << 126 << Plan{{0, 123}, {123, 3}};
-        // Run, stop and jog (239-241) are never part of a whole-set write.
+        // Run, stop and jog (239-241) and the data logger (464-467) are never
+        // part of a whole-set write.
         QTest::newRow("250") << 250 << Plan{{0, 123}, {123, 116}, {242, 8}};
         QTest::newRow("300") << 300 << Plan{{0, 123}, {123, 116}, {242, 14}, {263, 37}};
         QTest::newRow("500") << 500
                              << Plan{{0, 123}, {123, 116}, {242, 14}, {263, 123}, {386, 20},
-                                     {409, 11}, {422, 12}, {438, 58}, {497, 3}};
+                                     {409, 11}, {422, 12}, {438, 26}, {468, 28}, {497, 3}};
     }
 
     void writeList()
@@ -155,7 +157,7 @@ private slots:
                 covered << t;
         }
         QCOMPARE(covered, expectedWriteTags(d));
-        for (int t : {239, 240, 241, 256, 262, 406, 407, 408, 420, 421, 434, 437, 496})
+        for (int t : {239, 240, 241, 256, 262, 406, 407, 408, 420, 421, 434, 437, 464, 465, 466, 467, 496})
             QVERIFY(!covered.contains(t));
     }
 
@@ -239,7 +241,8 @@ private slots:
                 unchanged << t;
         QVector<int> expected = {5, 256, 257, 258, 259, 260, 261, 262, 434, 435, 436, 499};
         if (state == WritePending)   // marking all pending must not send the commands
-            expected = {5, 239, 240, 241, 256, 257, 258, 259, 260, 261, 262, 406, 407, 408, 420, 421, 434, 435, 436, 496, 499};
+            expected = {5,   239, 240, 241, 256, 257, 258, 259, 260, 261, 262, 406, 407,
+                        408, 420, 421, 434, 435, 436, 464, 465, 466, 467, 496, 499};
         QCOMPARE(unchanged, expected);
         QCOMPARE(d.ParamWriteFlag(437), state);
         QCOMPARE(d.WriteFlag(), state == WritePending);

@@ -230,7 +230,8 @@ private slots:
     }
 
     // A late reply is timed from its own request, also while an earlier
-    // late reply is still to come; a babbling line never goes quiet.
+    // late reply is still to come, and comes after it (an echo as well: the
+    // master's re-synchronising relies on it); a babbling line never goes quiet.
     void lateRepliesAndBabble()
     {
         Line line;
@@ -239,12 +240,13 @@ private slots:
         clock.start();
         line.request(frame("01 03 00 00 00 01"));
         QTest::qWait(30);
-        line.request(frame("01 03 00 01 00 01"));
+        line.request(frame("01 08 00 00 12 34"));
         QVERIFY(runUntil([&] { return line.output().size() == 7; }, 1000));
         QVERIFY2(clock.elapsed() >= 80, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(runUntil([&] { return line.output().size() == 14; }, 1000));
+        QVERIFY(runUntil([&] { return line.output().size() == 15; }, 1000));
+        QVERIFY2(clock.elapsed() >= 80 + 30, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(clock.elapsed() < 80 + 30 + 60, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(line.output(), frame("01 03 02 10 00") + frame("01 03 02 10 01"));
+        QCOMPARE(line.output(), frame("01 03 02 10 00") + frame("01 08 00 00 12 34"));
 
         line.sim.setAlwaysFault(SimFault());
         line.link->written.clear();
