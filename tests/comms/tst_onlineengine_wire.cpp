@@ -1,7 +1,8 @@
 // The online engine on a line that misbehaves, and what it must never send:
-// run, stop, jog and the data logger stay out of a whole-set write; late replies never land
-// on another tag; a split reply costs one retry; retry levels changed online
-// apply at once; going offline is not held up by a drive that went silent.
+// run, stop, jog and the data logger stay out of a whole-set write; late
+// replies never land on another tag; a split reply costs one retry; retry
+// levels changed online apply at once; going offline is not held up by a
+// drive that went silent.
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
