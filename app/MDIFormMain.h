@@ -2,6 +2,7 @@
 
 #include "comms/OnlineEngineHost.h"
 #include "model/ModelHost.h"
+#include "ui/CascadePlacement.h"
 #include "ui/StoredSettings.h"
 #include "ui/WindowHost.h"
 
@@ -308,6 +309,7 @@ private:
     QHash<QString, QLabel *> m_panels;
     QStringList m_panelKeys;
     SingleForms *m_singleForms = nullptr;
+    CascadePlacement m_placement;   // where new child windows open
     QAction *m_toolbarSeparator = nullptr;
     bool m_operatorOn = false;
     bool m_busy = false;

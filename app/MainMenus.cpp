@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -36,6 +37,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -758,10 +760,21 @@ void MDIFormMain::showForm(QWidget *form, bool child, bool focus)
         }
         Forms::add(form);
         form->show();
+        const bool placed = sub->property("placed").toBool();
         if (sub->isMinimized())
             sub->showNormal();
         else
             sub->show();
+        if (!placed) {
+            // A new child window opens wholly inside the workspace, in cascade.
+            sub->setProperty("placed", true);
+            if (sub->layout())
+                sub->layout()->activate();
+            if (mdiArea->subWindowList().size() == 1)
+                m_placement.restart();
+            const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+            sub->move(m_placement.place(sub->size(), mdiArea->viewport()->rect(), step));
+        }
         if (focus) {
             mdiArea->setActiveSubWindow(sub);
             form->setFocus();

@@ -109,7 +109,16 @@ void BlockLayout::sign(BlockDiagram &diagram, const QPointF &at, const QString &
     diagram.addLabel(QRectF(at.x() - 6, at.y() - 8, 12, 16), text);
 }
 
-QLabel *BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *scrollBar, const char *signRow)
+QLabel *BlockLayout::simulateCaption(QWidget *parent)
+{
+    QLabel *simulate = caption(parent, QStringLiteral("LabelSimulate"), QStringLiteral("Simulate"), QRect());
+    simulate->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    simulate->setHidden(true);
+    return simulate;
+}
+
+void BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *scrollBar, QLabel *scrollCaption,
+                                 const char *signRow)
 {
     constexpr int left = InputLeft;
     constexpr int right = InputRight;
@@ -140,10 +149,7 @@ QLabel *BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *sc
     d.addLine(QLineF(QPointF(420, 266), rowLeft(right, 258)), true);
 
     scrollBar->setGeometry(410, 10, 17, 190);
-    QLabel *simulate = caption(&w, QStringLiteral("LabelSimulate"), QStringLiteral("Simulate"), QRect(430, 10, 80, 18));
-    simulate->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    simulate->setVisible(scrollBar->isVisibleTo(&w));
-    return simulate;
+    scrollCaption->setGeometry(430, 10, 80, 18);
 }
 
 void BlockLayout::placeButtons(BlockWindow &w, BlockDiagram &diagram, int y, int width)

@@ -66,9 +66,11 @@ struct BlockLayout
     // destination rows (the selector at y 222, the destination at 258 in the
     // right-hand column) and the simulation scroll bar.
     // The rows are the window's "Gain", "Bias", "Destination" and "Link Label"
-    // and the sign row named. Returns the scroll bar's "Simulate" caption,
-    // shown and hidden with it.
-    static QLabel *inputChainTail(BlockWindow &w, BlockDiagram &diagram, QWidget *scrollBar, const char *signRow);
+    // and the sign row named; the scroll bar's caption stands beside it.
+    static void inputChainTail(BlockWindow &w, BlockDiagram &diagram, QWidget *scrollBar, QLabel *scrollCaption,
+                               const char *signRow);
+    // The caption of a simulation scroll bar, shown and hidden with it.
+    static QLabel *simulateCaption(QWidget *parent);
     static constexpr int InputLeft = 10;
     static constexpr int InputRight = 440;
     static constexpr int InputChain = 300;

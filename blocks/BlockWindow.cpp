@@ -387,7 +387,14 @@ bool BlockWindow::linkEvent(int row, QEvent *event)
         }
         if (event->type() == QEvent::DragEnter) {
             const ParamLinks::DragIcon icon = ParamLinks::LinkDragOver(*d, targetTag(row), *dragged, ParamLinks::DragEnter);
-            m_dragAction = icon == ParamLinks::DragIcon::LinkArrow ? Qt::LinkAction : Qt::CopyAction;
+            // The picture agrees with the drop: where the drop would do
+            // nothing (a read-only parameter onto an unset destination
+            // selector), it shows the refusal.
+            const ParamLinks::Control control = ParameterDrag::fromLinkIcon(e->mimeData())
+                                                    ? ParamLinks::Control::LinkLine : ParamLinks::Control::Label1;
+            const bool linksNothing = ParamLinks::DecideLinkDrop(*d, control, *dragged, targetTag(row)).action
+                                      == ParamLinks::DropDecision::Nothing;
+            m_dragAction = icon == ParamLinks::DragIcon::LinkArrow && !linksNothing ? Qt::LinkAction : Qt::CopyAction;
         }
         // Every drop is taken (a running drive is reported whatever the
         // target); the action only chooses the picture.

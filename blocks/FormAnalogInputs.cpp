@@ -34,6 +34,7 @@ FormAnalogInputs::FormAnalogInputs(const BlockDescription &desc, WindowHost &hos
     VScrollSim->setPageStep(40);
     VScrollSim->setRange(0, 4095);
     VScrollSim->setHidden(true);
+    LabelSimulate = BlockLayout::simulateCaption(this);
     VScrollSim->installEventFilter(this);   // F1 from the scroll bar too
     // Only the user's moves arrive here: the refresh places the thumb with signals blocked.
     connect(VScrollSim, &QScrollBar::valueChanged, this, &FormAnalogInputs::simulate);
@@ -66,7 +67,7 @@ void FormAnalogInputs::layoutControls()
     d.addBox(QRectF(chain, 118, 60, 52), QStringLiteral("Cal"));
     for (int y : {50, 86, 122, 148})
         d.addLine(QLineF(BlockLayout::rowRight(left, y), QPointF(chain, y + BlockLayout::RowHeight / 2)));
-    LabelSimulate = BlockLayout::inputChainTail(*this, d, VScrollSim, "Invert");
+    BlockLayout::inputChainTail(*this, d, VScrollSim, LabelSimulate, "Invert");
     BlockLayout::placeButtons(*this, d, 336, BlockLayout::InputRight + BlockLayout::RowWidth + 10);
 }
 
@@ -78,8 +79,7 @@ void FormAnalogInputs::refreshOwn(ClassOrvanta &device)
     // Online the drive's own input is shown, not simulated.
     const bool online = host().isOnline();
     VScrollSim->setHidden(online);
-    if (LabelSimulate)
-        LabelSimulate->setHidden(online);
+    LabelSimulate->setHidden(online);
     if (online)
         return;
     // A status outside the range stands at the nearer end; nothing is written.

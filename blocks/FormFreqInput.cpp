@@ -26,6 +26,7 @@ FormFreqInput::FormFreqInput(const BlockDescription &desc, WindowHost &host, int
     VScrollSim->setSingleStep(1);
     VScrollSim->setPageStep(100);
     VScrollSim->setHidden(true);
+    LabelSimulate = BlockLayout::simulateCaption(this);
     VScrollSim->installEventFilter(this);
     // Only the user's moves arrive here: the refresh places the thumb with signals blocked.
     connect(VScrollSim, &QScrollBar::valueChanged, this, &FormFreqInput::simulate);
@@ -57,7 +58,7 @@ void FormFreqInput::layoutControls()
     d.addBox(QRectF(chain, 86, 60, 84), QStringLiteral("Cal"));
     for (int y : {50, 90, 116, 142})
         d.addLine(QLineF(BlockLayout::rowRight(left, y), QPointF(chain, y + BlockLayout::RowHeight / 2)));
-    LabelSimulate = BlockLayout::inputChainTail(*this, d, VScrollSim, "Sign");
+    BlockLayout::inputChainTail(*this, d, VScrollSim, LabelSimulate, "Sign");
     BlockLayout::placeButtons(*this, d, 362, BlockLayout::InputRight + BlockLayout::RowWidth + 10);
 }
 
@@ -66,8 +67,7 @@ void FormFreqInput::refreshOwn(ClassOrvanta &device)
     // Online the drive's own input is shown, not simulated.
     const bool online = host().isOnline();
     VScrollSim->setHidden(online);
-    if (LabelSimulate)
-        LabelSimulate->setHidden(online);
+    LabelSimulate->setHidden(online);
     if (online)
         return;
     const int statusTag = tag("Status");

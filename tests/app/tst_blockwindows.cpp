@@ -180,6 +180,30 @@ private slots:
         QCOMPARE(reached, catalog);
     }
 
+    // Three windows opened one after another through the Blocks menu in a
+    // 1280 x 800 main window each lie wholly inside the workspace.
+    void new_windows_open_in_view()
+    {
+        MDIFormMain &w = *m_window;
+        const QRect before = w.geometry();
+        w.setGeometry(QRect(w.geometry().topLeft(), QSize(1280, 800)));
+        QTRY_COMPARE(w.size(), QSize(1280, 800));
+        const QRect workspace = w.workspace()->viewport()->rect();
+        QList<QRect> frames;
+        for (const char *item : {"mnuBlockAccelDecel", "mnuBlockCloop", "mnuBlockAnalogInput(1)"}) {
+            w.menuItems.value(QLatin1String(item))->trigger();
+            QMdiSubWindow *sub = w.workspace()->activeSubWindow();
+            QVERIFY2(sub, item);
+            QVERIFY2(workspace.contains(sub->geometry()), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                     .arg(QLatin1String(item)).arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())));
+            frames << sub->geometry();
+        }
+        // In cascade: each further down and right than the one before, or back at the top.
+        QVERIFY(frames.at(1).topLeft() != frames.at(0).topLeft());
+        QVERIFY(frames.at(2).topLeft() != frames.at(1).topLeft());
+        w.setGeometry(before);
+    }
+
     // Debug > Show All opens its windows in its order, each once, filled.
     void show_all()
     {

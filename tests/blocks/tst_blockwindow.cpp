@@ -5,6 +5,7 @@
 #include "model/Devices.h"
 #include "model/Global.h"
 #include "model/ModelHost.h"
+#include "model/Tags.h"
 #include "platform/MessageService.h"
 #include "ui/ParameterDrag.h"
 
@@ -163,6 +164,51 @@ private slots:
         QVERIFY(MessageService::records().at(1).text.startsWith(QStringLiteral("(116) ")));
     }
 
+    // The value entry opens only for a value the user may change now; a
+    // read-only row is not in the Tab order.
+    void value_entry_only_where_the_value_may_change_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("instance");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("driveStatus");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("hardwareCount");   // 0: the whole table
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("tabStop");
+        QTest::newRow("read/write") << "FormAux" << 0 << "Aux 1" << 0 << false << 0 << int(StateReadWrite) << true << true;
+        QTest::newRow("changed only while stopped, stopped")
+            << "FormCurrentLoop" << 0 << "Drive Mode (MSB)" << 0 << false << 0 << int(StateICRReadWrite) << true << true;
+        QTest::newRow("changed only while stopped, running online")
+            << "FormCurrentLoop" << 0 << "Drive Mode (MSB)" << 1 << true << 0 << int(StateICRReadOnly) << false << true;
+        QTest::newRow("read-only")
+            << "FormDigitalInputs" << 1 << "Status" << 0 << false << 0 << int(StateReadOnly) << false << false;
+        QTest::newRow("not in the drive's firmware")
+            << "FormAux" << 0 << "Aux 1" << 0 << false << 100 << int(StateNotInFirmware) << false << true;
+    }
+    void value_entry_only_where_the_value_may_change()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, instance);
+        QFETCH(QString, row);
+        QFETCH(int, driveStatus);
+        QFETCH(bool, online);
+        QFETCH(int, hardwareCount);
+        QFETCH(bool, opens);
+        d().ParamUpdate(TagDriveStatus, driveStatus);
+        setOnline(online);
+        if (hardwareCount)
+            d().setParamCountHardware(hardwareCount);
+        BlockWindow *w = open(form, instance);
+        const int r = w->row(row);
+        QTEST(int(w->rowState(r)), "state");
+        QTest::mouseClick(w->Text1[r], Qt::LeftButton);
+        QTest::keyClick(w->Text1[r], Qt::Key_Return);
+        QCOMPARE(MessageService::records().size(), opens ? 2 : 0);
+        QTEST(bool(w->Text1[r]->focusPolicy() & Qt::TabFocus), "tabStop");
+    }
+
     void linked_value_opens_nothing()
     {
         QVERIFY(d().setParamValue(1, General1));
@@ -232,6 +278,9 @@ private slots:
         QTest::newRow("onto itself") << "FormAux" << 0 << 0 << "FormAux" << 0;
         QTest::newRow("unset link label (tag 0)") << "FormDigitalInputs" << 1 << 4 << "FormGeneralParams" << 0;
         QTest::newRow("onto a read-only parameter") << "FormAux" << 0 << 0 << "FormDigitalInputs" << 3;
+        // The link picture would promise what the drop refuses.
+        QTest::newRow("read-only onto an unset destination selector")
+            << "FormDigitalInputs" << 1 << 3 << "FormAnalogInputs" << 0;
     }
     void drops_that_change_nothing()
     {

@@ -313,20 +313,35 @@ private slots:
         QCOMPARE(w->VScrollSim->value(), position);
     }
 
+    // A status read from a drive outside its limits: offline, mode 1 brings
+    // it to the nearer limit; mode 0 leaves it as it is.
+    void frequency_input_out_of_range_status_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("mode 1, below the minimum of 600 it sets") << 1 << 100 << 600;
+        QTest::newRow("mode 0, above the maximum") << 0 << 50000 << 50000;
+    }
     void frequency_input_out_of_range_status()
     {
-        QVERIFY(d().setParamValue(468, 1));
-        d().ParamUpdate(164, 100);   // below the minimum of 600 that mode 1 sets
+        QFETCH(int, mode);
+        QFETCH(int, read);
+        QFETCH(int, kept);
+        QVERIFY(d().setParamValue(468, mode));
+        d().ParamUpdate(164, read);
+        QCOMPARE(d().ParamValue(164), read);
         setOnline(true);
         auto *w = open<FormFreqInput>(QStringLiteral("FormFreqInput"), 0);
         QVERIFY(w->VScrollSim->isHidden());
-        QCOMPARE(d().ParamValue(164), 100);
+        QVERIFY(w->LabelSimulate->isHidden());
+        QCOMPARE(d().ParamValue(164), read);
         setOnline(false);
         d().setSoftwareModifiedFlag(false);
         w->RefreshBlockValues();
-        QCOMPARE(d().ParamValue(164), 600);
-        QVERIFY(d().SoftwareModifiedFlag());
-        QCOMPARE(w->VScrollSim->value(), 0);
+        QVERIFY(!w->LabelSimulate->isHidden());
+        QCOMPARE(d().ParamValue(164), kept);
+        QCOMPARE(d().SoftwareModifiedFlag(), kept != read);
     }
 
     // Mode 0 with a maximum of 0: nothing divides by zero and nothing is said.
