@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Screenshots of every block window: runs build/bin/dravix on a virtual X
-# display (1280x800) with openbox as window manager, private settings and a
-# parameter file, opens each window of the block catalog through the Blocks
-# menu (every instance of a numbered window) and saves one PNG per window,
-# named after its form and instance (FormDigitalInputs-3.png); then, started
-# again, the fault log in checkout mode (FormFaultLog-checkout.png), with
-# the debug switch the graphical block diagram, the virtual inputs with
-# their configure dialog, the SCR diagnostics, and the dialogs and message
-# boxes (Dialog<Name>.png, see below).
+# Screenshots of the program's windows: runs build/bin/dravix on a virtual X
+# display (1280x800) with openbox as window manager, private settings, log and
+# parameter file, opens each window of the table below through the keyboard
+# and saves one PNG per window (FormDigitalInputs-3.png); then the dialogs
+# and message boxes (Dialog<Name>.png, see the end).
 #   scripts/screenshots.sh [OUTDIR [FORM...]]   (default build/screenshots, every form)
+# A FORM names the pictures whose name is FORM or starts with "FORM-";
+# any FORM starting with "Dialog" takes the dialogs.
+#
+# The run is unattended: the program's questions are answered by its
+# scripted-answers switch (every question "No", so nothing is saved; each one
+# is written to messages.txt), the whole run is bounded (SCREENSHOTS_LIMIT
+# seconds, default 900) and a failure names the window it happened on.
 set -euo pipefail
+
+limit="${SCREENSHOTS_LIMIT:-900}"
+if [ -z "${DRAVIX_SCREENSHOTS_BOUNDED:-}" ]; then
+  export DRAVIX_SCREENSHOTS_BOUNDED=1
+  exec timeout --kill-after=60 "$limit" "${BASH_SOURCE[0]}" "$@"
+fi
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-$here/build/screenshots}"
@@ -17,24 +26,141 @@ shift || true
 only=("$@")
 program="$here/build/bin/dravix"
 [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
-for tool in Xvfb openbox xdotool import sqlite3; do
+for tool in Xvfb openbox xdotool xprop import sqlite3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 mkdir -p "$out"
 
+# One row per picture: PICTURE MODE STEPS...
+#   PICTURE  the file name without .png; the FORM arguments select on the part
+#            before the first "-"
+#   MODE     the program's switch for this window (/CHECKOUT, /DEBUG) or "-";
+#            rows of one mode run in one program, the program restarts when
+#            the mode changes (keep rows of a mode together)
+#   STEPS    xdotool key names, pressed in order, and:
+#            menu:L:P,P,...  Alt+L, then down to item P (0 the first) of each
+#                            menu level, Right between levels, then Return
+#            wait:S          S seconds for the window to settle
+#            shot:NAME       a picture NAME.png now; a row with no shot: step
+#                            takes its PICTURE after the last step
+# After each row every child window closes (Window > Close All).
+windows=(
+  "FormAccelDecel - menu:b:0"
+  "FormAuxPI - menu:b:1,0"
+  "FormCTCW - menu:b:1,1"
+  "FormWinderSpeedCalculator - menu:b:1,2"
+  "FormCalibration - menu:b:2"
+  "FormCurrentLoop - menu:b:3"
+  "FormDiagnostics - menu:b:4"
+  "FormFaultLog - menu:b:5"
+  "FormFaultLogic - menu:b:6"
+  "FormFieldCrossover - menu:b:7"
+  "FormFieldLoop - menu:b:8"
+  "FormAnalogInputs-1 - menu:b:9,0,1"
+  "FormAnalogInputs-2 - menu:b:9,0,2"
+  "FormAnalogInputs-3 - menu:b:9,0,3"
+  "FormAnalogInputs-4 - menu:b:9,0,4"
+  "FormAnalogInputs-5 - menu:b:9,0,5"
+  "FormDigitalInputs-1 - menu:b:9,1,1"
+  "FormDigitalInputs-2 - menu:b:9,1,2"
+  "FormDigitalInputs-3 - menu:b:9,1,3"
+  "FormDigitalInputs-4 - menu:b:9,1,4"
+  "FormDigitalInputs-5 - menu:b:9,1,5"
+  "FormDigitalInputs-6 - menu:b:9,1,6"
+  "FormDigitalInputs-7 - menu:b:9,1,7"
+  "FormFreqInput - menu:b:9,2"
+  "FormAux - menu:b:10,0"
+  "FormDateTime - menu:b:10,1"
+  "FormGeneralParams - menu:b:10,2"
+  "FormInternalLinks - menu:b:10,3"
+  "FormMinMax - menu:b:10,4"
+  "FormMOP - menu:b:10,5"
+  "FormSystem - menu:b:10,6"
+  "FormTimer - menu:b:10,7"
+  "FormThresholds-A - menu:b:10,8,1"
+  "FormThresholds-B - menu:b:10,8,2"
+  "FormAnalogOutputs-1 - menu:b:11,0,1"
+  "FormAnalogOutputs-2 - menu:b:11,0,2"
+  "FormFreqDigOutput - menu:b:11,1"
+  "FormRelayOutputs-1 - menu:b:11,2,1"
+  "FormRelayOutputs-2 - menu:b:11,2,2"
+  "FormRelayOutputs-3 - menu:b:11,2,3"
+  "FormSetpoints - menu:b:12"
+  "FormSetpointSum - menu:b:13"
+  "FormStartStopLogic - menu:b:14"
+  "FormVelocityLoop - menu:b:15"
+  "FormZeroSpeedLogic - menu:b:16"
+  # The virtual inputs (Tools > Virtual Inputs, reached from Blocks as Alt+T
+  # is shared with Tutorants), one of each, and the configure dialog of the
+  # digital one (Tab from its toggle to "Configure...").
+  "FormVirtualSignalInput-1 - alt+b Right v s shot:FormVirtualSignalInput-1 alt+b Right v d shot:FormVirtualDigitalInput-1 Tab space shot:FormVirtualInputConfigure Escape"
+  # The fault log in checkout mode, where it also offers Clear Fault Log.
+  "FormFaultLog-checkout /CHECKOUT menu:b:5"
+  # SCR diagnostics (Checkout > SCR Diagnostic), after its opening sequence
+  # with its two-second field phasing wait.
+  "FormSCRDiagnostic /CHECKOUT alt+c s wait:3"
+  # Debug > "&Graphical Block Diagram": the Debug menu only the debug switch
+  # shows (Blocks, then four menus right).
+  "FormGraphicalBlock /DEBUG alt+b Right Right Right Right Down Down Return"
+)
+
 work="$(mktemp -d)"
+current="(start-up)"
+program_pid=""
 pids=()
+
+fail() {
+  echo "screenshots: $* (window: $current)" >&2
+  if [ -s "$work/dravix.log" ]; then echo "--- program output" >&2; tail -20 "$work/dravix.log" >&2; fi
+  if [ -s "$work/messages.txt" ]; then echo "--- program messages" >&2; tail -10 "$work/messages.txt" >&2; fi
+  exit 1
+}
+
+# Ends the running program the normal way (its questions are answered) and
+# waits for it; one that does not end in time is killed and reported.
+stop_program() {
+  [ -n "$program_pid" ] || return 0
+  local pid="$program_pid"
+  program_pid=""
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "screenshots: the program did not end within 30 s of SIGTERM (window: $current)" >&2
+  return 1
+}
+
 cleanup() {
+  local status=$?
+  stop_program || status=1
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   rm -rf "$work"
+  exit "$status"
 }
 trap cleanup EXIT
+trap 'trap - TERM; echo "screenshots: stopped after ${limit} s (window: $current)" >&2; exit 124' TERM
+trap 'echo "screenshots: interrupted (window: $current)" >&2; exit 130' INT
 
 # Private settings: no start-up tips, nothing of the user's.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/DravixV2" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 printf '[Options]\nShow%%20Tips%%20at%%20Startup=False\n' > "$XDG_CONFIG_HOME/DravixV2/DravixV2.ini"
+# The program folder as links to the built one, so that the program's log
+# (Log.txt, written beside the program) stays here.
+mkdir -p "$work/bin"
+for f in "$here/build/bin/"*; do
+  [ "$(basename "$f")" = Log.txt ] || ln -s "$f" "$work/bin/"
+done
+export DRAVIX_BIN_DIR="$work/bin"
+# Scripted answers: every question "No"; no dialog is shown.
+export DRAVIX_TEST_MESSAGES="$work/messages.txt"
+DRAVIX_TEST_ANSWERS="$(printf '7,%.0s' $(seq 200))"
+export DRAVIX_TEST_ANSWERS
 # A parameter file: the factory table's "Settings" records and the device's
 # properties, with the firmware's parameter count at the whole table.
 cp "$here/build/bin/Presets.fil" "$work/Screens.Orva"
@@ -43,136 +169,132 @@ sqlite3 "$work/Screens.Orva" "CREATE TABLE Properties (Name TEXT, DeviceType TEX
   ParamCountHardware TEXT, NetworkAddress TEXT);
   INSERT INTO Properties VALUES ('Orvanta1', 'Orvanta', 'True', '', '$count', '1');"
 
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts
+# connections.
+current="(display)"
+# (-noreset: the server does not restart between clients.)
+Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 300); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+xdotool getmouselocation >/dev/null 2>&1 || fail "the display $DISPLAY does not answer"
+openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
+# The window manager is up once it names its check window on the root.
+for _ in $(seq 300); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+
 # Starts the program on the parameter file with the given switches and
 # waits until its main window is up (its title shows), placed at full size.
-# A switch with a start-up message (/DEBUG) has it answered first.
-program_pid=""
-start_program() {
-  "$program" "$work/Screens.Orva" "$@" >"$work/dravix.log" 2>&1 &
-  program_pid=$!
-  pids+=("$program_pid")
-  if [[ " $* " == *" /DEBUG "* ]]; then
-    for _ in $(seq 200); do
-      xdotool search --onlyvisible --name '^DravixV2$' >/dev/null 2>&1 && break
-      sleep 0.1
-    done
-    sleep 0.5
-    xdotool key Return
+# run_program ARGS...: starts the program in the background; with
+# real_dialogs=1 its questions show as real dialogs (the dialog pictures).
+real_dialogs=0
+run_program() {
+  if [ "$real_dialogs" -eq 1 ]; then
+    env -u DRAVIX_TEST_MESSAGES -u DRAVIX_TEST_ANSWERS "$program" "$@" >"$work/dravix.log" 2>&1 &
+  else
+    "$program" "$@" >"$work/dravix.log" 2>&1 &
   fi
-  main=""
-  for _ in $(seq 200); do
+  program_pid=$!
+}
+mode=""
+start_program() {
+  mode="$1"
+  local switches=()
+  [ "$mode" = "-" ] || switches=("$mode")
+  run_program "$work/Screens.Orva" "${switches[@]}"
+  local main=""
+  for _ in $(seq 900); do
     main="$(xdotool search --onlyvisible --name '^DravixV2 - ' 2>/dev/null | head -1 || true)"
     [ -n "$main" ] && break
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended while starting"
     sleep 0.1
   done
-  [ -n "$main" ] || { echo "the program did not come up; see its log:" >&2; cat "$work/dravix.log" >&2; exit 1; }
-  xdotool windowactivate "$main" 2>/dev/null || true
+  [ -n "$main" ] || fail "the program did not come up within 90 s"
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
   xdotool windowmove "$main" 0 0 2>/dev/null || true
   xdotool windowsize "$main" 1270 770 2>/dev/null || true
   sleep 1
 }
-start_program
 
-# Blocks menu paths as item positions (0 the first item), one window each:
-# form name, instance, positions from the Blocks menu down to the item.
-windows=(
-  "FormAccelDecel 0 0"
-  "FormAuxPI 0 1 0" "FormCTCW 0 1 1" "FormWinderSpeedCalculator 0 1 2"
-  "FormCalibration 0 2" "FormCurrentLoop 0 3" "FormDiagnostics 0 4" "FormFaultLog 0 5" "FormFaultLogic 0 6"
-  "FormFieldCrossover 0 7" "FormFieldLoop 0 8"
-  "FormAnalogInputs 1 9 0 1" "FormAnalogInputs 2 9 0 2" "FormAnalogInputs 3 9 0 3" "FormAnalogInputs 4 9 0 4"
-  "FormAnalogInputs 5 9 0 5"
-  "FormDigitalInputs 1 9 1 1" "FormDigitalInputs 2 9 1 2" "FormDigitalInputs 3 9 1 3" "FormDigitalInputs 4 9 1 4"
-  "FormDigitalInputs 5 9 1 5" "FormDigitalInputs 6 9 1 6" "FormDigitalInputs 7 9 1 7"
-  "FormFreqInput 0 9 2"
-  "FormAux 0 10 0" "FormDateTime 0 10 1" "FormGeneralParams 0 10 2" "FormInternalLinks 0 10 3" "FormMinMax 0 10 4"
-  "FormMOP 0 10 5" "FormSystem 0 10 6" "FormTimer 0 10 7" "FormThresholds A 10 8 1" "FormThresholds B 10 8 2"
-  "FormAnalogOutputs 1 11 0 1" "FormAnalogOutputs 2 11 0 2" "FormFreqDigOutput 0 11 1"
-  "FormRelayOutputs 1 11 2 1" "FormRelayOutputs 2 11 2 2" "FormRelayOutputs 3 11 2 3"
-  "FormSetpoints 0 12" "FormSetpointSum 0 13" "FormStartStopLogic 0 14" "FormVelocityLoop 0 15" "FormZeroSpeedLogic 0 16"
-)
-
-for entry in "${windows[@]}"; do
-  read -r form instance first rest <<<"$entry"
-  if [ "${#only[@]}" -gt 0 ] && [[ ! " ${only[*]} " == *" $form "* ]]; then continue; fi
-  keys=(alt+b)
-  positions=("$first" $rest)
+# Keys that open menu:L:P,P,... (see the table).
+menu_keys() {
+  local spec="${1#menu:}"
+  local letter="${spec%%:*}"
+  local positions
+  IFS=, read -r -a positions <<<"${spec#*:}"
+  keys=("alt+$letter")
   for ((i = 0; i < ${#positions[@]}; i++)); do
     [ "$i" -gt 0 ] && keys+=(Right)
     for ((k = 0; k < positions[i]; k++)); do keys+=(Down); done
   done
   keys+=(Return)
-  xdotool key --delay 60 "${keys[@]}"
+}
+
+wanted() {
+  [ "${#only[@]}" -eq 0 ] && return 0
+  local form="${1%%-*}"
+  [[ " ${only[*]} " == *" $form "* ]]
+}
+
+shoot() {
+  import -window root "$out/$1.png" || fail "no picture $1.png"
+  taken=$((taken + 1))
+}
+
+# Presses the keys of the row gathered so far, in one go.
+press() {
+  [ "${#pending[@]}" -eq 0 ] && return 0
+  xdotool key --delay 100 "${pending[@]}"
+  pending=()
+}
+
+taken=0
+for entry in "${windows[@]}"; do
+  read -r picture wanted_mode steps <<<"$entry"
+  wanted "$picture" || continue
+  current="$picture"
+  if [ "$wanted_mode" != "$mode" ]; then
+    stop_program || fail "the program did not end"
+    start_program "$wanted_mode"
+  fi
+  kill -0 "$program_pid" 2>/dev/null || fail "the program has ended"
+  shots=0
+  pending=()
+  for step in $steps; do
+    case "$step" in
+      menu:*) press; menu_keys "$step"; xdotool key --delay 60 "${keys[@]}" ;;
+      wait:*) press; sleep "${step#wait:}" ;;
+      shot:*) press; sleep 1.2; shoot "${step#shot:}"; shots=$((shots + 1)) ;;
+      *) pending+=("$step") ;;
+    esac
+  done
+  press
   # Two refreshes of the new window before the picture.
-  sleep 1.2
-  name="$form"
-  [ "$instance" != "0" ] && name="$form-$instance"
-  import -window root "$out/$name.png"
+  if [ "$shots" -eq 0 ]; then
+    sleep 1.2
+    shoot "$picture"
+  fi
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended on this window"
   # Window > Close All.
   xdotool key --delay 60 alt+w l
   sleep 0.3
 done
-# The fault log in checkout mode, where it also offers Clear Fault Log.
-if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormFaultLog "* ]]; then
-  kill "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
-  start_program /CHECKOUT
-  xdotool key --delay 60 alt+b Down Down Down Down Down Return
-  sleep 1.2
-  import -window root "$out/FormFaultLog-checkout.png"
-fi
-# The graphical block diagram: Debug > "&Graphical Block Diagram", with the
-# Debug menu that only the debug switch shows (Blocks, then four menus right).
-if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormGraphicalBlock "* ]]; then
-  kill "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
-  start_program /DEBUG
-  xdotool key --delay 60 alt+b Right Right Right Right Down Down Return
-  sleep 1.2
-  import -window root "$out/FormGraphicalBlock.png"
-fi
 
-# The virtual inputs (Tools > Virtual Inputs, reached from Blocks as Alt+T is
-# shared with Tutorants), one of each, and the configure
-# dialog of the digital one (Tab from its toggle to "Configure...").
-if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormVirtualSignalInput "* ]]; then
-  kill "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
-  start_program
-  xdotool key --delay 100 alt+b Right v s
-  sleep 1
-  import -window root "$out/FormVirtualSignalInput-1.png"
-  xdotool key --delay 100 alt+b Right v d
-  sleep 1
-  import -window root "$out/FormVirtualDigitalInput-1.png"
-  xdotool key --delay 100 Tab space
-  sleep 1
-  import -window root "$out/FormVirtualInputConfigure.png"
-  xdotool key Escape
-  sleep 0.3
-fi
-
-# SCR diagnostics (Checkout > SCR Diagnostic, in checkout mode), after its
-# opening sequence with its two-second field phasing wait.
-if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormSCRDiagnostic "* ]]; then
-  kill "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
-  start_program /CHECKOUT
-  xdotool key --delay 100 alt+c s
-  sleep 3
-  import -window root "$out/FormSCRDiagnostic.png"
-fi
-
-# The dialogs, one picture each (DialogSelectCommMode.png ...). Of each real
-# dialog window the window manager's allowed actions are written to
-# dialog-actions.txt; one that may be minimised or maximised fails the script.
+# The dialogs and message boxes, one picture each (DialogSelectCommMode.png
+# ...), shown for real (no scripted answers) and answered by the keyboard.
+# Of each dialog window the window manager's allowed actions are written to
+# dialog-actions.txt; one that may be minimised or maximised fails the
+# script. FORM arguments starting with "Dialog" select this part.
 dialog_failures=()
 # Waits for a visible window whose title matches; prints its id.
 wait_window() {
@@ -187,6 +309,7 @@ wait_window() {
 # picture_dialog NAME TITLE-REGEX: the picture and the allowed actions.
 picture_dialog() {
   local id actions
+  current="Dialog$1"
   id="$(wait_window "$2")"
   if [ -z "$id" ]; then
     echo "Dialog$1: no window titled $2 came up" >&2
@@ -194,7 +317,7 @@ picture_dialog() {
     return
   fi
   sleep 0.6
-  import -window root "$out/Dialog$1.png"
+  shoot "Dialog$1"
   actions="$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS 2>/dev/null || true)"
   echo "Dialog$1: ${actions#*= }" >>"$out/dialog-actions.txt"
   if [[ "$actions" == *MINIMIZE* || "$actions" == *MAXIMIZE* ]]; then
@@ -209,23 +332,21 @@ menu_item() {
   for ((k = 0; k < $1; k++)); do keys+=(Right); done
   xdotool key --delay 80 "${keys[@]}" "$2"
 }
-stop_program() {
-  kill "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
-}
 want_dialogs=0
 if [ "${#only[@]}" -eq 0 ]; then want_dialogs=1; fi
 for f in "${only[@]}"; do [[ "$f" == Dialog* ]] && want_dialogs=1; done
 if [ "$want_dialogs" -eq 1 ]; then
   rm -f "$out/dialog-actions.txt"
-  stop_program
+  current="(dialogs)"
+  stop_program || fail "the program did not end"
+  mode=""
+  real_dialogs=1
   # Started without a parameter file: the start-up question, answered Offline.
-  "$program" >"$work/dravix.log" 2>&1 &
-  program_pid=$!
-  pids+=("$program_pid")
+  run_program
   picture_dialog SelectCommMode '^Select Comm Mode'
   xdotool key --delay 80 alt+f Return
   main="$(wait_window '^DravixV2 - ')"
+  [ -n "$main" ] || fail "the program did not come up"
   xdotool windowmove "$main" 0 0 windowsize "$main" 1270 770 2>/dev/null || true
   sleep 1
   menu_item 6 a                                   # Help > About...
@@ -241,9 +362,10 @@ if [ "$want_dialogs" -eq 1 ]; then
   picture_dialog Notes '^Notes$'
   xdotool key Escape
   # The serial settings live inside the main window: a picture only.
+  current="DialogCommunications"
   menu_item 3 c                                   # Options > Communications
   sleep 1
-  import -window root "$out/DialogCommunications.png"
+  shoot DialogCommunications
   xdotool key Escape
   # The value entry of Fwd Accel A, from the Accel/Decel block.
   xdotool key --delay 80 alt+b Return
@@ -252,43 +374,46 @@ if [ "$want_dialogs" -eq 1 ]; then
   picture_dialog ModifyValue '^Enter New Value$'
   xdotool key Escape
   xdotool key --delay 60 alt+w l
-  stop_program
+  stop_program || fail "the program did not end"
   # Message boxes: the question of Ctrl held at start, then the notice of
   # the debug switch.
   xdotool keydown ctrl
-  "$program" "$work/Screens.Orva" /DEBUG >"$work/dravix.log" 2>&1 &
-  program_pid=$!
-  pids+=("$program_pid")
+  run_program "$work/Screens.Orva" /DEBUG
   picture_dialog Question '^DravixV2$'
   xdotool keyup ctrl
   xdotool key n
   sleep 0.5
   picture_dialog Message '^DravixV2$'
   xdotool key Return
-  wait_window '^DravixV2 - ' >/dev/null
-  stop_program
+  [ -n "$(wait_window '^DravixV2 - ')" ] || fail "the program did not come up"
+  stop_program || fail "the program did not end"
   # Online with the simulated drive: the read-or-write prompt, then, with the
   # simulator stopped, the communications error.
   "$here/build/bin/orvanta-sim" >"$work/sim.out" 2>"$work/sim.log" &
   sim_pid=$!
   pids+=("$sim_pid")
   for _ in $(seq 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+  [ -s "$work/sim.out" ] || fail "the simulated drive did not start"
   printf '[Options]\nShow%%20Tips%%20at%%20Startup=False\nCommPort=%s\nTimeoutErrorLevel=3\nCrcErrorLevel=3\n' \
     "$(head -1 "$work/sim.out")" >"$XDG_CONFIG_HOME/DravixV2/DravixV2.ini"
-  start_program
+  start_program -
   menu_item 2 o                                   # Tools > Online
   picture_dialog ReadWritePrompt '^DravixV2$'
   xdotool key Return                              # Read
-  for _ in $(seq 300); do grep -q 'FormReadWritePrompt Hidden' "$here/build/bin/Log.txt" 2>/dev/null && break; sleep 0.1; done
+  for _ in $(seq 300); do grep -q 'FormReadWritePrompt Hidden' "$work/bin/Log.txt" 2>/dev/null && break; sleep 0.1; done
   sleep 3
   kill -STOP "$sim_pid"
   picture_dialog CommError '^Communications Error$'
   kill -CONT "$sim_pid"
-  stop_program
+  current="(dialogs)"
+  stop_program || fail "the program did not end"
   kill "$sim_pid" 2>/dev/null || true
 fi
 
-echo "screenshots in $out"
+current="(end)"
+stop_program || fail "the program did not end"
+
+echo "$taken pictures in $out"
 if [ "${#dialog_failures[@]}" -gt 0 ]; then
   echo "dialogs not as they should be: ${dialog_failures[*]}" >&2
   exit 1
