@@ -38,6 +38,8 @@ public:
     }
 
     quint8 checksum() const { return m_checksum; }
+    // The characters after the read position.
+    QByteArray rest() const { return m_text.mid(m_position); }
 
     [[noreturn]] void fail(const QString &why) const
     {
@@ -73,13 +75,18 @@ qint32 HexFileFunctions::ReadIntelHexFile(QIODevice &file, QByteArray &image, qi
 {
     qint32 total = 0;
     qint64 number = 0;
-    while (!file.atEnd()) {
-        QByteArray text = file.readLine();
+    const QByteArray all = file.readAll();
+    qsizetype next = 0;
+    while (next < all.size()) {
+        // A line ends at LF, CR LF or a lone CR.
+        qsizetype end = next;
+        while (end < all.size() && all.at(end) != '\n' && all.at(end) != '\r')
+            ++end;
+        const QByteArray text = all.mid(next, end - next);
+        next = end;
+        if (next < all.size() && all.at(next++) == '\r' && next < all.size() && all.at(next) == '\n')
+            ++next;
         ++number;
-        if (text.endsWith('\n'))
-            text.chop(1);
-        if (text.endsWith('\r'))
-            text.chop(1);
         if (!text.startsWith(':'))
             return InvalidHexFile;
         HexLine line(text, number);
@@ -106,6 +113,10 @@ qint32 HexFileFunctions::ReadIntelHexFile(QIODevice &file, QByteArray &image, qi
         line.ReadHexByte();
         if (line.checksum() != 0)
             return ChecksumError;
+        // What follows the checksum is not read, unless it is a record of
+        // its own: that one would be lost without a word.
+        if (line.rest().contains(':'))
+            line.fail(QStringLiteral("a second record follows the checksum"));
     }
     return total;
 }

@@ -13,9 +13,9 @@ class QIODevice;
 // (count, address high and low, type, data, checksum). A data record's byte k
 // goes to image[base + 2 * address + k]; an end-of-file record (01) stores
 // nothing and reading goes on after it; type 04 and every type but 00 and 01
-// refuse the file. Characters after the checksum pair are not read. A CR
-// before the line feed is dropped; the line end after the last line is no
-// empty line.
+// refuse the file. Characters after the checksum pair are not read, but a
+// second record there (another ":") refuses the file. A line ends at LF,
+// CR LF or a lone CR; the line end after the last line is no empty line.
 //
 // Record files: 133-byte records of "-", a 24-bit byte address (high byte
 // first), 128 data bytes and a checksum byte; the data go to image[address]

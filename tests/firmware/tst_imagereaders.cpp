@@ -138,6 +138,49 @@ private slots:
         QCOMPARE(image.mid(2, 126), QByteArray(126, char(0xFF)));
     }
 
+    // Every kind of line end reads the same image; a second record after a
+    // checksum refuses the file instead of being dropped.
+    void lineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("message");   // "style|text", %1 the path; empty: the LF file's image
+        const QByteArray lf = FirmwareTestFiles::content(FirmwareTestFiles::entry(QStringLiteral("small.hex")));
+        QVERIFY(lf.count('\n') > 3 && !lf.contains('\r'));
+        QByteArray crlf = lf;
+        QByteArray cr = lf;
+        QByteArray joined = lf;
+        joined.remove(joined.indexOf('\n', joined.indexOf('\n') + 1), 1);
+        QTest::newRow("LF") << lf << QString();
+        QTest::newRow("CR LF") << crlf.replace("\n", "\r\n") << QString();
+        QTest::newRow("CR") << cr.replace('\n', '\r') << QString();
+        QTest::newRow("CR, no end after the last line") << cr.chopped(1) << QString();
+        QTest::newRow("two records on line 2")
+            << joined << QStringLiteral("48|%1, line 2: a second record follows the checksum.");
+        QTest::newRow("two records on line 2, CR")
+            << joined.replace('\n', '\r') << QStringLiteral("48|%1, line 2: a second record follows the checksum.");
+    }
+
+    void lineEnds()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, message);
+        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("line-ends.hex"));
+        QVERIFY(TestSupport::writeFileBytes(path, text));
+        FirmwareImageLoader loader;
+        loader.setFirmwareFile(true);
+        const bool loaded = loader.LoadImageFile(path);
+        if (!message.isEmpty()) {
+            QVERIFY(!loaded);
+            const QString style = message.section(QLatin1Char('|'), 0, 0);
+            const QString said = message.section(QLatin1Char('|'), 1).replace("%1", path);
+            QCOMPARE(TestSupport::takeMessages(), QStringList{style + '|' + Title + '|' + said});
+            return;
+        }
+        QVERIFY(loaded);
+        QCOMPARE(TestSupport::takeMessages(), QStringList());
+        QVERIFY(loader.image() == FirmwareTestFiles::expectedHexImage(FirmwareTestFiles::entry(QStringLiteral("small.hex"))));
+    }
+
     void missingFile()
     {
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("nothing.hex"));
