@@ -30,7 +30,13 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
+# A CI run (CI=true) builds with warnings as errors, also in a build/ that
+# was configured before without them.
+options=()
+if [ "${CI:-}" = true ]; then options+=(-DDRAVIX_WERROR=ON); fi
 if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
+elif [ ${#options[@]} -gt 0 ]; then
+  cmake -S . -B build "${options[@]}" >/dev/null
 fi
 cmake --build build --parallel "$jobs"

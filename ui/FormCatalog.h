@@ -21,13 +21,13 @@ namespace FormCatalog {
 using Create = std::function<QWidget *(QWidget *parent, WindowHost &host, int instance)>;
 
 struct Entry {
-    Create create;
+    Create create = nullptr;
     // True: shown as a child window inside the main window's workspace.
     bool child = true;
     // True: closing only hides the window; it lives until the program ends.
     bool keepOnClose = false;
     // The window's help topic ("Network.htm"), empty for a window without one.
-    QString helpTopic;
+    QString helpTopic = QString();
 };
 
 // The entry for a window name, or nullptr while the window does not exist yet.

@@ -99,7 +99,7 @@ private slots:
     {
         StoredSettings out;
         SettingsSchema::write(out, direct);
-        for (const QString &key : {"Top", "Left", "Height", "Width", "WindowState"})
+        for (const char *key : {"Top", "Left", "Height", "Width", "WindowState"})
             QCOMPARE(AppSettings::GetSetting("Startup", key, NotWritten), NotWritten);
 
         clearStore();
