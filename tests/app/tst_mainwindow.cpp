@@ -99,14 +99,7 @@ void storeSimulatorLine(const SimProcess &sim)
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return TestSupport::waitUntil(condition, timeoutMs);
 }
 
 } // namespace

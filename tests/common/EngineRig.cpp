@@ -6,8 +6,6 @@
 #include "model/Devices.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QtTest>
 #include <ctime>
 
@@ -74,15 +72,7 @@ void EngineRig::setLevels(int crcLevel, int timeoutLevel)
 
 bool EngineRig::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
+    return TestSupport::waitUntil(condition, timeoutMs);
 }
 
 bool EngineRig::goOnline(int timeoutMs)

@@ -3,7 +3,6 @@
 #include "TestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -26,14 +25,7 @@ void ProgramWorld::store(const QList<QPair<QString, QString>> &values) const
 
 bool ProgramWorld::waitForLog(const QString &text, int timeoutMs) const
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        if (readAll(logFile()).contains(text.toUtf8()))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return TestSupport::waitUntil([&] { return readAll(logFile()).contains(text.toUtf8()); }, timeoutMs);
 }
 
 QByteArray ProgramWorld::readAll(const QString &path)

@@ -3,9 +3,16 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Small shared fixtures for the tests.
 namespace TestSupport {
+// Runs the event loop until `condition` holds (true) or `timeoutMs` has
+// passed (false). The loop sleeps until an event comes or a short tick
+// passes, so that a condition met by the wire or a timer is seen within a
+// few milliseconds without spinning. The one wait of the tests; QTRY_* and
+// QSignalSpy::wait where they fit.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
 // The built program folder (Presets.fil, help, orvanta-sim).
 QString binDir();
 QString sourceDir();

@@ -511,8 +511,6 @@ private slots:
         // A link the file makes is marked again by the rules.
         execSql(file, {QStringLiteral("UPDATE Settings SET Value = 200 WHERE Tag = %1").arg(LinkDestination)});
         QVERIFY2(ParameterFiles::Load(d, file), qPrintable(messages()));
-        if (d.ParamSource(200) == 0)
-            QSKIP("the dependency rules do not mark links yet");
         QCOMPARE(d.ParamSource(200), LinkDestination);
     }
 

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "common/FakeCommLink.h"
+#include "common/TestSupport.h"
 #include "platform/AppError.h"
 #include "platform/serial/CommPort.h"
 
@@ -294,7 +296,10 @@ private slots:
         QVERIFY(port.PortOpen());
         port.setSettings(QStringLiteral("9600,O,8,2"));
         port.Output(QByteArray::fromHex("0103"));
-        QTest::qWait(20);
+        QVERIFY(TestSupport::waitUntil([&pty] {
+            int waiting = 0;
+            return ::ioctl(pty.master, FIONREAD, &waiting) == 0 && waiting >= 2;
+        }, 5000));
         char buffer[16];
         QCOMPARE(::read(pty.master, buffer, sizeof buffer), ssize_t(2));
         QCOMPARE(QByteArray(buffer, 2), QByteArray::fromHex("0103"));
@@ -308,12 +313,11 @@ private slots:
         port.setPortOpen(true);
         QSignalSpy events(&port, &CommPort::OnComm);
         QCOMPARE(::write(pty.master, "ab", 2), ssize_t(2));
-        QTest::qWait(50);
+        QTRY_COMPARE(port.InBufferCount(), 2);
         QCOMPARE(events.size(), 0);              // threshold 0: no events
-        QCOMPARE(port.InBufferCount(), 2);
         port.setRThreshold(4);
         QCOMPARE(::write(pty.master, "c", 1), ssize_t(1));
-        QTest::qWait(50);
+        QTRY_COMPARE(port.InBufferCount(), 3);
         QCOMPARE(events.size(), 0);
         QCOMPARE(::write(pty.master, "d", 1), ssize_t(1));
         QTRY_COMPARE(events.size(), 1);
