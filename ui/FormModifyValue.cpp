@@ -127,7 +127,15 @@ void FormModifyValue::SetupForm(qint32 CurrentValue)
     setWindowTitle(CaptionOf(u));
 
     delete QWidget::layout();
-    auto *buttons = new QHBoxLayout;
+    // OK and Cancel in a row at the right (the options layout stacks them
+    // beside the options instead).
+    const auto buttonRow = [this] {
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(CommandOK);
+        buttons->addWidget(CommandCancel);
+        return buttons;
+    };
     switch (m_layout) {
     case ParameterList: {
         auto *column = new QVBoxLayout(this);
@@ -147,10 +155,7 @@ void FormModifyValue::SetupForm(qint32 CurrentValue)
         // choice does.
         ComboParameterSelect->setCurrentIndex(list.selected);
         column->addWidget(ComboParameterSelect);
-        buttons->addStretch();
-        buttons->addWidget(CommandOK);
-        buttons->addWidget(CommandCancel);
-        column->addLayout(buttons);
+        column->addLayout(buttonRow());
         break;
     }
     case Options: {
@@ -194,10 +199,7 @@ void FormModifyValue::SetupForm(qint32 CurrentValue)
         }
         m_entered = TextValue[2]->text();
         column->addLayout(grid);
-        buttons->addStretch();
-        buttons->addWidget(CommandOK);
-        buttons->addWidget(CommandCancel);
-        column->addLayout(buttons);
+        column->addLayout(buttonRow());
         break;
     }
     }

@@ -140,7 +140,7 @@ private slots:
         std::unique_ptr<QWidget> aux(BlockWindow::create(*BlockCatalog::find(QStringLiteral("FormAux")), host, 0, nullptr));
         FormDigitalInputs input(*BlockCatalog::find(QStringLiteral("FormDigitalInputs")), host, 2);
         input.RefreshBlockValues();
-        QVERIFY(input.dragData(-1));   // unset: the icon may be dragged
+        QVERIFY(std::unique_ptr<QMimeData>(input.dragData(-1)));   // unset: the icon may be dragged
         std::unique_ptr<QMimeData> data(qobject_cast<BlockWindow *>(aux.get())->dragData(0));
         QVERIFY(data);
         QDragEnterEvent enter(QPoint(2, 2), Qt::LinkAction | Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
