@@ -121,8 +121,27 @@ void FormWatch::DeleteWatch(qint16 index)
 void FormWatch::OpenWatch()
 {
     const WatchFile::ReadResult result = WatchFile::read(m_fileName);
-    for (const WatchFile::Row &r : result.rows)
-        AddWatch(r.deviceType, r.tag, r.deviceName, r.description);
+    // The rows go in as AddWatch would put them one by one (after the
+    // selected row, the last of them selected), but in one step: a file of
+    // 32,767 rows opens in a moment.
+    QList<WatchListModel::Row> rows;
+    rows.reserve(result.rows.size());
+    for (const WatchFile::Row &r : result.rows) {
+        WatchListModel::Row row;
+        row.tag = r.tag;
+        row.deviceName = r.deviceName;
+        row.description = r.description;
+        row.deviceType = r.deviceType;
+        ++RowKeyCounter;
+        row.key = QStringLiteral("Key") + QString::number(RowKeyCounter);
+        rows.append(row);
+    }
+    if (!rows.isEmpty()) {
+        const int selected = selectedRow();
+        const int position = selected >= 0 ? selected + 1 : m_model->rowCount();
+        m_model->insertWatchRows(position, rows);
+        selectRow(position + int(rows.size()) - 1);
+    }
     m_watchModified = false;
     if (!result.error.isEmpty()) {
         // The rows read before the failure stay, and differ from the file.

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace {
 
 QColor toColor(quint32 bgr)
@@ -65,6 +67,17 @@ void WatchListModel::insertWatchRow(int position, const Row &row)
     position = qBound(0, position, int(m_rows.size()));
     beginInsertRows(QModelIndex(), position, position);
     m_rows.insert(position, row);
+    endInsertRows();
+}
+
+void WatchListModel::insertWatchRows(int position, const QList<Row> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    position = qBound(0, position, int(m_rows.size()));
+    beginInsertRows(QModelIndex(), position, position + int(rows.size()) - 1);
+    m_rows.insert(position, rows.size(), Row());
+    std::copy(rows.begin(), rows.end(), m_rows.begin() + position);
     endInsertRows();
 }
 

@@ -37,6 +37,9 @@ public:
     const Row &row(int position) const { return m_rows.at(position); }
     const QList<Row> &rows() const { return m_rows; }
     void insertWatchRow(int position, const Row &row);
+    // Rows inserted together at one position, in order (a file opened):
+    // the view hears of them once.
+    void insertWatchRows(int position, const QList<Row> &rows);
     void removeWatchRow(int position);
 
     // One refresh of every row from the devices; true when anything shown changed.

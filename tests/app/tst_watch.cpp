@@ -435,6 +435,9 @@ private slots:
         QVERIFY(!w->WatchModified());
         QTRY_COMPARE_WITH_TIMEOUT(w->model()->index(0, WatchListModel::ColumnValue).data().toString(), QStringLiteral("15.00 %"), 1000);
         QCOMPARE(w->model()->index(1, 0).data().toString(), QStringLiteral("189"));
+        // The last row read is the chosen one, as after adding the rows one by one.
+        QCOMPARE(w->ClickedItem().row(), 1);
+        QCOMPARE(w->ListView1->currentIndex().row(), 1);
 
         QVERIFY(QFile::remove(path));
         trigger("mnuToolsWatchSave(0)");
