@@ -21,13 +21,13 @@ struct BlockRowDescription
     };
     Kind kind = Fixed;
     int value = 0;        // the tag (Fixed) or the offset (NPlus, BasePlus)
-    QString caption;      // the design caption, before the "(tag) " prefix
+    QString caption = {};      // the design caption, before the "(tag) " prefix
     // The row's name, unique in its window: the caption unless given. A
     // window's code reaches the row by it, never by its place in the list.
-    QString name;
+    QString name = {};
     // The block the tag belongs to in the factory table, when the window
     // shows it from a neighbouring block; empty for the window's own.
-    QString block;
+    QString block = {};
 
     // The same row under another name, or shown from another block.
     BlockRowDescription named(const char *rowName) const;
@@ -41,10 +41,10 @@ struct SwitchPictureDescription
         Toggle,      // writes 0 when the row shows onText, else 1, when writable
         Own,         // the window's hook decides
     };
-    QString name;         // "Image1", "Image1(0)"
-    QString rowName;      // the row it toggles, by its name
+    QString name = {};         // "Image1", "Image1(0)"
+    QString rowName = {};      // the row it toggles, by its name
     int row = -1;         // that row's index, found when the catalog is built
-    QString onText;
+    QString onText = {};
     Rule rule = Toggle;
     bool tooltip = true;  // "Double Click to Actuate Switch"
     bool singleClick = false;
@@ -72,47 +72,47 @@ struct IOTutorantPreset
 // Entries are written with named fields, in the order they stand here.
 struct BlockDescription
 {
-    QString formName;            // "FormAux"
+    QString formName = {};            // "FormAux"
     // A single window's caption; a numbered window's caption prefix
     // ("Digital Input "), followed by the instance number or letter.
-    QString caption;
+    QString caption = {};
     // The block name (factory table) of a single window's tags; a numbered
     // window's block names are its instance captions.
-    QString blockName;
-    QString helpTopic;
+    QString blockName = {};
+    QString helpTopic = {};
 
     // Blocks menu: the captions of the sub-menus down to the item, the item's
     // caption and name. A numbered window's items are named
     // menuName + "(" + n + ")" with the caption prefix + "&" + number or
     // letter, after the "All" item (allName, allCaption).
-    QStringList menuPath;
-    QString menuCaption;
-    QString menuName;
+    QStringList menuPath = {};
+    QString menuCaption = {};
+    QString menuName = {};
 
-    QVector<BlockRowDescription> rows;
+    QVector<BlockRowDescription> rows = {};
 
     bool numbered = false;
     int firstInstance = 0;
     int lastInstance = 0;
     bool letterInstances = false;   // 0 "A", 1 "B"
-    QVector<int> baseTags;          // BasePlus rows: the base tag of each instance
-    QString allName;
-    QString allCaption;
+    QVector<int> baseTags = {};          // BasePlus rows: the base tag of each instance
+    QString allName = {};
+    QString allCaption = {};
 
     bool focusOnOpen = true;     // false: shown without the focus step
     bool showAll = true;         // part of Debug > Show All
     int showAllInstance = 0;     // the instance Show All opens
     // The rows' names as they stand, top to bottom and column by column,
     // when that is not list order.
-    QStringList standingOrder;
+    QStringList standingOrder = {};
     bool minimizeButton = true;   // the child window's minimise button
     bool linkIcon = false;       // a LinkLine on the selector of row 0
     bool linkEvents = true;      // name labels drag, take drops and pop up the link menu
-    QVector<SwitchPictureDescription> switchPictures;
-    IOTutorantPreset ioTutorant;
+    QVector<SwitchPictureDescription> switchPictures = {};
+    IOTutorantPreset ioTutorant = {};
 
     // standingOrder as row indices, found when the catalog is built.
-    QVector<int> rowOrder;
+    QVector<int> rowOrder = {};
 
     // The index of the row named `rowName`, or -1.
     int rowIndex(QStringView rowName) const;
