@@ -13,12 +13,12 @@
 // A parameter row: a name label tagged with its parameter and a value box.
 struct CheckoutRowDescription
 {
-    QString name;          // how the page's hooks reach the row ("Relay Output 1")
+    QString name = {};          // how the page's hooks reach the row ("Relay Output 1")
     int tag = 0;
-    QString caption;       // the design caption, before the "(tag) " prefix
+    QString caption = {};       // the design caption, before the "(tag) " prefix
     int column = 0;        // place: column of rows (0 left) and line in it
     int line = 0;
-    QString frame;         // the frame the row stands in, when not the page
+    QString frame = {};         // the frame the row stands in, when not the page
     bool typing = false;   // the box takes typed text until the next refresh
 
     // The same row standing in a frame, or with a box that takes typing.
@@ -29,8 +29,8 @@ struct CheckoutRowDescription
 // A frame of the page (a titled box) with its place.
 struct CheckoutFrameDescription
 {
-    QString name;          // object name, "FrameCurrentScale"
-    QString caption;
+    QString name = {};          // object name, "FrameCurrentScale"
+    QString caption = {};
     int column = 0;        // place on the page, beside the rows or below them
     int line = 0;
 };
@@ -39,28 +39,28 @@ struct CheckoutFrameDescription
 // tag is not 0) and then runs the page's hook.
 struct CheckoutOptionGroupDescription
 {
-    QString frame;         // the frame holding the options
-    QString optionName;    // "OptionLevel": objects are OptionLevel(first + k)
+    QString frame = {};         // the frame holding the options
+    QString optionName = {};    // "OptionLevel": objects are OptionLevel(first + k)
     int first = 0;
-    QStringList captions;
+    QStringList captions = {};
     int tag = 0;
-    QVector<int> values;
+    QVector<int> values = {};
 };
 
 // Entries are written with named fields, in the order they stand here.
 struct CheckoutPageDescription
 {
-    QString formName;               // "FormCheckoutFieldControl"
-    QString caption;
-    QString presetFile;             // "FieldControl"; empty: the page loads none
+    QString formName = {};               // "FormCheckoutFieldControl"
+    QString caption = {};
+    QString presetFile = {};             // "FieldControl"; empty: the page loads none
     bool prefixCaptions = true;     // "(330) Field Conduction"
     bool closeIsDefault = true;     // Enter closes the page from any control but a button
     bool setsButtonState = true;    // the page's close lets the launcher start pages again
-    QString instructionName;        // "LabelInstructions" or "Label2"
-    QString instructions;
-    QVector<CheckoutRowDescription> rows;
-    QVector<CheckoutFrameDescription> frames;
-    QVector<CheckoutOptionGroupDescription> optionGroups;
+    QString instructionName = {};        // "LabelInstructions" or "Label2"
+    QString instructions = {};
+    QVector<CheckoutRowDescription> rows = {};
+    QVector<CheckoutFrameDescription> frames = {};
+    QVector<CheckoutOptionGroupDescription> optionGroups = {};
 
     // The index of a named row, -1 when the page has none.
     int rowIndex(const QString &name) const;
