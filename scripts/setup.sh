@@ -9,7 +9,7 @@ cd "$here"
 packages=(
   cmake ninja-build g++ ccache
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libxcb1-dev libqt6sql6-sqlite
-  xvfb xauth xdotool openbox imagemagick poppler-utils sqlite3 socat
+  xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils sqlite3 socat
   python3-pymodbus python3-serial-asyncio
 )
 
