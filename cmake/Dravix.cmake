@@ -109,15 +109,15 @@ function(dravix_tests folder)
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${folder}
       OUTPUT_NAME ${base})
     target_link_libraries(${target} PRIVATE dravix_testsupport Qt6::Test ${deps})
-    target_compile_definitions(${target} PRIVATE
-      DRAVIX_BIN_DIR="${DRAVIX_BIN_DIR}"
-      DRAVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     if(base MATCHES "^tst_")
-      # Test programs are built for speed of building: unoptimised, with line
-      # tables only (the code under test keeps the build's own flags).
-      target_compile_options(${target} PRIVATE -O0 -g1)
+      dravix_test_flags(${target})
+      target_precompile_headers(${target} REUSE_FROM dravix_testpch)
       add_test(NAME ${folder}/${base} COMMAND ${target})
       dravix_test_environment(${folder}/${base})
+    else()
+      target_compile_definitions(${target} PRIVATE
+        DRAVIX_BIN_DIR="${DRAVIX_BIN_DIR}"
+        DRAVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     endif()
   endforeach()
   foreach(src IN LISTS pytests)
@@ -125,6 +125,16 @@ function(dravix_tests folder)
     add_test(NAME ${folder}/${base} COMMAND /usr/bin/python3 ${src})
     dravix_test_environment(${folder}/${base})
   endforeach()
+endfunction()
+
+# The flags of a test program (and of the precompiled header they share):
+# built for speed of building, unoptimised with line tables only (the code
+# under test keeps the build's own flags).
+function(dravix_test_flags target)
+  target_compile_definitions(${target} PRIVATE
+    DRAVIX_BIN_DIR="${DRAVIX_BIN_DIR}"
+    DRAVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_compile_options(${target} PRIVATE -O0 -g1 -Winvalid-pch)
 endfunction()
 
 function(dravix_test_environment test)
