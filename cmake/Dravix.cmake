@@ -142,3 +142,25 @@ function(dravix_test_environment test)
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRAVIX_BIN_DIR=${DRAVIX_BIN_DIR};DRAVIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PYTHONDONTWRITEBYTECODE=1")
 endfunction()
+
+# dravix_pch(NAME HEADERS LIBS...): a precompiled header of the given headers,
+# built with the layers' own flags, that layers reuse (dravix_use_pch), so a
+# layer's source files compile only their own code.
+function(dravix_pch name headers)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp "")
+  add_library(${name} STATIC ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${headers})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# dravix_use_pch(PCH LAYERS...): the layers (those with sources) reuse PCH.
+function(dravix_use_pch pch)
+  foreach(layer IN LISTS ARGN)
+    get_target_property(type ${layer} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      target_precompile_headers(${layer} REUSE_FROM ${pch})
+      target_compile_options(${layer} PRIVATE -Winvalid-pch)
+    endif()
+  endforeach()
+endfunction()
