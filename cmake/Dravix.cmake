@@ -112,6 +112,11 @@ function(dravix_tests folder)
     if(base MATCHES "^tst_")
       dravix_test_flags(${target})
       target_precompile_headers(${target} REUSE_FROM dravix_testpch)
+      # The test's own file includes its moc output, which leaves the
+      # generated collection file empty: loading the header would be its
+      # whole cost.
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
       add_test(NAME ${folder}/${base} COMMAND ${target})
       dravix_test_environment(${folder}/${base})
     else()
@@ -138,9 +143,17 @@ function(dravix_test_flags target)
 endfunction()
 
 function(dravix_test_environment test)
-  set_tests_properties(${test} PROPERTIES
-    TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRAVIX_BIN_DIR=${DRAVIX_BIN_DIR};DRAVIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PYTHONDONTWRITEBYTECODE=1")
+  set(environment QT_QPA_PLATFORM=offscreen DRAVIX_BIN_DIR=${DRAVIX_BIN_DIR}
+      DRAVIX_SOURCE_DIR=${CMAKE_SOURCE_DIR} PYTHONDONTWRITEBYTECODE=1)
+  if(DRAVIX_SANITIZE)
+    # Leaks are looked for at every exit; the known ones of system libraries
+    # are named in tests/sanitizers/leaks.supp. (Where the reports go,
+    # ASAN_OPTIONS, is the caller's: the scripts collect them in a folder.)
+    list(APPEND environment
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/leaks.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+  set_tests_properties(${test} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
 endfunction()
 
 # dravix_pch(NAME HEADERS LIBS...): a precompiled header of the given headers,

@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 
 packages=(
-  cmake ninja-build g++ ccache
+  cmake ninja-build g++ ccache lld
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libxcb1-dev libqt6sql6-sqlite
   xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils sqlite3 socat
   python3-pymodbus python3-serial-asyncio
