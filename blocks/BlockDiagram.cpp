@@ -1,6 +1,7 @@
 #include "blocks/BlockDiagram.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 BlockDiagram::BlockDiagram(QWidget *parent)
@@ -8,54 +9,88 @@ BlockDiagram::BlockDiagram(QWidget *parent)
 {
     setObjectName(QStringLiteral("BlockDiagram"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The drawing paints the window's background itself, from a picture kept
+    // until something in it changes: a value box repainted over it costs a
+    // copy of that box's rectangle, not a fresh drawing of every line.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void BlockDiagram::changed()
+{
+    m_pictureStale = true;
+    update();
+}
+
+namespace {
+
+// The area a moving element paints, with room for its widest pen and dots.
+QRect areaOf(const QLineF &line)
+{
+    return QRectF(line.p1(), line.p2()).normalized().adjusted(-4, -4, 4, 4).toAlignedRect();
+}
+
+QRect areaOf(const DiagramSwitch &s)
+{
+    QRectF r = s.outline();
+    r |= QRectF(s.actuatorOrigin(), QSizeF(0, 0));
+    return r.normalized().adjusted(-5, -5, 5, 5).toAlignedRect();
+}
+
+} // namespace
+
+void BlockDiagram::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        changed();
+    QWidget::changeEvent(event);
 }
 
 int BlockDiagram::addLine(const QLineF &line, bool dashed)
 {
     m_lines.push_back({line, dashed});
-    update();
+    changed();
     return int(m_lines.size()) - 1;
 }
 
 int BlockDiagram::addMark(const QLineF &line)
 {
     m_lines.push_back({line, false, true});
-    update();
+    changed();
     return int(m_lines.size()) - 1;
 }
 
 int BlockDiagram::addBox(const QRectF &box, const QString &text)
 {
     m_boxes.push_back({box, text});
-    update();
+    changed();
     return int(m_boxes.size()) - 1;
 }
 
 int BlockDiagram::addCircle(const QPointF &centre, qreal radius, bool filled)
 {
     m_circles.push_back({centre, radius, filled, true});
-    update();
+    changed();
     return int(m_circles.size()) - 1;
 }
 
 int BlockDiagram::addLabel(const QRectF &box, const QString &text, Qt::Alignment alignment)
 {
     m_labels.push_back({box, text, alignment});
-    update();
+    changed();
     return int(m_labels.size()) - 1;
 }
 
 int BlockDiagram::addSegment(const QLineF &line)
 {
     m_segments.push_back({line, false});
-    update();
+    changed();
     return int(m_segments.size()) - 1;
 }
 
 int BlockDiagram::addSwitch(const DiagramSwitch &diagramSwitch)
 {
     m_switches.push_back(diagramSwitch);
-    update();
+    changed();
     return int(m_switches.size()) - 1;
 }
 
@@ -64,7 +99,7 @@ void BlockDiagram::setSegmentActive(int segment, bool active)
     if (segment < 0 || segment >= m_segments.size() || m_segments[segment].active == active)
         return;
     m_segments[segment].active = active;
-    update();
+    update(areaOf(m_segments[segment].line));
 }
 
 bool BlockDiagram::segmentActive(int segment) const
@@ -85,7 +120,7 @@ void BlockDiagram::setSwitchPosition(int index, int contact)
     const int before = s.position();
     s.setPosition(contact);
     if (s.position() != before)
-        update();
+        update(areaOf(s));
 }
 
 const DiagramSwitch &BlockDiagram::diagramSwitch(int index) const
@@ -98,7 +133,7 @@ void BlockDiagram::setLabelText(int label, const QString &text)
     if (label < 0 || label >= m_labels.size() || m_labels[label].text == text)
         return;
     m_labels[label].text = text;
-    update();
+    changed();
 }
 
 QString BlockDiagram::labelText(int label) const
@@ -111,7 +146,7 @@ void BlockDiagram::setCircleVisible(int circle, bool visible)
     if (circle < 0 || circle >= m_circles.size() || m_circles[circle].visible == visible)
         return;
     m_circles[circle].visible = visible;
-    update();
+    changed();
 }
 
 bool BlockDiagram::circleVisible(int circle) const
@@ -201,9 +236,40 @@ QVector<BlockDiagram::TextArea> BlockDiagram::textAreas() const
     return list;
 }
 
-void BlockDiagram::paintEvent(QPaintEvent *)
+void BlockDiagram::paintEvent(QPaintEvent *event)
 {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_picture.size() != pixels) {
+        m_picture = QPixmap(pixels);
+        m_picture.setDevicePixelRatio(ratio);
+        m_pictureStale = true;
+    }
+    if (m_pictureStale) {
+        QPainter p(&m_picture);
+        p.fillRect(rect(), palette().brush(QPalette::Window));
+        paintStill(p);
+        m_pictureStale = false;
+    }
     QPainter p(this);
+    const QRect r = event->rect();
+    p.drawPixmap(r, m_picture, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    // What a refresh moves is drawn over the picture, where it lies in the area.
+    p.setClipRect(r);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const Segment &seg : m_segments) {
+        if (!areaOf(seg.line).intersects(r))
+            continue;
+        p.setPen(QPen(Qt::black, seg.active ? ActiveWidth : InactiveWidth));
+        p.drawLine(seg.line);
+    }
+    for (const DiagramSwitch &sw : m_switches)
+        if (areaOf(sw).intersects(r))
+            sw.paint(p);
+}
+
+void BlockDiagram::paintStill(QPainter &p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     for (const Line &l : m_lines) {
         p.setPen(QPen(Qt::black, 1, l.dashed ? Qt::DashLine : Qt::SolidLine));
@@ -225,10 +291,4 @@ void BlockDiagram::paintEvent(QPaintEvent *)
     p.setBrush(Qt::NoBrush);
     for (const Label &l : m_labels)
         p.drawText(l.box, int(l.alignment), l.text);
-    for (const Segment &s : m_segments) {
-        p.setPen(QPen(Qt::black, s.active ? ActiveWidth : InactiveWidth));
-        p.drawLine(s.line);
-    }
-    for (const DiagramSwitch &s : m_switches)
-        s.paint(p);
 }

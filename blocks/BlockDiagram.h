@@ -4,11 +4,14 @@
 
 #include <QColor>
 #include <QLineF>
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+
+class QPainter;
 
 // The drawing under a block window's rows: static lines, boxes, circles and
 // labels, plus the two kinds of element a refresh changes: switches (moved
@@ -71,8 +74,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void changed();
+    // Everything but the segments and switches, which a refresh moves.
+    void paintStill(QPainter &painter) const;
+    QPixmap m_picture;   // the window's background with the still drawing on it
+    bool m_pictureStale = true;
+
     struct Line { QLineF line; bool dashed = false; bool mark = false; };
     struct Box { QRectF box; QString text; };
     struct Circle { QPointF centre; qreal radius = 0; bool filled = false; bool visible = true; };

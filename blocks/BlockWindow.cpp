@@ -3,6 +3,7 @@
 #include "blocks/BlockDiagram.h"
 #include "blocks/BlockRowView.h"
 #include "blocks/SwitchPicture.h"
+#include "blocks/ValueBoxStyle.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/ParamState.h"
@@ -86,6 +87,7 @@ BlockWindow::BlockWindow(const BlockDescription &desc, WindowHost &host, int ins
         value->setObjectName(QStringLiteral("Text1(%1)").arg(i));
         value->setAlignment(Qt::AlignRight);
         value->setReadOnly(true);
+        value->setStyle(ValueBoxStyle::instance());
         value->setMinimumWidth(90);
         value->setMaximumWidth(110);
         value->installEventFilter(this);

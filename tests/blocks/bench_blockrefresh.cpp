@@ -1,7 +1,9 @@
 // Opens every window of the block catalog (every instance) offscreen, each
 // as the program registers it (the drawn windows with their own refresh),
-// and times their refresh ticks: all windows together, per tick.
-//   bench_blockrefresh [ticks]
+// and times their refresh ticks: all windows together, per tick. Two cases:
+// "quiet" (a couple of values move between ticks) and "running" (every
+// parameter changes on every tick, as a running drive's do online).
+//   bench_blockrefresh [ticks] [quiet|running]
 
 #include "app/WindowRegistry.h"
 #include "blocks/BlockCatalog.h"
@@ -27,6 +29,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     TestSupport::isolateUserFiles();
     const int ticks = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
+    const bool running = argc > 2 && QByteArray(argv[2]) == "running";
     ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
     InitStateColors();
     if (!AddNewDevice())
@@ -60,8 +63,14 @@ int main(int argc, char **argv)
     timer.start();
     for (int t = 0; t < ticks; ++t) {
         // Values move between ticks, as they do online.
-        device->ParamUpdate(115, t);
-        device->ParamUpdate(1, t % 2 ? 115 : 0);
+        if (running) {
+            // Every value, selectors and states included, differs from the last tick's.
+            for (int tag = 0; tag < device->ParamCountSoftware(); ++tag)
+                device->ParamUpdate(tag, (tag + t) % 2 ? device->ParamMax(tag) : device->ParamMin(tag));
+        } else {
+            device->ParamUpdate(115, t);
+            device->ParamUpdate(1, t % 2 ? 115 : 0);
+        }
         QElapsedTimer one;
         one.start();
         for (BlockWindow *b : blocks)
@@ -74,7 +83,7 @@ int main(int argc, char **argv)
             worst = std::max(worst, one.nsecsElapsed());
     }
     const double total = double(timer.nsecsElapsed()) / 1e6;
-    QTextStream(stdout) << "windows " << blocks.size() << ", ticks " << ticks << ": " << QString::number(total / ticks, 'f', 2)
+    QTextStream(stdout) << (running ? "running" : "quiet") << ": windows " << blocks.size() << ", ticks " << ticks << ": " << QString::number(total / ticks, 'f', 2)
                         << " ms per tick (all windows, with painting), first " << QString::number(first / 1e6, 'f', 2)
                         << " ms, worst of the others " << QString::number(worst / 1e6, 'f', 2) << " ms\n";
     return 0;
