@@ -45,13 +45,15 @@ QVector<CheckoutPageDescription> build()
          .instructionName = "Label2",
          .instructions = "Activate each digital input and verify the associated Relay Output/Fan(s). Note that "
                          "Digital Inputs 5-7 are not connected to an output.",
-         // Relays 1 to 3 and the fans stand level with the inputs that drive them.
+         // Relays 1 to 3 and the fans stand level with the inputs that drive
+         // them, their boxes facing the inputs' boxes.
          .rows = {R("Digital Input 1", 132, "Digital Input 1", 0, 0), R("Digital Input 2", 133, "Digital Input 2", 0, 1),
                   R("Digital Input 3", 134, "Digital Input 3", 0, 2), R("Digital Input 4", 135, "Digital Input 4", 0, 3),
                   R("Digital Input 5", 136, "Digital Input 5", 0, 4), R("Digital Input 6", 137, "Digital Input 6", 0, 5),
                   R("Digital Input 7", 138, "Digital Input 7", 0, 6), R("Run Enable", 22, "Run Enable", 0, 7),
-                  R("Relay Output 1", 165, "Relay Output 1", 1, 0), R("Relay Output 2", 166, "Relay Output 2", 1, 1),
-                  R("Relay Output 3", 167, "Relay Output 3", 1, 2), R("Fans", 410, "Fan(s)", 1, 3)}},
+                  R("Relay Output 1", 165, "Relay Output 1", 1, 0).nameAfterBox(),
+                  R("Relay Output 2", 166, "Relay Output 2", 1, 1).nameAfterBox(),
+                  R("Relay Output 3", 167, "Relay Output 3", 1, 2).nameAfterBox(), R("Fans", 410, "Fan(s)", 1, 3).nameAfterBox()}},
 
         {.formName = "FormCheckoutAnalogFreqInputs", .caption = "Analog & Frequency Inputs",
          .presetFile = "AnalogFreqInputs",

@@ -47,6 +47,13 @@ CheckoutRowDescription CheckoutRowDescription::in(const char *frameName) const
     return r;
 }
 
+CheckoutRowDescription CheckoutRowDescription::nameAfterBox() const
+{
+    CheckoutRowDescription r = *this;
+    r.labelAfter = true;
+    return r;
+}
+
 CheckoutRowDescription CheckoutRowDescription::typed() const
 {
     CheckoutRowDescription r = *this;
@@ -135,12 +142,28 @@ CheckoutPage::CheckoutPage(const CheckoutPageDescription &desc, WindowHost &host
                 label->setParent(m_frames.value(r.frame));
                 value->setParent(m_frames.value(r.frame));
             }
-            grid->addWidget(label, line, 0);
-            grid->addWidget(value, line, 1);
+            if (r.labelAfter) {
+                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                grid->addWidget(value, line, 0);
+                grid->addWidget(label, line, 1);
+            } else {
+                grid->addWidget(label, line, 0);
+                grid->addWidget(value, line, 1);
+            }
         }
         Label1 << label;
         Text1 << value;
     }
+
+    // Lines stand level across the columns, an empty line included.
+    int lastLine = -1;
+    for (const CheckoutRowDescription &r : desc.rows)
+        if (r.frame.isEmpty())
+            lastLine = qMax(lastLine, r.line);
+    if (!Text1.isEmpty())
+        for (QGridLayout *grid : m_columns)
+            for (int line = 0; line <= lastLine; ++line)
+                grid->setRowMinimumHeight(line, Text1.first()->sizeHint().height());
 
     if (!desc.instructionName.isEmpty()) {
         Instructions = new QLabel(desc.instructions, this);

@@ -20,10 +20,12 @@ struct CheckoutRowDescription
     int line = 0;
     QString frame = {};         // the frame the row stands in, when not the page
     bool typing = false;   // the box takes typed text until the next refresh
+    bool labelAfter = false;   // the name stands to the right of the box
 
     // The same row standing in a frame, or with a box that takes typing.
     CheckoutRowDescription in(const char *frameName) const;
     CheckoutRowDescription typed() const;
+    CheckoutRowDescription nameAfterBox() const;
 };
 
 // A frame of the page (a titled box) with its place.

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The lines: input n's box to the label of what it drives.
+// The lines: input n's box to the box of what it drives.
 const char *const Joined[][2] = {
     {"Digital Input 1", "Relay Output 1"}, {"Digital Input 2", "Relay Output 2"},
     {"Digital Input 3", "Relay Output 3"}, {"Digital Input 4", "Fans"}};
@@ -42,16 +42,10 @@ void FormCheckoutDigInRelayOut::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
     for (const auto &pair : Joined) {
-        QLineEdit *from = box(QLatin1String(pair[0]));
-        QLabel *to = label(QLatin1String(pair[1]));
-        if (!from || !to)
-            continue;
-        const int y = from->geometry().center().y();
-        const int start = from->geometry().right() + 4;
-        // The label's text stands at its right; the line stops short of it.
-        const int textWidth = to->fontMetrics().horizontalAdvance(to->text());
-        const int end = to->geometry().right() - textWidth - 4;
-        if (end > start)
-            painter.drawLine(start, y, end, y);
+        const QRect from(box(QLatin1String(pair[0]))->mapTo(this, QPoint(0, 0)), box(QLatin1String(pair[0]))->size());
+        const QRect to(box(QLatin1String(pair[1]))->mapTo(this, QPoint(0, 0)), box(QLatin1String(pair[1]))->size());
+        const int y = from.center().y();
+        if (to.left() - 1 > from.right() + 1)
+            painter.drawLine(from.right() + 1, y, to.left() - 1, y);
     }
 }

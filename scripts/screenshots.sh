@@ -34,9 +34,11 @@ mkdir -p "$out"
 # One row per picture: PICTURE MODE STEPS...
 #   PICTURE  the file name without .png; the FORM arguments select on the part
 #            before the first "-"
-#   MODE     the program's switch for this window (/CHECKOUT, /DEBUG) or "-";
-#            rows of one mode run in one program, the program restarts when
-#            the mode changes (keep rows of a mode together)
+#   MODE     the program's switches for this window (/CHECKOUT, /DEBUG,
+#            several joined by "+") or "-"; rows of one mode run in one
+#            program, the program restarts when the mode changes (keep rows
+#            of a mode together). A mode with /ONLINE runs against
+#            orvanta-sim and reads the drive (keep those rows last)
 #   STEPS    xdotool key names, pressed in order, and:
 #            menu:L:P,P,...  Alt+L, then down to item P (0 the first) of each
 #                            menu level, Right between levels, then Return
@@ -93,6 +95,9 @@ windows=(
   # The virtual inputs (Tools > Virtual Inputs, reached from Blocks as Alt+T
   # is shared with Tutorants), one of each, and the configure dialog of the
   # digital one (Tab from its toggle to "Configure...").
+  # The I/O simulator (Tools > I/O Simulator; "u" also marks the disabled
+  # Upgrade Firmware, so it only selects).
+  "FormIOSimulator - alt+b Right u Return"
   "FormVirtualSignalInput-1 - alt+b Right v s shot:FormVirtualSignalInput-1 alt+b Right v d shot:FormVirtualDigitalInput-1 Tab space shot:FormVirtualInputConfigure Escape"
   # The fault log in checkout mode, where it also offers Clear Fault Log.
   "FormFaultLog-checkout /CHECKOUT menu:b:5"
@@ -103,6 +108,26 @@ windows=(
   # shows (Blocks, then four menus right).
   "FormGraphicalBlock /DEBUG alt+b Right Right Right Right Down Down Return"
 )
+# The checkout launcher (Checkout > Checkout) and its test pages, online
+# against orvanta-sim: the launcher is brought forward through the Window
+# menu (no control has the focus then); Tab walks to its online switch, over
+# Close, Exit and each column's tick box and step button; Space starts the
+# step (the armature current step's notice is answered by the script).
+checkout_row() {
+  local keys="alt+c c wait:1 alt+w 1"
+  for ((k = 0; k < $2; k++)); do keys+=" Tab"; done
+  [ "$2" -gt 0 ] && keys+=" space wait:1"
+  windows+=("$1 /CHECKOUT+/ONLINE $keys")
+}
+checkout_row FormCheckOutMain 0
+checkout_row FormCheckoutDigInRelayOut 5
+checkout_row FormCheckoutAnalogFreqInputs 7
+checkout_row FormCheckoutAnalogFreqOutputs 9
+checkout_row FormCheckoutFaults 11
+checkout_row FormCheckoutFieldControl 13
+checkout_row FormCheckoutArmIScaling 17
+checkout_row FormCheckoutFoldbackOverCurrent 23
+checkout_row FormCheckoutVelocityFeedback 25
 
 work="$(mktemp -d)"
 current="(start-up)"
@@ -207,11 +232,30 @@ run_program() {
   program_pid=$!
 }
 mode=""
+sim_pid=""
+# The simulated drive of the online rows, started once; the settings name
+# its pseudo-terminal.
+start_sim() {
+  [ -n "$sim_pid" ] && return 0
+  "$here/build/bin/orvanta-sim" >"$work/sim.out" 2>"$work/sim.log" &
+  sim_pid=$!
+  pids+=("$sim_pid")
+  for _ in $(seq 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+  [ -s "$work/sim.out" ] || fail "the simulated drive did not start"
+  printf '[Options]\nShow%%20Tips%%20at%%20Startup=False\nCommPort=%s\n' "$(head -1 "$work/sim.out")" \
+    >"$XDG_CONFIG_HOME/DravixV2/DravixV2.ini"
+}
 start_program() {
   mode="$1"
   local switches=()
-  [ "$mode" = "-" ] || switches=("$mode")
-  run_program "$work/Screens.Orva" "${switches[@]}"
+  [ "$mode" = "-" ] || IFS=+ read -r -a switches <<<"$mode"
+  if [[ "$mode" == */ONLINE* ]]; then
+    start_sim
+    # Going online asks whether to read the drive: Yes.
+    DRAVIX_TEST_ANSWERS="6,$DRAVIX_TEST_ANSWERS" run_program "$work/Screens.Orva" "${switches[@]}"
+  else
+    run_program "$work/Screens.Orva" "${switches[@]}"
+  fi
   local main=""
   for _ in $(seq 900); do
     main="$(xdotool search --onlyvisible --name '^DravixV2 - ' 2>/dev/null | head -1 || true)"
@@ -289,6 +333,15 @@ for entry in "${windows[@]}"; do
   xdotool key --delay 60 alt+w l
   sleep 0.3
 done
+
+# The online rows' drive is no longer needed; the settings are offline again.
+if [ -n "$sim_pid" ]; then
+  stop_program || fail "the program did not end"
+  mode=""
+  kill "$sim_pid" 2>/dev/null || true
+  sim_pid=""
+  printf '[Options]\nShow%%20Tips%%20at%%20Startup=False\n' > "$XDG_CONFIG_HOME/DravixV2/DravixV2.ini"
+fi
 
 # The dialogs and message boxes, one picture each (DialogSelectCommMode.png
 # ...), shown for real (no scripted answers) and answered by the keyboard.

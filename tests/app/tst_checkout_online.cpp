@@ -235,6 +235,7 @@ private slots:
         l->CommandCheckout[step]->click();
         CheckoutPage *p = page(form);
         QVERIFY(p);
+        QTRY_VERIFY(p->isVisible() && p->parentWidget()->isVisible());
         QVERIFY(!FormCheckOutMain::ButtonState);
         // No message but the step's notice: the preset loaded.
         for (const MessageService::Record &r : MessageService::records())
