@@ -54,6 +54,7 @@
 #include "ui/FormCatalog.h"
 #include "ui/WindowHost.h"
 #include "wizards/FormFirmware.h"
+#include "wizards/FormWizardBasic.h"
 
 namespace WindowRegistry {
 
@@ -115,6 +116,10 @@ void registerAll()
     addIfAbsent("FormIOSimulator", {.create = make<FormIOSimulator>, .helpTopic = FormIOSimulator::HelpTopic});
     // SCR diagnostics: one window, shown from the Checkout menu.
     addIfAbsent("FormSCRDiagnostic", {.create = make<FormSCRDiagnostic>});
+    // The wizards: modal windows of their own, a help topic per page.
+    addIfAbsent("FormWizardBasic", {.create = make<FormWizardBasic>,
+                                    .child = false,
+                                    .helpTopic = FormWizardBasic::helpTopicList().constFirst()});
 
     // Block windows with a drawing or rules of their own, one line each.
     addIfAbsent("FormDigitalInputs", BlockWindow::entry<FormDigitalInputs>("FormDigitalInputs"));

@@ -90,3 +90,28 @@ inline constexpr int TagScrDiagnostic = 496;
 
 inline constexpr int TagTriggerVersion = 491;
 inline constexpr int TagBootVersion = 492;
+
+// What the basic set-up writes: motor data, feedback, speeds, references,
+// ramps, start/stop and current limits. The ramps are runs of four tags:
+// forward accel, forward decel, reverse accel, reverse decel.
+inline constexpr int TagPositiveILimit = 99;
+inline constexpr int TagNegativeILimit = 100;
+inline constexpr int TagOpenLoopArmSelect = 104;
+inline constexpr int TagEncoderLines = 124;
+inline constexpr int TagEncoderRpm = 125;
+inline constexpr int TagTachometerType = 127;
+inline constexpr int TagForwardMaxSpeed = 190;
+inline constexpr int TagReverseMaxSpeed = 191;
+inline constexpr int TagFeedbackSelect = 197;
+inline constexpr int TagRpmLevel = 199;
+inline constexpr int TagReference0 = 217;       // references 0 to 3 follow one another
+inline constexpr int TagJogReference = 221;
+inline constexpr int TagRunAccelDecel = 226;    // ramps A
+inline constexpr int TagStopMode = 232;
+inline constexpr int TagVfbLossInhibit = 248;
+inline constexpr int TagJogAccelDecel = 307;    // ramps B
+inline constexpr int TagOpenLoopFieldSelect = 329;
+inline constexpr int TagFieldEnable = 331;
+inline constexpr int TagFieldDemand = 339;
+inline constexpr int TagFieldCrossoverEnable = 423;
+inline constexpr int TagMinFieldDemand = 424;

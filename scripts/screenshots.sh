@@ -99,6 +99,12 @@ windows=(
   # Upgrade Firmware, so it only selects).
   "FormIOSimulator - alt+b Right u Return"
   "FormVirtualSignalInput-1 - alt+b Right v s shot:FormVirtualSignalInput-1 alt+b Right v d shot:FormVirtualDigitalInput-1 Tab space shot:FormVirtualInputConfigure Escape"
+  # The basic set-up wizard, every page (FormWizardBasic-page0 to -page10):
+  # first a valid model (Tools > Select Drive Model, down to ZKR075-000, a
+  # 140 A regenerative drive), then Tutorants > "&Basic Setup..." (from
+  # Blocks, three menus right) and Next page by page; the motor data are typed
+  # in (from the Help button, Tab runs through the buttons to the page).
+  "FormWizardBasic-page0 - alt+b Right s wait:1 Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return wait:1 alt+b Right Right Right Return wait:1 shot:FormWizardBasic-page0 alt+n shot:FormWizardBasic-page1 alt+n shot:FormWizardBasic-page2 alt+n Tab Tab Tab Tab 1 0 0 Tab 2 4 0 Tab 1 7 5 0 Tab 5 shot:FormWizardBasic-page3 alt+n shot:FormWizardBasic-page4 alt+n shot:FormWizardBasic-page5 alt+n shot:FormWizardBasic-page6 alt+n shot:FormWizardBasic-page7 alt+n shot:FormWizardBasic-page8 alt+n shot:FormWizardBasic-page9 alt+n shot:FormWizardBasic-page10 Escape"
   # The fault log in checkout mode, where it also offers Clear Fault Log.
   "FormFaultLog-checkout /CHECKOUT menu:b:5"
   # SCR diagnostics (Checkout > SCR Diagnostic), after its opening sequence

@@ -15,6 +15,7 @@
 #include "tools/FormFindNetworkDevices.h"
 #include "tools/FormSelectCommMode.h"
 #include "tools/FormSelectDriveModel.h"
+#include "wizards/FormWizardBasic.h"
 
 #include "common/TestSupport.h"
 
@@ -135,6 +136,9 @@ private slots:
         };
         for (const auto &r : others)
             QTest::newRow(r.window) << QString::fromLatin1(r.topic);
+        // The wizards show a topic per page.
+        for (const QString &topic : FormWizardBasic::helpTopicList())
+            QTest::newRow(qPrintable(topic)) << topic;
     }
 
     void namedTopicsExist()
