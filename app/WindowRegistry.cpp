@@ -55,6 +55,7 @@
 #include "ui/WindowHost.h"
 #include "wizards/FormFirmware.h"
 #include "wizards/FormWizardBasic.h"
+#include "wizards/FormWizardIO.h"
 
 namespace WindowRegistry {
 
@@ -71,6 +72,7 @@ void registerAll()
     addIfAbsent("FormCommunications", {.create = make<FormCommunications>, .helpTopic = FormCommunications::HelpTopic});
     addIfAbsent("FormDebug", {.create = make<FormDebug>});
     addIfAbsent("FormFirmware", {.create = make<FormFirmware>, .child = false, .helpTopic = "Firmware Tutorant.htm"});
+    addIfAbsent("FormWizardIO", {.create = make<FormWizardIO>, .child = false, .helpTopic = "IO Tutorant Introduction.htm"});
     addIfAbsent("FormGraphicalBlock", {.create = make<FormGraphicalBlock>});
     addIfAbsent("FormFindNetworkDevices", {.create = [](QWidget *parent, WindowHost &host, int) -> QWidget * {
                                                // The search copies the main line's port and settings.

@@ -1,5 +1,7 @@
 #include "blocks/IOReadout.h"
 
+#include "model/AnalogLevel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,29 +40,12 @@ bool IOReadout::shownNumber(const QString &text, double *value)
     return false;
 }
 
-namespace {
-
-QString twoDecimals(double value, const char *unit)
-{
-    QString text = QString::number(value, 'f', 2);
-    // No "-0.00" for a value that rounds to zero from below.
-    if (text == QLatin1String("-0.00"))
-        text = QStringLiteral("0.00");
-    return text + QLatin1Char(' ') + QLatin1String(unit);
-}
-
-} // namespace
-
 QString IOReadout::analogInputLevel(const QString &statusText, qint32 polarity, qint32 type)
 {
     double s = 0;
     if (!shownNumber(statusText, &s))
         return QString();
-    const double divisor = polarity == 0 ? 4095.0 : 2048.0;
-    if (type == 1)
-        return twoDecimals(s / divisor * 10.0, "V");
-    // Rounded once to two decimals: 2048 of 4095 is 10.0024 mA and reads 10.00.
-    return twoDecimals(s / divisor * 20.0, "mA");
+    return AnalogLevel::input(s, polarity != 0, type == 1);
 }
 
 QString IOReadout::analogOutputVoltage(const QString &statusText)
@@ -68,7 +53,7 @@ QString IOReadout::analogOutputVoltage(const QString &statusText)
     double v = 0;
     if (!shownNumber(statusText, &v))
         return QString();
-    return twoDecimals(v / 4095.0 * 10.0, "V");
+    return AnalogLevel::output(v);
 }
 
 IOReadout::FreqScale IOReadout::freqScale(qint32 mode, qint32 calibrationMin, qint32 calibrationMax)

@@ -7,6 +7,7 @@
 #include "model/ModelHost.h"
 #include "model/Tags.h"
 #include "platform/MessageService.h"
+#include "ui/FormCatalog.h"
 #include "ui/ParameterDrag.h"
 
 #include "common/BlockWindowFixture.h"
@@ -398,13 +399,20 @@ private slots:
         QVERIFY(!aux->dragData(0));
     }
 
-    void io_tutorant_waits_for_its_wizard()
+    void io_tutorant_follows_the_catalog()
     {
+        // Disabled while the program has no I/O wizard, enabled once it has one.
+        QVERIFY(!FormCatalog::has(QStringLiteral("FormWizardIO")));
         BlockWindow *w = open(QStringLiteral("FormDigitalInputs"), 3);
         QVERIFY(w->CommandIOTutorant);
         QCOMPARE(w->CommandIOTutorant->text(), QStringLiteral("I/O Tutorant..."));
         QCOMPARE(w->CommandIOTutorant->toolTip(), QStringLiteral("Start I/O Tutorant"));
         QVERIFY(!w->CommandIOTutorant->isEnabled());
+        FormCatalog::add(QStringLiteral("FormWizardIO"),
+                         {.create = [](QWidget *parent, WindowHost &, int) -> QWidget * { return new QWidget(parent); },
+                          .child = false});
+        BlockWindow *later = open(QStringLiteral("FormDigitalInputs"), 4);
+        QVERIFY(later->CommandIOTutorant->isEnabled());
     }
 
     void io_tutorant_presets_data()
