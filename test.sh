@@ -14,9 +14,10 @@ cd "$here/build"
 status=0
 ctest --output-on-failure --parallel "$jobs" "$@" || status=$?
 
-# The model's tests and the image readers' once more under the address and
-# undefined-behaviour sanitizers, in a model-only build of their own
-# (build/asan).
+# The model's tests and the image readers' once more under the address, leak
+# and undefined-behaviour sanitizers, in a model-only build of their own
+# (build/asan). The whole suite under the sanitizers is scripts/sanitize.sh:
+# a second full build, which two cores cannot add within the suite's time.
 asan="$here/build/asan"
 if [ ! -f "$asan/build.ninja" ]; then
   cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -27,6 +28,5 @@ cmake --build "$asan" --parallel "$jobs" --target presets
 mapfile -t model_tests < <(ninja -C "$asan" -t targets all |
   sed -nE 's/^((model|firmware)_tst_[A-Za-z0-9_]+): phony$/\1/p' | grep -v '_autogen')
 cmake --build "$asan" --parallel "$jobs" --target "${model_tests[@]}"
-cd "$asan"
-ctest --output-on-failure --parallel "$jobs" -R '^(model|firmware)/' || status=$?
+"$here/scripts/sanitized-ctest.sh" "$asan" -R '^(model|firmware)/' || status=$?
 exit "$status"

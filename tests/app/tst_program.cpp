@@ -442,6 +442,12 @@ private slots:
                      {"Options/CrcErrorLevel", QString::number(crcLevel)},
                      {"Options/Show Tips at Startup", "False"}});
         Run run;
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer holds freed memory back to catch late uses,
+        // and that counts in the program's RSS; without it held back the RSS
+        // shows what the program keeps, which is what is measured here.
+        run.environment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":quarantine_size_mb=0");
+#endif
         QVERIFY(run.startUp(world, {"/ONLINE"}));
         QElapsedTimer clock;
         clock.start();

@@ -24,6 +24,8 @@ void ProgramRun::start(const ProgramWorld &world, const QStringList &args, const
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", display);
     }
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QDir(TestSupport::binDir()).filePath("dravix"), args);

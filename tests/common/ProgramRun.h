@@ -2,6 +2,7 @@
 
 #include "ProgramWorld.h"
 
+#include <QHash>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,8 @@ struct ProgramRun
     QString messages;
     // An X display (":N") runs the program there instead of offscreen.
     QString display;
+    // Variables set for the program on top of the test's own.
+    QHash<QString, QString> environment;
 
     void start(const ProgramWorld &world, const QStringList &args, const QString &answers = QString(),
                const QString &messagesName = QStringLiteral("messages.txt"));
