@@ -436,6 +436,14 @@ private slots:
                                   "\r\nrequired (simulating a lower rated tachometer). Change the Tachometer Rating"
                                   "\r\nto reflect the new lower rating.";
         QTest::newRow("199.98 V") << "60" << "3333" << "";
+        QTest::newRow("factors beyond 16 bits")
+            << "99999" << "99999"
+            << "64|Dravix Tutorant|The motor speed and tach rating values entered yield a maximum"
+               "\r\ntachometer voltage feedback of 9999800.001V. This voltage"
+               "\r\nexceeds the maximum rated tachometer input value of 200V. A lower rated"
+               "\r\ntachometer must be used, or external scaling of the tachometer signal is"
+               "\r\nrequired (simulating a lower rated tachometer). Change the Tachometer Rating"
+               "\r\nto reflect the new lower rating.";
         QTest::newRow("no rating") << "" << "1750"
                                    << "48|" + Title + "|Please enter a numerical value for the Tach Rating.";
     }
