@@ -117,28 +117,39 @@ QLabel *BlockLayout::simulateCaption(QWidget *parent)
     return simulate;
 }
 
-void BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *scrollBar, QLabel *scrollCaption,
-                                 const char *signRow)
+void BlockLayout::inputChain(BlockWindow &w, BlockDiagram &d, std::initializer_list<InputStage> stages,
+                             const char *signRow, QWidget *scrollBar, QLabel *scrollCaption)
 {
     constexpr int left = InputLeft;
     constexpr int right = InputRight;
     constexpr int chain = InputChain;
     constexpr int mid = chain + 30;
+    // From the terminal down through the window's stages, each fed by its rows.
+    qreal y = 31;
+    for (const InputStage &stage : stages) {
+        d.addLine(QLineF(mid, y, mid, stage.top));
+        d.addBox(QRectF(chain, stage.top, 60, stage.height), QString::fromUtf8(stage.title));
+        for (const auto &[row, top] : stage.rows) {
+            placeRow(w, row, left, top);
+            d.addLine(QLineF(rowRight(left, top), QPointF(chain, top + RowHeight / 2)));
+        }
+        y = stage.top + stage.height;
+    }
+    d.addLine(QLineF(mid, y, mid, 180));
     placeRow(w, "Gain", left, 184);
     placeRow(w, "Bias", left, 220);
     placeRow(w, signRow, left, 256);
     placeRow(w, "Destination", right, 222);
     placeRow(w, "Link Label", right, 258);
     textFirst(w, "Link Label");
-    d.addLine(QLineF(mid, 170, mid, 180));
     d.addBox(QRectF(chain, 180, 60, 28), QStringLiteral("X"));
     d.addLine(QLineF(mid, 208, mid, 219));
     d.addCircle(QPointF(mid, 231), 12);
     d.addLabel(QRectF(mid - 12, 219, 24, 24), QStringLiteral("+"));
     d.addLine(QLineF(mid, 243, mid, 252));
     d.addBox(QRectF(chain, 252, 60, 28), QStringLiteral("+/-"));
-    for (int y : {184, 256})
-        d.addLine(QLineF(rowRight(left, y), QPointF(chain, y + RowHeight / 2)));
+    for (int top : {184, 256})
+        d.addLine(QLineF(rowRight(left, top), QPointF(chain, top + RowHeight / 2)));
     d.addLine(QLineF(rowRight(left, 220), QPointF(mid - 12, 231)));
     ground(d, QPointF(372, 31));
 
@@ -150,6 +161,18 @@ void BlockLayout::inputChainTail(BlockWindow &w, BlockDiagram &d, QWidget *scrol
 
     scrollBar->setGeometry(410, 10, 17, 190);
     scrollCaption->setGeometry(430, 10, 80, 18);
+}
+
+void BlockLayout::outputSource(BlockWindow &w, BlockDiagram &d, qreal toX)
+{
+    constexpr int left = InputLeft;
+    placeRow(w, "Source", left, 14);
+    placeRow(w, "Link Label", left, 44);
+    const QPoint source = rowRight(left, 44);
+    if (w.LinkLine)
+        w.LinkLine->setGeometry(source.x() + 6, source.y() - 8, 24, 16);
+    d.addLine(QLineF(QPointF(source.x() + 30, source.y()), QPointF(toX, source.y())));
+    d.addLine(QLineF(OutputChain, source.y(), OutputChain, 80));
 }
 
 void BlockLayout::placeButtons(BlockWindow &w, BlockDiagram &diagram, int y, int width)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <utility>
 
 class BlockDiagram;
 class BlockWindow;
@@ -60,15 +61,27 @@ struct BlockLayout
     // The small sign ("+", "-") of an input at a point.
     static void sign(BlockDiagram &diagram, const QPointF &at, const QString &text);
 
-    // The tail of an input's signal chain, shared by the analog and frequency
-    // inputs: the gain (row at y 184), bias (220) and sign or invert (256)
-    // blocks, the common terminal's ground, the link icon on to the
-    // destination rows (the selector at y 222, the destination at 258 in the
-    // right-hand column) and the simulation scroll bar.
-    // The rows are the window's "Gain", "Bias", "Destination" and "Link Label"
-    // and the sign row named; the scroll bar's caption stands beside it.
-    static void inputChainTail(BlockWindow &w, BlockDiagram &diagram, QWidget *scrollBar, QLabel *scrollCaption,
-                               const char *signRow);
+    // One block of an input's signal chain: its title, top and height, and
+    // the rows (name, top) wired into its left side.
+    struct InputStage {
+        const char *title;
+        int top;
+        int height;
+        std::initializer_list<std::pair<const char *, int>> rows;
+    };
+    // An input's signal chain, shared by the analog and frequency inputs:
+    // from the terminals down through the window's own stages, then the
+    // gain (row "Gain" at y 184), bias ("Bias", 220) and sign or invert
+    // (signRow, 256) blocks, the common terminal's ground, the link icon on
+    // to the destination rows ("Destination" at y 222, "Link Label" at 258 in
+    // the right-hand column) and the simulation scroll bar with its caption.
+    static void inputChain(BlockWindow &w, BlockDiagram &diagram, std::initializer_list<InputStage> stages,
+                           const char *signRow, QWidget *scrollBar, QLabel *scrollCaption);
+    // An output's source: the selector ("Source", y 14) and its link label
+    // ("Link Label", 44), the link icon beside it, and the wire on to toX and
+    // down the output's chain (x OutputChain) to the first block at y 80.
+    static void outputSource(BlockWindow &w, BlockDiagram &diagram, qreal toX);
+    static constexpr int OutputChain = 330;
     // The caption of a simulation scroll bar, shown and hidden with it.
     static QLabel *simulateCaption(QWidget *parent);
     static constexpr int InputLeft = 10;

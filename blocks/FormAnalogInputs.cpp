@@ -49,25 +49,13 @@ void FormAnalogInputs::layoutControls()
 {
     BlockDiagram &d = *diagram();
     constexpr int left = BlockLayout::InputLeft;
-    constexpr int chain = BlockLayout::InputChain;
-    constexpr int mid = chain + 30;
     BlockLayout::placeRow(*this, "Polarity", left, 14);
-    BlockLayout::placeRow(*this, "Filtering", left, 50);
-    BlockLayout::placeRow(*this, "Type", left, 86);
-    BlockLayout::placeRow(*this, "0% Calibration", left, 122);
-    BlockLayout::placeRow(*this, "100% Calibration", left, 148);
     BlockLayout::placeRow(*this, "Status", left, 300);
-
-    // The chain, top to bottom, each block fed by its row.
-    d.addLine(QLineF(mid, 31, mid, 46));
-    d.addBox(QRectF(chain, 46, 60, 28), QStringLiteral("Filter"));
-    d.addLine(QLineF(mid, 74, mid, 82));
-    d.addBox(QRectF(chain, 82, 60, 28), QStringLiteral("V / mA"));
-    d.addLine(QLineF(mid, 110, mid, 118));
-    d.addBox(QRectF(chain, 118, 60, 52), QStringLiteral("Cal"));
-    for (int y : {50, 86, 122, 148})
-        d.addLine(QLineF(BlockLayout::rowRight(left, y), QPointF(chain, y + BlockLayout::RowHeight / 2)));
-    BlockLayout::inputChainTail(*this, d, VScrollSim, LabelSimulate, "Invert");
+    BlockLayout::inputChain(*this, d,
+                            {{"Filter", 46, 28, {{"Filtering", 50}}},
+                             {"V / mA", 82, 28, {{"Type", 86}}},
+                             {"Cal", 118, 52, {{"0% Calibration", 122}, {"100% Calibration", 148}}}},
+                            "Invert", VScrollSim, LabelSimulate);
     BlockLayout::placeButtons(*this, d, 336, BlockLayout::InputRight + BlockLayout::RowWidth + 10);
 }
 

@@ -27,19 +27,13 @@ void FormAnalogOutputs::layoutControls()
 {
     BlockDiagram &d = *diagram();
     constexpr int left = 10;
-    constexpr int mid = 330;
-    BlockLayout::placeRow(*this, "Source", left, 14);
-    BlockLayout::placeRow(*this, "Link Label", left, 44);
+    constexpr int mid = BlockLayout::OutputChain;
+    BlockLayout::outputSource(*this, d, mid);
     BlockLayout::placeRow(*this, "Gain", left, 84);
     BlockLayout::placeRow(*this, "Bias", left, 110);
     BlockLayout::placeRow(*this, "Absolute Value", left, 146);
     BlockLayout::placeRow(*this, "Status", left, 186);
 
-    const QPoint source = BlockLayout::rowRight(left, 44);
-    if (LinkLine)
-        LinkLine->setGeometry(source.x() + 6, source.y() - 8, 24, 16);
-    d.addLine(QLineF(QPointF(source.x() + 30, source.y()), QPointF(mid, source.y())));
-    d.addLine(QLineF(mid, source.y(), mid, 80));
     // The gain block, fed by Gain and Bias.
     d.addBox(QRectF(300, 80, 60, 52));
     d.addLine(QLineF(318, 94, 342, 118));

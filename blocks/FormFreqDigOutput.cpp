@@ -44,9 +44,7 @@ void FormFreqDigOutput::layoutControls()
     BlockDiagram &d = *diagram();
     constexpr int left = 10;
     constexpr int right = 530;
-    constexpr int mid = 330;
-    BlockLayout::placeRow(*this, "Source", left, 14);
-    BlockLayout::placeRow(*this, "Link Label", left, 44);
+    constexpr int mid = BlockLayout::OutputChain;
     BlockLayout::placeRow(*this, "Absolute Value", left, 84);
     BlockLayout::placeRow(*this, "On Value", left, 124);
     BlockLayout::placeRow(*this, "Off Value", left, 150);
@@ -57,12 +55,10 @@ void FormFreqDigOutput::layoutControls()
     BlockLayout::placeRow(*this, "Mode", right, 290);
     BlockLayout::textFirst(*this, "Status");
 
-    // The source splits into the digital path (top) and the frequency path.
+    // The source splits into the digital path (down the chain) and the
+    // frequency path (on to x 380).
+    BlockLayout::outputSource(*this, d, 380);
     const QPoint source = BlockLayout::rowRight(left, 44);
-    if (LinkLine)
-        LinkLine->setGeometry(source.x() + 6, source.y() - 8, 24, 16);
-    d.addLine(QLineF(QPointF(source.x() + 30, source.y()), QPointF(380, source.y())));
-    d.addLine(QLineF(mid, source.y(), mid, 80));
     d.addLabel(QRectF(340, 58, 16, 16), QStringLiteral("D"));
     d.addLine(QLineF(BlockLayout::rowRight(left, 84), QPointF(300, 94)));
     d.addLine(QLineF(mid, 108, mid, 120));

@@ -43,22 +43,12 @@ void FormFreqInput::layoutControls()
 {
     BlockDiagram &d = *diagram();
     constexpr int left = BlockLayout::InputLeft;
-    constexpr int chain = BlockLayout::InputChain;
-    constexpr int mid = chain + 30;
-    BlockLayout::placeRow(*this, "Filtering", left, 50);
-    BlockLayout::placeRow(*this, "Mode", left, 90);
-    BlockLayout::placeRow(*this, "0% Calibration", left, 116);
-    BlockLayout::placeRow(*this, "100% Calibration", left, 142);
     BlockLayout::placeRow(*this, "Status", left, 300);
     BlockLayout::placeRow(*this, "Out Of Range", left, 326);
-
-    d.addLine(QLineF(mid, 31, mid, 46));
-    d.addBox(QRectF(chain, 46, 60, 28), QStringLiteral("Filter"));
-    d.addLine(QLineF(mid, 74, mid, 86));
-    d.addBox(QRectF(chain, 86, 60, 84), QStringLiteral("Cal"));
-    for (int y : {50, 90, 116, 142})
-        d.addLine(QLineF(BlockLayout::rowRight(left, y), QPointF(chain, y + BlockLayout::RowHeight / 2)));
-    BlockLayout::inputChainTail(*this, d, VScrollSim, LabelSimulate, "Sign");
+    BlockLayout::inputChain(*this, d,
+                            {{"Filter", 46, 28, {{"Filtering", 50}}},
+                             {"Cal", 86, 84, {{"Mode", 90}, {"0% Calibration", 116}, {"100% Calibration", 142}}}},
+                            "Sign", VScrollSim, LabelSimulate);
     BlockLayout::placeButtons(*this, d, 362, BlockLayout::InputRight + BlockLayout::RowWidth + 10);
 }
 

@@ -45,20 +45,14 @@ void FormRelayOutputs::layoutControls()
 {
     BlockDiagram &d = *diagram();
     constexpr int left = 10;
-    constexpr int mid = 330;
-    BlockLayout::placeRow(*this, "Source", left, 14);
-    BlockLayout::placeRow(*this, "Link Label", left, 44);
+    constexpr int mid = BlockLayout::OutputChain;
+    BlockLayout::outputSource(*this, d, mid);
     BlockLayout::placeRow(*this, "Absolute Value", left, 84);
     BlockLayout::placeRow(*this, "On Value", left, 128);
     BlockLayout::placeRow(*this, "Off Value", left, 154);
     BlockLayout::placeRow(*this, "Status", left, 206);
 
-    // The source through the link icon into the absolute value and the comparator.
-    const QPoint source = BlockLayout::rowRight(left, 44);
-    if (LinkLine)
-        LinkLine->setGeometry(source.x() + 6, source.y() - 8, 24, 16);
-    d.addLine(QLineF(QPointF(source.x() + 30, source.y()), QPointF(mid, source.y())));
-    d.addLine(QLineF(mid, source.y(), mid, 80));
+    // The source into the absolute value and the comparator.
     d.addLine(QLineF(BlockLayout::rowRight(left, 84), QPointF(300, 94)));
     d.addLine(QLineF(mid, 108, mid, 124));
     d.addBox(QRectF(300, 124, 60, 52));
