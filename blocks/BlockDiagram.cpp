@@ -1,6 +1,7 @@
 #include "blocks/BlockDiagram.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -238,22 +239,27 @@ QVector<BlockDiagram::TextArea> BlockDiagram::textAreas() const
 
 void BlockDiagram::paintEvent(QPaintEvent *event)
 {
+    QPainter p(this);
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_picture.size() != pixels) {
-        m_picture = QPixmap(pixels);
+    // The picture takes the format of what it is copied onto, so a copy
+    // needs no conversion.
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    if (const auto *target = dynamic_cast<const QImage *>(p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr))
+        format = target->format();
+    if (m_picture.size() != pixels || m_picture.format() != format) {
+        m_picture = QImage(pixels, format);
         m_picture.setDevicePixelRatio(ratio);
         m_pictureStale = true;
     }
     if (m_pictureStale) {
-        QPainter p(&m_picture);
-        p.fillRect(rect(), palette().brush(QPalette::Window));
-        paintStill(p);
+        QPainter still(&m_picture);
+        still.fillRect(rect(), palette().brush(QPalette::Window));
+        paintStill(still);
         m_pictureStale = false;
     }
-    QPainter p(this);
     const QRect r = event->rect();
-    p.drawPixmap(r, m_picture, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    p.drawImage(r, m_picture, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
     // What a refresh moves is drawn over the picture, where it lies in the area.
     p.setClipRect(r);
     p.setRenderHint(QPainter::Antialiasing);

@@ -4,7 +4,7 @@
 
 #include <QColor>
 #include <QLineF>
-#include <QPixmap>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -80,7 +80,7 @@ private:
     void changed();
     // Everything but the segments and switches, which a refresh moves.
     void paintStill(QPainter &painter) const;
-    QPixmap m_picture;   // the window's background with the still drawing on it
+    QImage m_picture;   // the window's background with the still drawing on it
     bool m_pictureStale = true;
 
     struct Line { QLineF line; bool dashed = false; bool mark = false; };
