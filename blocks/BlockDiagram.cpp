@@ -258,10 +258,13 @@ void BlockDiagram::paintEvent(QPaintEvent *event)
         paintStill(still);
         m_pictureStale = false;
     }
-    const QRect r = event->rect();
-    p.drawImage(r, m_picture, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    // Only the parts repainted: a refresh dirties many small boxes, whose
+    // bounding rectangle is often the whole window.
+    for (const QRect &part : event->region())
+        p.drawImage(part, m_picture, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
     // What a refresh moves is drawn over the picture, where it lies in the area.
-    p.setClipRect(r);
+    const QRect r = event->rect();
+    p.setClipRegion(event->region());
     p.setRenderHint(QPainter::Antialiasing);
     for (const Segment &seg : m_segments) {
         if (!areaOf(seg.line).intersects(r))
