@@ -9,6 +9,7 @@
 #include "checkout/FormCheckOutMain.h"
 #include "checkout/FormCheckoutFieldControl.h"
 #include "checkout/FormCheckoutFoldbackOverCurrent.h"
+#include "checkout/FormIOSimulator.h"
 #include "comms/OnlineEngine.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
@@ -28,10 +29,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -67,8 +71,9 @@ class TestCheckoutOnline : public QObject
     QString m_log;
 
     // The program online in checkout mode against a simulated drive started
-    // with the extra arguments; its launcher, or nullptr.
-    FormCheckOutMain *startOnline(const QStringList &simArguments = {})
+    // with the extra arguments; its launcher, or nullptr. beforeOnline runs
+    // with the program started offline, before it goes online.
+    FormCheckOutMain *startOnline(const QStringList &simArguments = {}, const std::function<void()> &beforeOnline = {})
     {
         m_log = world->filePath(QStringLiteral("requests.log"));
         QFile::remove(m_log);
@@ -82,12 +87,23 @@ class TestCheckoutOnline : public QObject
             s.setValue(QStringLiteral("Options/CommPort"), m_sim.portPath());
             s.setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
         }
-        MessageService::setScriptedAnswers({MessageService::IdYes});   // read the drive
-        m_window = MainWindowRun::start({QStringLiteral("/CHECKOUT"), QStringLiteral("/ONLINE")});
+        // Read the drive; started offline, the start-up question first: offline.
+        if (beforeOnline)
+            MessageService::setScriptedAnswers({MessageService::IdNo, MessageService::IdYes});
+        else
+            MessageService::setScriptedAnswers({MessageService::IdYes});
+        m_window = MainWindowRun::start(beforeOnline ? QStringList{QStringLiteral("/CHECKOUT")}
+                                                     : QStringList{QStringLiteral("/CHECKOUT"), QStringLiteral("/ONLINE")});
         m_window->show();
         MDIFormMain &w = *m_window;
-        if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; }, 15000))
+        if (beforeOnline) {
+            beforeOnline();
+            w.ToggleComStatus();
+        }
+        if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; }, 15000)) {
+            qWarning("not online: %s", qPrintable(MessageService::records().value(0).text));
             return nullptr;
+        }
         // One whole scan: the model holds the drive's values.
         ClassOrvanta *device = CurrentOrva();
         const quint32 from = device->ReadCount();
@@ -256,6 +272,42 @@ private slots:
                 QCOMPARE(device->ParamValue(t), 0);
             }
         }
+    }
+
+    // Opened offline, then online: the inputs are disabled within half a
+    // second and nothing the window does reaches the drive.
+    void ioSimulatorWritesNothingOnline()
+    {
+        // A drive whose analog input 1 reads 1234: a window that wrote while
+        // online would send the bar's moves (0, then the reading) back.
+        ClassOrvanta drive;
+        drive.setNetworkAddress(1);
+        drive.ParamUpdate(139, 1234);
+        const QString file = world->filePath(QStringLiteral("reading.Orva"));
+        QFile::remove(file);
+        QVERIFY(drive.SaveSettingsToFile(file));
+        FormIOSimulator *simulator = nullptr;
+        FormCheckOutMain *l = startOnline({QStringLiteral("--address"), QStringLiteral("1:") + file}, [&] {
+            m_window->menuItems.value(QStringLiteral("mnuToolsIOSimulator"))->trigger();
+            for (QMdiSubWindow *sub : m_window->workspace()->subWindowList())
+                if (auto *w = qobject_cast<FormIOSimulator *>(sub->widget()))
+                    simulator = w;
+        });
+        QVERIFY(l);
+        QVERIFY(simulator);
+        QVERIFY(!m_window->menuItems.value(QStringLiteral("mnuToolsIOSimulator"))->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!simulator->HScrollAnalogInputStatus->isEnabled() && !simulator->HScrollFreqInputStatus->isEnabled()
+                                     && !simulator->OptionDigitalInputState[0]->isEnabled(),
+                                 500);
+        // The drive's own readings while the window refreshes: a reading
+        // the bar follows, several refreshes and scans later still no write.
+        ClassOrvanta *device = CurrentOrva();
+        QVERIFY(writes(m_log).isEmpty());
+        const quint32 from = device->ReadCount();
+        QVERIFY(QTest::qWaitFor([&] { return device->ReadCount() > from + 20; }, 15000));
+        QCOMPARE(device->ParamValue(139), 1234);
+        QTRY_COMPARE_WITH_TIMEOUT(simulator->HScrollAnalogInputStatus->value(), 1234, 2000);
+        QVERIFY2(writes(m_log).isEmpty(), qPrintable(QString::number(writes(m_log).value(0).first)));
     }
 
     void foldbackSecondsWhileTheDriveRuns()
