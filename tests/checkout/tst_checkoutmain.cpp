@@ -169,7 +169,7 @@ private slots:
         QVERIFY(w->CheckDone[10]->isChecked());
         w->CheckDone[10]->setChecked(false);
         w->CheckDone[4]->setChecked(true);
-        QTest::qWait(0);
+        QCoreApplication::processEvents();
         QVERIFY(!w->CheckDone[10]->isChecked());
         QVERIFY(w->CheckDone[4]->isChecked());
         w->CommandCheckout[10]->click();
