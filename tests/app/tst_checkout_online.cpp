@@ -101,7 +101,10 @@ class TestCheckoutOnline : public QObject
             w.ToggleComStatus();
         }
         if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; }, 15000)) {
-            qWarning("not online: %s", qPrintable(MessageService::records().value(0).text));
+            QStringList shown;
+            for (const MessageService::Record &r : MessageService::records())
+                shown << r.text;
+            qWarning("not online (state %d, port %d): %s", w.onlineEngine()->CommState(), int(w.portOpen()), qPrintable(shown.join(u'|')));
             return nullptr;
         }
         // One whole scan: the model holds the drive's values.
@@ -156,7 +159,9 @@ class TestCheckoutOnline : public QObject
         m_window.reset();
         m_sim.stop();
         Devices::reset();
+        // The command line's switches are program-wide: the next run starts clean.
         CheckoutMode = false;
+        OnlineAtStartup = false;
     }
 
 private slots:
