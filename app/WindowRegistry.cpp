@@ -56,6 +56,7 @@
 #include "wizards/FormFirmware.h"
 #include "wizards/FormWizardBasic.h"
 #include "wizards/FormWizardIO.h"
+#include "wizards/FormWizardDriveTuning.h"
 
 namespace WindowRegistry {
 
@@ -71,6 +72,8 @@ void registerAll()
     // the items that would open it disabled.
     addIfAbsent("FormCommunications", {.create = make<FormCommunications>, .helpTopic = FormCommunications::HelpTopic});
     addIfAbsent("FormDebug", {.create = make<FormDebug>});
+    addIfAbsent("FormWizardDriveTuning", {.create = make<FormWizardDriveTuning>, .child = false,
+                                          .helpTopic = "Loop Tuning Tutorant Introduction.htm"});
     addIfAbsent("FormFirmware", {.create = make<FormFirmware>, .child = false, .helpTopic = "Firmware Tutorant.htm"});
     addIfAbsent("FormWizardIO", {.create = make<FormWizardIO>, .child = false, .helpTopic = "IO Tutorant Introduction.htm"});
     addIfAbsent("FormGraphicalBlock", {.create = make<FormGraphicalBlock>});
