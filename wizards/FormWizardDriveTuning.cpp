@@ -717,10 +717,14 @@ bool FormWizardDriveTuning::WaitForWriteDone(int tag)
     ClassOrvanta *d = device();
     if (!d)
         return true;
-    return waitUntil([this, tag] {
+    const bool ended = waitUntil([this, tag] {
         ClassOrvanta *now = device();
         return !now || now->ParamWriteFlag(tag) == 0;
     });
+    // A write the engine gave up on after its retries did not reach the
+    // drive: it counts as not done, as a write still pending would.
+    ClassOrvanta *now = device();
+    return ended && (!now || now->ParamWriteOutcome(tag) != ClassOrvanta::WriteOutcome::GivenUp);
 }
 
 bool FormWizardDriveTuning::WaitForParamValue(int tag, qint32 value, int milliseconds)

@@ -1,0 +1,192 @@
+// The loop-tuning wizard online against orvanta-sim: a recorded step of the
+// field loop (what reaches the drive, read from the simulator's request
+// log, and the chart with the recording), and a drive that stops answering
+// (the write time-out, the restore's single message, no fault reset or save
+// on the wire, the window closed).
+#include "app/MDIFormMain.h"
+#include "comms/DataLog.h"
+#include "comms/OnlineEngine.h"
+#include "model/ClassOrvanta.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+#include "model/Tags.h"
+#include "platform/MessageService.h"
+#include "ui/CheckedNumberEntry.h"
+#include "wizards/FormDataLogger.h"
+#include "wizards/FormWizardDriveTuning.h"
+
+#include "common/MainWindowRun.h"
+#include "common/SimProcess.h"
+#include "common/SimRequestLog.h"
+#include "common/TestSupport.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QTemporaryDir *world = nullptr;
+
+QStringList timeoutMessages()
+{
+    QStringList list;
+    for (const MessageService::Record &r : MessageService::records())
+        if (r.text.startsWith(QLatin1String("Timeout error writing to parameter ")))
+            list << r.text;
+    return list;
+}
+
+} // namespace
+
+class TestTuningWizardOnline : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MDIFormMain> m_window;
+    SimProcess m_sim;
+    QString m_log;
+
+    // The program online with a stopped drive whose field current demand is
+    // set; the wizard open on page 2 with the field loop chosen.
+    FormWizardDriveTuning *startOnline()
+    {
+        ClassOrvanta drive;
+        drive.setNetworkAddress(1);
+        drive.ParamUpdate(TagFieldIDemand, 5000);
+        drive.ParamUpdate(TagTimerThreshold, 30);
+        const QString file = world->filePath(QStringLiteral("drive.Orva"));
+        QFile::remove(file);
+        if (!drive.SaveSettingsToFile(file))
+            return nullptr;
+        m_log = world->filePath(QStringLiteral("requests.log"));
+        QFile::remove(m_log);
+        QString error;
+        if (!m_sim.start({QStringLiteral("--no-pace"), QStringLiteral("--address"), QStringLiteral("1:") + file,
+                          QStringLiteral("--log"), m_log, QStringLiteral("--log-times")},
+                         &error)) {
+            qWarning("orvanta-sim did not start: %s", qPrintable(error));
+            return nullptr;
+        }
+        {
+            QSettings s(world->filePath(QStringLiteral("config/DravixV2/DravixV2.ini")), QSettings::IniFormat);
+            s.setValue(QStringLiteral("Options/CommPort"), m_sim.portPath());
+            s.setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
+        }
+        MessageService::setScriptedAnswers({MessageService::IdYes});   // read the drive
+        m_window = MainWindowRun::start({QStringLiteral("/ONLINE")});
+        MDIFormMain &w = *m_window;
+        if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; }, 15000))
+            return nullptr;
+        if (!QTest::qWaitFor([] { return CurrentOrva() && CurrentOrva()->ParamValue(TagFieldIDemand) == 5000; }, 15000))
+            return nullptr;
+        MessageService::clearRecords();
+        auto *form = new FormWizardDriveTuning(w, &w);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        form->CmdNav_Click(WizardFrame::NavNext);
+        form->CmdNav_Click(WizardFrame::NavNext);
+        form->OptionLoop[1]->setChecked(true);
+        form->OptionLoop_Click(1);
+        return form;
+    }
+
+    void finish()
+    {
+        m_sim.resume();
+        if (m_window && !m_window->unloaded())
+            m_window->close();
+        QVERIFY(QTest::qWaitFor([this] { return m_window->unloaded(); }, 30000));
+        m_window.reset();
+        m_sim.stop();
+        Devices::reset();
+    }
+
+private slots:
+    void initTestCase() { ClassOrvanta::setPresetsFile(TestSupport::presetsPath()); }
+
+    void init()
+    {
+        MessageService::reset();
+        MessageService::clearRecords();
+    }
+
+    void cleanup()
+    {
+        if (m_window)
+            finish();
+    }
+
+    // The field loop's step with the display on: the log sized, cleared and
+    // armed, then the step, and the chart opens on the recorded samples.
+    void recordedStep()
+    {
+        QPointer<FormWizardDriveTuning> form = startOnline();
+        QVERIFY(form);
+        form->CmdNav_Click(WizardFrame::NavNext);   // configures the field loop
+        QCOMPARE(form->CurrentStep(), 3);
+        form->CmdNav_Click(WizardFrame::NavNext);
+        const qint32 attrs = CurrentOrva()->ParamAttributes(TagTimerLessOrEqual);
+        form->TextParam[0]->setText(FormatScaledValue(2000, attrs));
+        form->CmdNav_Click(WizardFrame::NavNext);
+        QCOMPARE(form->CurrentStep(), 5);
+        QVERIFY(form->CheckAutoDisplayFeedback->isChecked());
+        int chartPoints = -1;
+        bool onlyHelpWhileWaiting = false;
+        form->runModal = [&](QDialog &dialog) {
+            if (auto *chart = qobject_cast<FormDataLogger *>(&dialog))
+                chartPoints = int(chart->plottedPoints().size());
+        };
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (form && form->waiting() && form->navButton(WizardFrame::NavHelp)->isEnabled()
+                && !form->navButton(WizardFrame::NavCancel)->isEnabled() && !form->CommandApplyStep->isEnabled())
+                onlyHelpWhileWaiting = true;
+        });
+        probe.start(5);
+        const int since = SimRequestLog::writes(m_log).size();
+        form->CommandApplyStep_Click();
+        probe.stop();
+        QVERIFY(onlyHelpWhileWaiting);
+        QStringList order;
+        const QList<SimRequestLog::Write> writes = SimRequestLog::writes(m_log);
+        for (int i = since; i < writes.size(); ++i)
+            if (QList<int>{TagTimerLessOrEqual, TagDataLogControl, TagDataLogCount}.contains(writes.at(i).tag))
+                order << QStringLiteral("%1=%2").arg(writes.at(i).tag).arg(writes.at(i).value);
+        QCOMPARE(order.join(QLatin1Char(' ')), QStringLiteral("467=1800 466=1 466=2 313=2000"));
+        QCOMPARE(chartPoints, 1800);
+        QVERIFY(!DataLogReadPending);
+        form->close();   // answered Yes by the scripted default; the restore runs
+    }
+
+    // A drive that stops answering: the time-out message, then the restore's
+    // single message; no fault reset or save on the wire; the window closed.
+    void silentDrive()
+    {
+        QPointer<FormWizardDriveTuning> form = startOnline();
+        QVERIFY(form);
+        m_sim.pause();
+        form->OptionLoop[0]->setChecked(true);
+        form->OptionLoop_Click(0);   // the current loop's step duration: 10
+        QVERIFY(QTest::qWaitFor([&] { return !form; }, 20000));
+        QCOMPARE(timeoutMessages(),
+                 (QStringList{QStringLiteral("Timeout error writing to parameter 312."),
+                              QStringLiteral("Timeout error writing to parameter 312.")}));
+        m_sim.resume();
+        QVERIFY(SimRequestLog::valuesOf(m_log, TagFaultReset).isEmpty());
+        QVERIFY(SimRequestLog::valuesOf(m_log, TagSaveParameters).isEmpty());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return MainWindowRun::exec<TestTuningWizardOnline>(argc, argv, world);
+}
+#include "tst_tuningwizard_online.moc"
