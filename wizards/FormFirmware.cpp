@@ -202,9 +202,9 @@ FormFirmware::FormFirmware(WindowHost &host, QWidget *parent)
     setObjectName(QStringLiteral("FormFirmware"));
     setWindowTitle(title());
     setAttribute(Qt::WA_DeleteOnClose);
-    // A dialog of its own with no close box: only its buttons, its own
-    // failure handling and the program's end close it.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A dialog of its own with no close box (the frame's firmware variant):
+    // only its buttons, its own failure handling and the program's end close
+    // it; a close request from the desktop goes through queryClose().
     setModal(false);
 
     // The transfer engine with its own port and master, at the master's
@@ -218,7 +218,6 @@ FormFirmware::FormFirmware(WindowHost &host, QWidget *parent)
     m_options[0]->setChecked(true);
     m_options[1]->setChecked(true);
     start();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // The main line stays offline while the window uses the port.
     host.setPortInUseElsewhere(true);

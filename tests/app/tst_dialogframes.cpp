@@ -2,6 +2,7 @@
 // manager: no minimise or maximise box, a size fixed to its layout, a close
 // box only where closing means something, nothing cut off at its edges, and
 // a close request doing what the window's Cancel or Close does (or nothing).
+#include "wizards/FormFirmware.h"
 #include "app/FormAbout.h"
 #include "app/FormColorSettings.h"
 #include "app/FormCommError.h"
@@ -69,6 +70,8 @@ QWidget *createDialog(const QString &name, WindowHost &host)
         return new FormWatchAdd(host);
     if (name == QLatin1String("FormVirtualInputConfigure"))
         return new FormVirtualInputConfigure(host);
+    if (name == QLatin1String("FormFirmware"))
+        return new FormFirmware(host);
     if (name.startsWith(QLatin1String("FormModifyValue "))) {
         const QString layout = name.section(QLatin1Char(' '), 1);
         const int tag = firstTagOf(layout == QLatin1String("list")      ? FormModifyValue::ParameterList
@@ -176,6 +179,8 @@ private slots:
         QTest::newRow("Notes") << "FormNotes" << true << true;
         QTest::newRow("Find Network Devices") << "FormFindNetworkDevices" << true << true;
         QTest::newRow("Configure Virtual Input") << "FormVirtualInputConfigure" << true << true;
+        // Its close request asks "Are you sure?" on step 1; the default answer is Yes.
+        QTest::newRow("Upgrade Orva Firmware") << "FormFirmware" << false << true;
     }
 
     void dialogs()
