@@ -83,8 +83,12 @@ QImage draw(const Screen &s)
     p.end();
 
     QImage mono = image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
-    // One colour on black.
-    mono.setColorTable({qRgb(0, 0, 0), qRgb(0, 230, 0)});
+    // One colour on black: the background's index black, the other green.
+    const int background = mono.pixelIndex(3, 3);
+    QList<QRgb> colours(2);
+    colours[background] = qRgb(0, 0, 0);
+    colours[1 - background] = qRgb(0, 230, 0);
+    mono.setColorTable(colours);
     return mono;
 }
 

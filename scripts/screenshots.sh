@@ -105,6 +105,10 @@ windows=(
   # Blocks, three menus right) and Next page by page; the motor data are typed
   # in (from the Help button, Tab runs through the buttons to the page).
   "FormWizardBasic-page0 - alt+b Right s wait:1 Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return wait:1 alt+b Right Right Right Return wait:1 shot:FormWizardBasic-page0 alt+n shot:FormWizardBasic-page1 alt+n shot:FormWizardBasic-page2 alt+n Tab Tab Tab Tab 1 0 0 Tab 2 4 0 Tab 1 7 5 0 Tab 5 shot:FormWizardBasic-page3 alt+n shot:FormWizardBasic-page4 alt+n shot:FormWizardBasic-page5 alt+n shot:FormWizardBasic-page6 alt+n shot:FormWizardBasic-page7 alt+n shot:FormWizardBasic-page8 alt+n shot:FormWizardBasic-page9 alt+n shot:FormWizardBasic-page10 Escape"
+  # The firmware upgrade (Tools > Upgrade Firmware, the menu's last item),
+  # steps 1 to 3; Next on step 3 finds no image files here, says so and
+  # closes the window (steps 4 to 6 need a drive in programming mode).
+  "FormFirmware-step1 - alt+b Right Up Return wait:1 shot:FormFirmware-step1 alt+n shot:FormFirmware-step2 alt+n shot:FormFirmware-step3 alt+n wait:2"
   # The fault log in checkout mode, where it also offers Clear Fault Log.
   "FormFaultLog-checkout /CHECKOUT menu:b:5"
   # SCR diagnostics (Checkout > SCR Diagnostic), after its opening sequence
@@ -113,6 +117,10 @@ windows=(
   # Debug > "&Graphical Block Diagram": the Debug menu only the debug switch
   # shows (Blocks, then four menus right).
   "FormGraphicalBlock /DEBUG alt+b Right Right Right Right Down Down Return"
+  # The loop-tuning wizard (Tutorants > Loop Tuning, offline only with the
+  # debug switch), page by page, with the current loop's example waveforms
+  # from page 3; Finish puts the drive back and closes it.
+  "FormWizardDriveTuning-page0 /DEBUG alt+b Right Right Right l wait:1 shot:FormWizardDriveTuning-page0 alt+n shot:FormWizardDriveTuning-page1 alt+n shot:FormWizardDriveTuning-page2 alt+n wait:1 shot:FormWizardDriveTuning-page3 alt+e wait:1 shot:FormExampleWaveforms-1 Escape alt+n shot:FormWizardDriveTuning-page4 alt+r 1 0 alt+n shot:FormWizardDriveTuning-page5 alt+n shot:FormWizardDriveTuning-page6 alt+f wait:2"
 )
 # The checkout launcher (Checkout > Checkout) and its test pages, online
 # against orvanta-sim: the launcher is brought forward through the Window

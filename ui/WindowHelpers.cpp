@@ -1,5 +1,9 @@
 #include "ui/WindowHelpers.h"
 
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
 #include "model/Global.h"
 #include "platform/ProgramTitle.h"
 
@@ -152,6 +156,23 @@ bool IsOnlyActiveForm(const QWidget *form)
         if (w != form && usable(w))
             return false;
     return true;
+}
+
+void CenterOnOwner(QWidget *window, QWidget *owner)
+{
+    if (!window || !owner)
+        return;
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    const QRect around = owner->window()->frameGeometry();
+    QRect placed(QPoint(0, 0), window->frameGeometry().size());
+    placed.moveCenter(around.center());
+    if (const QScreen *screen = owner->window()->screen()) {
+        const QRect free = screen->availableGeometry();
+        placed.moveLeft(std::max(free.left(), std::min(placed.left(), free.right() + 1 - placed.width())));
+        placed.moveTop(std::max(free.top(), std::min(placed.top(), free.bottom() + 1 - placed.height())));
+    }
+    window->move(placed.topLeft());
 }
 
 void SelectAllText(QLineEdit *textBox)

@@ -31,6 +31,10 @@ int FindFormByCaption(const QString &caption);
 // off by an open modal window counts as disabled.
 bool IsOnlyActiveForm(const QWidget *form);
 
+// Places a top-level window at the centre of its owner's window, moved as
+// little as needed to lie wholly on the owner's screen.
+void CenterOnOwner(QWidget *window, QWidget *owner);
+
 // Selects the whole text of an entry box.
 void SelectAllText(QLineEdit *textBox);
 

@@ -19,6 +19,7 @@
 #include "model/Global.h"
 #include "platform/MessageService.h"
 #include "platform/gui/DialogFrame.h"
+#include "ui/WindowHelpers.h"
 #include "ui/AppSettings.h"
 #include "ui/CheckedNumberEntry.h"
 #include "ui/ClassMyHtmlHelp.h"
@@ -147,8 +148,7 @@ FormDataLogger::FormDataLogger(WindowHost &host, QWidget *parent) : QDialog(pare
     }
     RangeChanged = false;
     DrawDataLogChart();
-    if (parent)
-        move(parent->window()->frameGeometry().center() - rect().center());
+    CenterOnOwner(this, parent);
 }
 
 FormDataLogger::~FormDataLogger() = default;

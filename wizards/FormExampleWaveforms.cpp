@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/gui/DialogFrame.h"
+#include "ui/WindowHelpers.h"
 
 namespace {
 
@@ -88,8 +89,7 @@ FormExampleWaveforms::FormExampleWaveforms(int loop, QWidget *parent) : QDialog(
     layout->addWidget(m_viewport);
     DialogFrame::apply(this, DialogFrame::WithCloseBox, DialogFrame::Resizable);
     resize(content->width() + 2 * m_viewport->frameWidth(), content->height() + 2 * m_viewport->frameWidth());
-    if (parent)
-        move(parent->window()->frameGeometry().center() - rect().center());
+    CenterOnOwner(this, parent);
 }
 
 void FormExampleWaveforms::resizeEvent(QResizeEvent *event)

@@ -20,6 +20,7 @@
 #include "model/Global.h"
 #include "platform/AppError.h"
 #include "platform/MessageService.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowHost.h"
 
 namespace {
@@ -222,11 +223,7 @@ FormFirmware::FormFirmware(WindowHost &host, QWidget *parent)
     // The main line stays offline while the window uses the port.
     host.setPortInUseElsewhere(true);
 
-    if (parent) {
-        adjustSize();
-        const QRect owner = parent->frameGeometry();
-        move(owner.center() - QPoint(width() / 2, height() / 2));
-    }
+    CenterOnOwner(this, parent);
 }
 
 FormFirmware::~FormFirmware() = default;

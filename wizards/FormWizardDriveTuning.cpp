@@ -19,6 +19,7 @@
 #include "model/Global.h"
 #include "model/Tags.h"
 #include "platform/MessageService.h"
+#include "ui/WindowHelpers.h"
 #include "ui/AppSettings.h"
 #include "ui/CheckedNumberEntry.h"
 #include "ui/WindowHost.h"
@@ -160,8 +161,7 @@ FormWizardDriveTuning::FormWizardDriveTuning(WindowHost &host, QWidget *parent)
     m_links[0] = m_links[1] = 0;
     if (m_closeRequested)
         QTimer::singleShot(0, this, [this] { close(); });
-    if (parent)
-        move(parent->window()->frameGeometry().center() - rect().center());
+    CenterOnOwner(this, parent);
 }
 
 FormWizardDriveTuning::~FormWizardDriveTuning() = default;
@@ -352,7 +352,9 @@ void FormWizardDriveTuning::OptionLoop_Click(int index)
     m_tags[3] = LoopTags[index][1];
     if (!WriteParamClearingSource(TagTimerThreshold, StepDurations[index]))
         return;
-    CommandViewExamples->setText(FormExampleWaveforms::loopTitle(index));
+    // The loop's title, reached with Alt+E.
+    CommandViewExamples->setText(FormExampleWaveforms::loopTitle(index).replace(QLatin1String("Examples"),
+                                                                                 QLatin1String("&Examples")));
     for (int i = 0; i < 4; ++i)
         fillBox(i);
 }

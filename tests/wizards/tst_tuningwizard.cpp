@@ -416,7 +416,7 @@ private slots:
         rig.next();
         rig.next();
         rig.chooseLoop(1);
-        QCOMPARE(rig.form->CommandViewExamples->text(), QStringLiteral("Field Loop Waveform Examples"));
+        QCOMPARE(rig.form->CommandViewExamples->text().remove(QLatin1Char('&')), QStringLiteral("Field Loop Waveform Examples"));
         rig.form->CommandViewExamples_Click();
         QCOMPARE(rig.modals, QStringList{QStringLiteral("Field Loop Waveform Examples")});
     }
