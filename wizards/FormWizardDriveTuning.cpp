@@ -830,8 +830,11 @@ void FormWizardDriveTuning::RestorePreTuningSettings()
     for (int tag = 0; tag < count; ++tag) {
         if (d->IsType(AttrReadOnly, tag) || d->ParamValue(tag) == m_snapshot.at(tag) || loopParameters.contains(tag))
             continue;
-        // A command tag is never put back: it is an event, not a setting.
-        if (DriveCommand::isCommandTag(tag))
+        // A command (run, stop, jog, the memory commands, the logger's
+        // control) is never put back: it is an event, not a setting. The
+        // logger's sources and sample count are settings and are.
+        if (DriveCommand::isCommandTag(tag) && tag != TagDataLogSource1 && tag != TagDataLogSource2
+            && tag != TagDataLogCount)
             continue;
         if (!WriteParamAndWait(tag, m_snapshot.at(tag))) {
             // A drive that stopped answering: the test configuration is never

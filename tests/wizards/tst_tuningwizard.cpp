@@ -16,6 +16,7 @@
 #include "common/TestSupport.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
+#include "model/DriveCommand.h"
 #include "model/Global.h"
 #include "model/Tags.h"
 #include "platform/MessageService.h"
@@ -374,6 +375,8 @@ private slots:
                 QCOMPARE(device().ParamValue(tag), tunedP);
                 continue;
             }
+            if (DriveCommand::isCommandTag(tag) && tag != TagDataLogSource1 && tag != TagDataLogSource2 && tag != TagDataLogCount)
+                continue;
             if (tag == TagFaultReset || tag == TagSaveParameters || device().IsType(AttrReadOnly, tag))
                 continue;
             QVERIFY2(device().ParamValue(tag) == snapshot.at(tag), qPrintable(QString::number(tag)));
