@@ -66,12 +66,9 @@ inline constexpr int TagFreqInputMode = 468;
 // the timer's reset input and its output the loop's reference).
 inline constexpr int TagTorqueReference = 97;
 inline constexpr int TagCurrentFeedback = 102;
-inline constexpr int TagForwardMaxSpeed = 190;
-inline constexpr int TagReverseMaxSpeed = 191;
 inline constexpr int TagVelFeedback = 193;
 inline constexpr int TagRefSelectMsb = 215;
 inline constexpr int TagRefSelectLsb = 216;
-inline constexpr int TagReference0 = 217;
 inline constexpr int TagSetpointB = 234;
 inline constexpr int TagSetpointC = 236;
 inline constexpr int TagFieldLossInhibit = 250;
@@ -81,11 +78,8 @@ inline constexpr int TagTimerThreshold = 312;      // tenths of a second
 inline constexpr int TagTimerLessOrEqual = 313;
 inline constexpr int TagTimerGreaterThan = 314;
 inline constexpr int TagTimerOutput = 315;
-inline constexpr int TagOpenLoopFieldSelect = 329;
-inline constexpr int TagFieldEnable = 331;
 inline constexpr int TagFieldEconomyEnable = 332;
 inline constexpr int TagFieldIFeedback = 336;
-inline constexpr int TagFieldIDemand = 339;
 inline constexpr int TagTimerResetInvert = 365;
 
 // Set while the armature current limit is folded back.

@@ -372,7 +372,7 @@ bool FormWizardDriveTuning::ValidateStep(int step)
             return false;
         }
         const int chosen = loop();
-        if (chosen == 1 && d->ParamValue(TagFieldIDemand) == 0) {
+        if (chosen == 1 && d->ParamValue(TagFieldDemand) == 0) {
             say(QStringLiteral("The Tuning Tutorant has detected that the Field Current Demand parameter") + CRLF
                     + QStringLiteral("is set to 0.00%, and thus cannot determine the limits for the Step Reference input.")
                     + CRLF + QStringLiteral("Cancel this Tutorant and run the Basic Setup Tutorant to have this parameter")
@@ -460,11 +460,11 @@ bool FormWizardDriveTuning::ConfigureDriveForLoop(int chosen)
         destination = TagTorqueReference;
         break;
     case 1:
-        steps = {{TagFieldLossInhibit, 1, true}, {TagFieldIDemand, 0, true}, {TagOpenLoopFieldSelect, 0, true},
+        steps = {{TagFieldLossInhibit, 1, true}, {TagFieldDemand, 0, true}, {TagOpenLoopFieldSelect, 0, true},
                  {TagFieldEnable, 1, true}, {TagFieldEconomyEnable, 0, true}, {TagTimerLessOrEqual, 0, true},
                  {TagTimerGreaterThan, 0, true}, {TagTimerResetInvert, 1, true},
-                 {TagDataLogSource1, TagFieldIFeedback, true}, {TagDataLogSource2, TagFieldIDemand, true}};
-        destination = TagFieldIDemand;
+                 {TagDataLogSource1, TagFieldIFeedback, true}, {TagDataLogSource2, TagFieldDemand, true}};
+        destination = TagFieldDemand;
         break;
     default:
         steps = {{TagReference0, 0, true}, {TagRampBypass, 1, true}, {TagSetpointB, 0, true}, {TagSetpointC, 0, true},
@@ -534,8 +534,8 @@ bool FormWizardDriveTuning::TextParam_Validate(int index)
     qint32 max = d->ParamMax(tag);
     if (index == 0 && loop() == 1) {
         // The field step stays within what the field current demand was.
-        min = d->ParamMin(TagFieldIDemand);
-        max = m_snapshot.value(TagFieldIDemand);
+        min = d->ParamMin(TagFieldDemand);
+        max = m_snapshot.value(TagFieldDemand);
     }
     if (value < min || value > max) {
         say(QStringLiteral("Please enter a value between ") + Devices::Orva().OrvaFormat(min, attributes)

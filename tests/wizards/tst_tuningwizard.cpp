@@ -204,7 +204,7 @@ private slots:
                  QStringList{message(48, QStringLiteral("Drive must be in the Stop mode for Tuning Tutorant to continue."))});
         hold(TagDriveStatus, 0);
         // Field loop with 339 at 0: refused.
-        hold(TagFieldIDemand, 0);
+        hold(TagFieldDemand, 0);
         rig.chooseLoop(1);
         rig.next();
         QCOMPARE(rig.form->CurrentStep(), 2);

@@ -60,7 +60,7 @@ class TestTuningWizardOnline : public QObject
     {
         ClassOrvanta drive;
         drive.setNetworkAddress(1);
-        drive.ParamUpdate(TagFieldIDemand, 5000);
+        drive.ParamUpdate(TagFieldDemand, 5000);
         drive.ParamUpdate(TagTimerThreshold, 30);
         const QString file = world->filePath(QStringLiteral("drive.Orva"));
         QFile::remove(file);
@@ -85,7 +85,7 @@ class TestTuningWizardOnline : public QObject
         MDIFormMain &w = *m_window;
         if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; }, 15000))
             return nullptr;
-        if (!QTest::qWaitFor([] { return CurrentOrva() && CurrentOrva()->ParamValue(TagFieldIDemand) == 5000; }, 15000))
+        if (!QTest::qWaitFor([] { return CurrentOrva() && CurrentOrva()->ParamValue(TagFieldDemand) == 5000; }, 15000))
             return nullptr;
         MessageService::clearRecords();
         auto *form = new FormWizardDriveTuning(w, &w);
