@@ -142,6 +142,11 @@ checkout_row FormCheckoutFieldControl 13
 checkout_row FormCheckoutArmIScaling 17
 checkout_row FormCheckoutFoldbackOverCurrent 23
 checkout_row FormCheckoutVelocityFeedback 25
+# The loop-tuning wizard online: the field loop's examples from page 3, a
+# recorded step of the field loop (it applies with the drive stopped) shown
+# in the data-log chart, then the velocity loop's examples; Finish puts the
+# drive back.
+windows+=("FormDataLogger /ONLINE alt+b Right Right Right l wait:2 alt+n alt+n alt+f alt+n wait:3 alt+e wait:1 shot:FormExampleWaveforms-2 Escape alt+n alt+r 2 0 alt+n alt+a wait:15 shot:FormDataLogger Escape wait:2 alt+b wait:1 alt+b wait:3 alt+b wait:2 alt+v wait:2 alt+n wait:4 alt+e wait:1 shot:FormExampleWaveforms-3 Escape wait:1 alt+n wait:1 alt+r 2 0 alt+n wait:1 alt+n wait:1 alt+f wait:8")
 
 work="$(mktemp -d)"
 current="(start-up)"
