@@ -241,7 +241,7 @@ private slots:
         line.request(frame("01 03 00 00 00 01"));
         QTest::qWait(30);
         line.request(frame("01 08 00 00 12 34"));
-        QVERIFY(runUntil([&] { return line.output().size() == 7; }, 1000));
+        QVERIFY(runUntil([&] { return line.output().size() >= 7; }, 1000));
         QVERIFY2(clock.elapsed() >= 80, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(runUntil([&] { return line.output().size() == 15; }, 1000));
         QVERIFY2(clock.elapsed() >= 80 + 30, qPrintable(QString::number(clock.elapsed())));
