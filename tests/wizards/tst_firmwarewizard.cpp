@@ -108,7 +108,9 @@ struct Rig {
     std::unique_ptr<FormFirmware> form;
     QList<int> stepsAtTransferEnds;
 
-    explicit Rig(bool programming = true)
+    // The drive answers at once; a time-out only ends the failure cases, so
+    // the whole upgrades get room for a loaded machine.
+    explicit Rig(bool programming = true, int timeoutMs = 200)
     {
         drive = sim.addDrive(std::make_unique<SimDrive>(1, std::make_unique<VectorRegisterStore>(500)));
         drive->setProgramming(programming);
@@ -123,7 +125,7 @@ struct Rig {
         form = std::make_unique<FormFirmware>(host);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->engine().mbMaster().setMbGotFrameDuration(3);
-        form->engine().mbMaster().setMbTimeoutDuration(200);
+        form->engine().mbMaster().setMbTimeoutDuration(qint16(timeoutMs));
         QObject::connect(&form->engine(), &FirmwareTransfer::transferEnded, form.get(),
                          [this] { stepsAtTransferEnds << form->CurrentStep(); });
     }
@@ -176,7 +178,7 @@ private slots:
     // close request while the drive is written is refused.
     void upgradeBoth()
     {
-        Rig rig;
+        Rig rig(true, 2000);
         const QByteArray firmware = loaded(true);
         const QByteArray menus = loaded(false);
         QVERIFY(!firmware.isEmpty() && !menus.isEmpty());

@@ -175,7 +175,7 @@ private slots:
         openWizard();
         QCOMPARE(w().windowTitle(), QStringLiteral("Dravix I/O Tutorant"));
         QCOMPARE(w().CurrentStep(), 0);
-        for (const QString &group : {"OptionInputsOutputs", "OptionInputType", "OptionInput", "OptionAnalogType",
+        for (const char *group : {"OptionInputsOutputs", "OptionInputType", "OptionInput", "OptionAnalogType",
                                      "OptionPolarity", "OptionFreqInMode", "OptionOutputType", "OptionOutput",
                                      "OptionFreqDigMode"})
             for (int i = 0; auto *b = button(QStringLiteral("%1(%2)").arg(group).arg(i)); ++i)
