@@ -21,6 +21,12 @@ void BlockLayout::placeRow(BlockWindow &w, QAnyStringView row, int x, int y)
     placeRow(w, w.row(row), x, y);
 }
 
+void BlockLayout::placeRows(BlockWindow &w, std::initializer_list<RowPlace> places)
+{
+    for (const RowPlace &p : places)
+        placeRow(w, p.row, p.x, p.y);
+}
+
 void BlockLayout::textFirst(BlockWindow &w, QAnyStringView row)
 {
     w.label(row)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -28,6 +28,14 @@ struct BlockLayout
     // Row `row` with its name label's left edge at x and its top at y.
     static void placeRow(BlockWindow &w, int row, int x, int y);
     static void placeRow(BlockWindow &w, QAnyStringView row, int x, int y);
+    // A window's plain row places, as a table: each row by name, its label's
+    // left edge and its top.
+    struct RowPlace {
+        const char *row;
+        int x;
+        int y;
+    };
+    static void placeRows(BlockWindow &w, std::initializer_list<RowPlace> places);
     // A row whose wire comes in from the left: its name starts where the
     // wire ends (the label's left edge) instead of standing against its box.
     static void textFirst(BlockWindow &w, QAnyStringView row);

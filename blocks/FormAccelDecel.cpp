@@ -102,10 +102,8 @@ void FormAccelDecel::layoutControls()
         BlockLayout::placeRow(*this, setA[i], Left, SetAY + RowStep * i);
         BlockLayout::placeRow(*this, setB[i], Left, SetBY + RowStep * i);
     }
-    BlockLayout::placeRow(*this, "Ramp Input", Left, RampInputY);
-    BlockLayout::placeRow(*this, "Ramp Threshold", Left, RampThresholdY);
-    BlockLayout::placeRow(*this, "Ramp Output", Right, RampOutputY);
-    BlockLayout::placeRow(*this, "Ramping Status", Right, RampingStatusY);
+    BlockLayout::placeRows(*this, {{"Ramp Input", Left, RampInputY}, {"Ramp Threshold", Left, RampThresholdY},
+                                   {"Ramp Output", Right, RampOutputY}, {"Ramping Status", Right, RampingStatusY}});
     BlockLayout::textFirst(*this, "Ramp Output");
     BlockLayout::textFirst(*this, "Ramping Status");
 

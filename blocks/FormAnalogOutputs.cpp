@@ -29,10 +29,8 @@ void FormAnalogOutputs::layoutControls()
     constexpr int left = 10;
     constexpr int mid = BlockLayout::OutputChain;
     BlockLayout::outputSource(*this, d, mid);
-    BlockLayout::placeRow(*this, "Gain", left, 84);
-    BlockLayout::placeRow(*this, "Bias", left, 110);
-    BlockLayout::placeRow(*this, "Absolute Value", left, 146);
-    BlockLayout::placeRow(*this, "Status", left, 186);
+    BlockLayout::placeRows(*this, {{"Gain", left, 84}, {"Bias", left, 110}, {"Absolute Value", left, 146},
+                                   {"Status", left, 186}});
 
     // The gain block, fed by Gain and Bias.
     d.addBox(QRectF(300, 80, 60, 52));

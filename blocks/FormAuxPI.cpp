@@ -69,8 +69,6 @@ void FormAuxPI::layoutControls()
     L::placeRow(*this, "Output", right, flow - 10);
     L::textFirst(*this, "Output");
     d.addLine(QLineF(QPointF(scale.right(), flow), L::rowLeft(right, flow - 10)));
-    L::placeRow(*this, "Prop Status", right, 260);
-    L::placeRow(*this, "Integral Status", right, 290);
-    L::placeRow(*this, "At Limit", right, 320);
+    L::placeRows(*this, {{"Prop Status", right, 260}, {"Integral Status", right, 290}, {"At Limit", right, 320}});
     L::placeButtons(*this, d, 374, right + L::RowWidth + 10);
 }

@@ -53,11 +53,8 @@ void FormDigitalInputs::layoutControls()
     BlockDiagram &d = *diagram();
     constexpr int left = 10;
     constexpr int right = 440;
-    BlockLayout::placeRow(*this, "Open Value", left, 14);
-    BlockLayout::placeRow(*this, "Closed Value", left, 50);
-    BlockLayout::placeRow(*this, "Status", left, 150);
-    BlockLayout::placeRow(*this, "Destination", right, 60);
-    BlockLayout::placeRow(*this, "Link Label", right, 114);
+    BlockLayout::placeRows(*this, {{"Open Value", left, 14}, {"Closed Value", left, 50}, {"Status", left, 150},
+                                   {"Destination", right, 60}, {"Link Label", right, 114}});
     BlockLayout::textFirst(*this, "Link Label");
 
     // Open Value to the right-hand contact, Closed Value to the left-hand one.

@@ -45,14 +45,9 @@ void FormFreqDigOutput::layoutControls()
     constexpr int left = 10;
     constexpr int right = 530;
     constexpr int mid = BlockLayout::OutputChain;
-    BlockLayout::placeRow(*this, "Absolute Value", left, 84);
-    BlockLayout::placeRow(*this, "On Value", left, 124);
-    BlockLayout::placeRow(*this, "Off Value", left, 150);
-    BlockLayout::placeRow(*this, "Invert", left, 190);
-    BlockLayout::placeRow(*this, "Gain", left, 280);
-    BlockLayout::placeRow(*this, "Bias", left, 320);
-    BlockLayout::placeRow(*this, "Status", right, 165);
-    BlockLayout::placeRow(*this, "Mode", right, 290);
+    BlockLayout::placeRows(*this, {{"Absolute Value", left, 84}, {"On Value", left, 124}, {"Off Value", left, 150},
+                                   {"Invert", left, 190}, {"Gain", left, 280}, {"Bias", left, 320},
+                                   {"Status", right, 165}, {"Mode", right, 290}});
     BlockLayout::textFirst(*this, "Status");
 
     // The source splits into the digital path (down the chain) and the

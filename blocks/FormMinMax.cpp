@@ -10,12 +10,8 @@ void FormMinMax::layoutControls()
     BlockDiagram &d = *diagram();
     constexpr int left = 10;
     constexpr int right = 470;
-    BlockLayout::placeRow(*this, "Source", left, 14);
-    BlockLayout::placeRow(*this, "Link Label", left, 74);
-    BlockLayout::placeRow(*this, "Reset", left, 150);
-    BlockLayout::placeRow(*this, "Max", right, 50);
-    BlockLayout::placeRow(*this, "Min", right, 110);
-    BlockLayout::placeRow(*this, "Difference", right, 180);
+    BlockLayout::placeRows(*this, {{"Source", left, 14}, {"Link Label", left, 74}, {"Reset", left, 150},
+                                   {"Max", right, 50}, {"Min", right, 110}, {"Difference", right, 180}});
 
     // The source through the link icon into the peak detector.
     const QPoint source = BlockLayout::rowRight(left, 74);

@@ -47,10 +47,8 @@ void FormRelayOutputs::layoutControls()
     constexpr int left = 10;
     constexpr int mid = BlockLayout::OutputChain;
     BlockLayout::outputSource(*this, d, mid);
-    BlockLayout::placeRow(*this, "Absolute Value", left, 84);
-    BlockLayout::placeRow(*this, "On Value", left, 128);
-    BlockLayout::placeRow(*this, "Off Value", left, 154);
-    BlockLayout::placeRow(*this, "Status", left, 206);
+    BlockLayout::placeRows(*this, {{"Absolute Value", left, 84}, {"On Value", left, 128}, {"Off Value", left, 154},
+                                   {"Status", left, 206}});
 
     // The source into the absolute value and the comparator.
     d.addLine(QLineF(BlockLayout::rowRight(left, 84), QPointF(300, 94)));

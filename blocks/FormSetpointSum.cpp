@@ -71,15 +71,11 @@ void FormSetpointSum::drawContacts()
 void FormSetpointSum::layoutControls()
 {
     BlockDiagram &d = *diagram();
-    BlockLayout::placeRow(*this, "Setpoint A Ratio", Left, RatioY);
-    BlockLayout::placeRow(*this, "Ramp Output", Left, RampOutputY);
-    BlockLayout::placeRow(*this, "Invert A", Left, InvertAY);
-    BlockLayout::placeRow(*this, "Setpoint B", Left, SetpointBY);
-    BlockLayout::placeRow(*this, "Invert B", Left, InvertBY);
-    BlockLayout::placeRow(*this, "Setpoint C", Left, SetpointCY);
-    BlockLayout::placeRow(*this, "Invert C", Left, InvertCY);
-    BlockLayout::placeRow(*this, "Setpoint D", Left, SetpointDY);
-    BlockLayout::placeRow(*this, "Velocity Demand", Right, int(Sum.y() - 10.5));
+    BlockLayout::placeRows(*this, {{"Setpoint A Ratio", Left, RatioY}, {"Ramp Output", Left, RampOutputY},
+                                   {"Invert A", Left, InvertAY}, {"Setpoint B", Left, SetpointBY},
+                                   {"Invert B", Left, InvertBY}, {"Setpoint C", Left, SetpointCY},
+                                   {"Invert C", Left, InvertCY}, {"Setpoint D", Left, SetpointDY},
+                                   {"Velocity Demand", Right, int(Sum.y() - 10.5)}});
 
     // Each of A, B and C through its inverter, worked by the row below it.
     for (const auto &[rowTop, invertTop] :

@@ -125,10 +125,8 @@ void FormSetpoints::layoutControls()
     const char *const references[] = {"Reference 0", "Reference 1", "Reference 2", "Reference 3"};
     for (int i = 0; i < 4; ++i)
         BlockLayout::placeRow(*this, references[i], Left, ReferenceY + RowStep * i);
-    BlockLayout::placeRow(*this, "Jog Reference", Left, JogReferenceY);
-    BlockLayout::placeRow(*this, "Jog Status", Left, JogStatusY);
-    BlockLayout::placeRow(*this, "Reference Invert", Left, ReferenceInvertY);
-    BlockLayout::placeRow(*this, "Ramp Input", Right, RampInputY);
+    BlockLayout::placeRows(*this, {{"Jog Reference", Left, JogReferenceY}, {"Jog Status", Left, JogStatusY},
+                                   {"Reference Invert", Left, ReferenceInvertY}, {"Ramp Input", Right, RampInputY}});
 
     // The four references onto the selector's contacts, top to bottom.
     QVector<QPointF> contacts;

@@ -38,12 +38,10 @@ FormThresholds::FormThresholds(const BlockDescription &desc, WindowHost &host, i
 void FormThresholds::layoutControls()
 {
     BlockDiagram &d = *diagram();
-    BlockLayout::placeRow(*this, "Greater Than", Left, GreaterThanY);
-    BlockLayout::placeRow(*this, "Less Than or Equal", Left, LessThanOrEqualY);
-    BlockLayout::placeRow(*this, "Hysteresis", Left, HysteresisY);
-    BlockLayout::placeRow(*this, "Threshold", Left, ThresholdY);
-    BlockLayout::placeRow(*this, "Input", Left, InputY);
-    BlockLayout::placeRow(*this, "Output", Right, OutputY);
+    BlockLayout::placeRows(*this, {{"Greater Than", Left, GreaterThanY},
+                                   {"Less Than or Equal", Left, LessThanOrEqualY}, {"Hysteresis", Left, HysteresisY},
+                                   {"Threshold", Left, ThresholdY}, {"Input", Left, InputY},
+                                   {"Output", Right, OutputY}});
 
     // Input through the absolute-value block into the "+" input.
     const QPoint input = BlockLayout::rowRight(Left, InputY);

@@ -115,12 +115,10 @@ void FormTimer::closeEvent(QCloseEvent *event)
 void FormTimer::layoutControls()
 {
     BlockDiagram &d = *diagram();
-    BlockLayout::placeRow(*this, "Greater Than", Left, GreaterThanY);
-    BlockLayout::placeRow(*this, "Less Than or Equal", Left, LessThanOrEqualY);
-    BlockLayout::placeRow(*this, "Threshold", Left, ThresholdY);
-    BlockLayout::placeRow(*this, "Reset", Left, ResetY);
-    BlockLayout::placeRow(*this, "Reset Invert", Left, ResetInvertY);
-    BlockLayout::placeRow(*this, "Output", Right, OutputY);
+    BlockLayout::placeRows(*this, {{"Greater Than", Left, GreaterThanY},
+                                   {"Less Than or Equal", Left, LessThanOrEqualY}, {"Threshold", Left, ThresholdY},
+                                   {"Reset", Left, ResetY}, {"Reset Invert", Left, ResetInvertY},
+                                   {"Output", Right, OutputY}});
     // The timer itself: its label above its value, in the middle.
     const int timerMid = int(TimerBox.center().x());
     label("Timer")->setAlignment(Qt::AlignCenter);

@@ -10,12 +10,8 @@ void FormWinderSpeedCalculator::layoutControls()
     constexpr int left = 10;
     constexpr int middle = 300;
     constexpr int right = 560;
-    L::placeRow(*this, "Core", middle, 10);
-    L::placeRow(*this, "Line Speed", left, 50);
-    L::placeRow(*this, "Line Speed Sum", left, 120);
-    L::placeRow(*this, "Diameter Ratio", left, 200);
-    L::placeRow(*this, "Diameter", middle, 200);
-    L::placeRow(*this, "Winder Speed", right, 86);
+    L::placeRows(*this, {{"Core", middle, 10}, {"Line Speed", left, 50}, {"Line Speed Sum", left, 120},
+                         {"Diameter Ratio", left, 200}, {"Diameter", middle, 200}, {"Winder Speed", right, 86}});
     L::textFirst(*this, "Diameter");
     L::textFirst(*this, "Winder Speed");
 
