@@ -178,7 +178,7 @@ private slots:
         for (const char *group : {"OptionInputsOutputs", "OptionInputType", "OptionInput", "OptionAnalogType",
                                      "OptionPolarity", "OptionFreqInMode", "OptionOutputType", "OptionOutput",
                                      "OptionFreqDigMode"})
-            for (int i = 0; auto *b = button(QStringLiteral("%1(%2)").arg(group).arg(i)); ++i)
+            for (int i = 0; auto *b = button(QStringLiteral("%1(%2)").arg(QLatin1String(group)).arg(i)); ++i)
                 QVERIFY2(!b->isChecked() && b->isEnabledTo(&w()), qPrintable(b->objectName()));
         QCOMPARE(w().helpTopic(5), QStringLiteral("IO Tutorant Calibrate Input.htm"));
         QCOMPARE(text("LabelFinish(2)"), QStringLiteral("Press Finish to complete the setup."));
