@@ -109,6 +109,14 @@ windows=(
   # steps 1 to 3; Next on step 3 finds no image files here, says so and
   # closes the window (steps 4 to 6 need a drive in programming mode).
   "FormFirmware-step1 - alt+b Right Up Return wait:1 shot:FormFirmware-step1 alt+n shot:FormFirmware-step2 alt+n shot:FormFirmware-step3 alt+n wait:2"
+  # The I/O wizard (Tutorants > "&Inputs/Outputs...", from Blocks three menus
+  # right, one down), offline: the analog input path (Inputs, Analog, Input 1,
+  # Voltage, Unipolar; counts and bias and gain typed in, each page starting
+  # in its first entry), the frequency input's mode and calibration
+  # pages, and the output path (Relay, Output 1, on and off values).
+  "FormWizardIO-page0 - alt+b Right Right Right Down Return wait:1 shot:FormWizardIO-page0 alt+n alt+i shot:FormWizardIO-page1 alt+n alt+a alt+1 shot:FormWizardIO-page2 alt+n shot:FormWizardIO-page3 alt+n alt+v alt+u shot:FormWizardIO-page4 alt+n 0 Tab 4 0 9 5 shot:FormWizardIO-page5 alt+n 0 Tab 1 0 0 shot:FormWizardIO-page6 alt+n shot:FormWizardIO-page11 Escape"
+  "FormWizardIO-page7 - alt+b Right Right Right Down Return wait:1 alt+n alt+i alt+n alt+r alt+n alt+n shot:FormWizardIO-page7 alt+f alt+n shot:FormWizardIO-page5-frequency Escape"
+  "FormWizardIO-page8 - alt+b Right Right Right Down Return wait:1 alt+n alt+o alt+n alt+r alt+1 shot:FormWizardIO-page8 alt+n shot:FormWizardIO-page9 alt+n 1 Tab 0 shot:FormWizardIO-page10 alt+n shot:FormWizardIO-page11-output Escape"
   # The fault log in checkout mode, where it also offers Clear Fault Log.
   "FormFaultLog-checkout /CHECKOUT menu:b:5"
   # SCR diagnostics (Checkout > SCR Diagnostic), after its opening sequence
