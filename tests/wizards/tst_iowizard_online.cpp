@@ -1,0 +1,174 @@
+// The I/O wizard end to end: the program online against orvanta-sim, the
+// Analog Input 1 window's "I/O Tutorant..." button, the pages filled as a user
+// fills them and Finish with the drive stopped; what reached the drive is read
+// from the simulator's request log.
+#include "app/MDIFormMain.h"
+#include "blocks/BlockWindow.h"
+#include "comms/OnlineEngine.h"
+#include "model/ClassOrvanta.h"
+#include "model/Devices.h"
+#include "model/Tags.h"
+#include "platform/MessageService.h"
+#include "ui/WizardFrame.h"
+#include "wizards/FormWizardIO.h"
+
+#include "common/MainWindowRun.h"
+#include "common/SimProcess.h"
+#include "common/SimRequestLog.h"
+#include "common/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QTemporaryDir *world = nullptr;
+constexpr int Destination = 97;
+} // namespace
+
+class TestIOWizardOnline : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MDIFormMain> m_window;
+    SimProcess m_sim;
+    QString m_log;
+
+    bool startOnline()
+    {
+        ClassOrvanta drive;
+        drive.setNetworkAddress(1);
+        drive.ParamUpdate(TagDriveModel, 4);
+        const QString file = world->filePath(QStringLiteral("drive.Orva"));
+        QFile::remove(file);
+        if (!drive.SaveSettingsToFile(file))
+            return false;
+        m_log = world->filePath(QStringLiteral("requests.log"));
+        QFile::remove(m_log);
+        QString error;
+        if (!m_sim.start({QStringLiteral("--no-pace"), QStringLiteral("--address"), QStringLiteral("1:") + file,
+                          QStringLiteral("--log"), m_log, QStringLiteral("--log-times")},
+                         &error)) {
+            qWarning("orvanta-sim did not start: %s", qPrintable(error));
+            return false;
+        }
+        {
+            QSettings s(world->filePath(QStringLiteral("config/DravixV2/DravixV2.ini")), QSettings::IniFormat);
+            s.setValue(QStringLiteral("Options/CommPort"), m_sim.portPath());
+            s.setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
+        }
+        MessageService::setScriptedAnswers({MessageService::IdYes});   // read the drive
+        m_window = MainWindowRun::start({QStringLiteral("/ONLINE")});
+        m_window->show();
+        MDIFormMain &w = *m_window;
+        if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; },
+                             15000))
+            return false;
+        ClassOrvanta *device = CurrentOrva();
+        return QTest::qWaitFor([&] { return device && device->ParamValue(TagDriveModel) == 4; }, 15000);
+    }
+
+private slots:
+    void initTestCase() { ClassOrvanta::setPresetsFile(TestSupport::presetsPath()); }
+
+    void init()
+    {
+        MessageService::reset();
+        MessageService::clearRecords();
+    }
+
+    void cleanup()
+    {
+        if (m_window && !m_window->unloaded())
+            m_window->close();
+        if (m_window)
+            QVERIFY(QTest::qWaitFor([this] { return m_window->unloaded(); }, 15000));
+        m_window.reset();
+        m_sim.stop();
+        Devices::reset();
+    }
+
+    void analogInputFromItsWindow()
+    {
+        QVERIFY(startOnline());
+        auto *block = qobject_cast<BlockWindow *>(m_window->openWindow(QStringLiteral("FormAnalogInputs"), 1));
+        QVERIFY(block && block->CommandIOTutorant && block->CommandIOTutorant->isEnabled());
+
+        QStringList route;
+        bool saveOffered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *w = qobject_cast<FormWizardIO *>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            const auto next = [&] {
+                route << QString::number(w->CurrentStep());
+                w->navButton(WizardFrame::NavNext)->click();
+            };
+            next();   // introduction
+            next();   // inputs, preset
+            next();   // analog input 1, preset
+            auto *list = w->findChild<QComboBox *>(QStringLiteral("ComboDestination"));
+            const int item = list->findText(QString::number(Destination) + QLatin1Char(' '), Qt::MatchStartsWith);
+            list->setCurrentIndex(item);
+            emit list->activated(item);
+            next();
+            w->findChild<QAbstractButton *>(QStringLiteral("OptionAnalogType(1)"))->click();
+            w->findChild<QAbstractButton *>(QStringLiteral("OptionPolarity(0)"))->click();
+            next();
+            w->findChild<QLineEdit *>(QStringLiteral("TextCal(0)"))->setText(QStringLiteral("20"));
+            w->findChild<QLineEdit *>(QStringLiteral("TextCal(1)"))->setText(QStringLiteral("4000"));
+            next();
+            w->findChild<QLineEdit *>(QStringLiteral("TextBiasGain(0)"))->setText(QStringLiteral("-50"));
+            w->findChild<QLineEdit *>(QStringLiteral("TextBiasGain(1)"))->setText(QStringLiteral("150"));
+            next();
+            route << QString::number(w->CurrentStep());
+            auto *save = w->findChild<QAbstractButton *>(QStringLiteral("CheckSaveDriveParameters"));
+            saveOffered = save->isEnabled() && save->isChecked();
+            w->navButton(WizardFrame::NavFinish)->click();
+        });
+        block->CommandIOTutorant->click();
+        QCOMPARE(route.join(QLatin1Char(' ')), QStringLiteral("0 1 2 3 4 5 6 11"));
+        QVERIFY(saveOffered);
+        QTRY_VERIFY_WITH_TIMEOUT(!SimRequestLog::writesOf(m_log, TagSaveParameters).isEmpty(), 30000);
+
+        const QList<SimRequestLog::Write> writes = SimRequestLog::writes(m_log);
+        QStringList order;
+        for (const SimRequestLog::Write &write : writes)
+            order << QStringLiteral("%1=%2").arg(write.tag).arg(write.value);
+        qInfo("written: %s", qPrintable(order.join(QLatin1Char(' '))));
+        QCOMPARE(writes.last().tag, TagSaveParameters);
+        QCOMPARE(writes.last().value, 1);
+        QCOMPARE(SimRequestLog::writesOf(m_log, TagSaveParameters).size(), 1);
+        // Destination, calibration, bias and gain in the destination's two
+        // decimals (the registers carry 16 bits); values the drive already
+        // holds (the type, voltage) are not sent again.
+        QCOMPARE(SimRequestLog::valuesOf(m_log, 23), QList<int>{Destination});
+        QCOMPARE(SimRequestLog::valuesOf(m_log, 38), QList<int>{20});
+        QCOMPARE(SimRequestLog::valuesOf(m_log, 43), QList<int>{4000});
+        QCOMPARE(SimRequestLog::valuesOf(m_log, 48), QList<int>{quint16(-5000)});
+        QCOMPARE(SimRequestLog::valuesOf(m_log, 53), QList<int>{15000});
+        for (const MessageService::Record &r : MessageService::records())
+            QVERIFY2(r.text.startsWith(QStringLiteral("Read (Yes) or Write (No)")), qPrintable(r.text));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    world = &dir;
+    MainWindowRun::makeWorld(dir);
+    QApplication app(argc, argv);
+    TestIOWizardOnline test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_iowizard_online.moc"
