@@ -490,6 +490,42 @@ if [ "$want_dialogs" -eq 1 ]; then
   kill "$sim_pid" 2>/dev/null || true
 fi
 
+# The firmware upgrade's steps 4 to 6: a whole upgrade against a simulated
+# drive in programming mode, with sample image files in the run's own
+# program folder (4,096 pages at the wizard's own timings: about five minutes).
+if [ "${#only[@]}" -eq 0 ] || [[ " ${only[*]} " == *" FormFirmware "* ]]; then
+  current="FormFirmware-step4"
+  stop_program || fail "the program did not end"
+  [ -n "$sim_pid" ] && { kill "$sim_pid" 2>/dev/null || true; sim_pid=""; }
+  /usr/bin/python3 "$here/scripts/sample-firmware.py" "$work/bin/Firmware" || fail "no sample firmware"
+  "$here/build/bin/orvanta-sim" --programming --no-pace --log "$work/firmware.log" >"$work/sim.out" 2>"$work/sim.log" &
+  sim_pid=$!
+  pids+=("$sim_pid")
+  for _ in $(seq 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+  [ -s "$work/sim.out" ] || fail "the simulated drive did not start"
+  printf '[Options]\nShow%%20Tips%%20at%%20Startup=False\nCommPort=%s\n' "$(head -1 "$work/sim.out")" \
+    >"$XDG_CONFIG_HOME/DravixV2/DravixV2.ini"
+  start_program -
+  xdotool key --delay 80 alt+b Right Up Return
+  sleep 1
+  xdotool key --delay 200 alt+n alt+n alt+n
+  sleep 5
+  shoot FormFirmware-step4
+  # Flag page, 2 x 2,048 pages, flag page: then step 5.
+  for _ in $(seq 4200); do
+    [ "$(wc -l <"$work/firmware.log" 2>/dev/null || echo 0)" -ge 4098 ] && break
+    sleep 0.1
+  done
+  [ "$(wc -l <"$work/firmware.log")" -ge 4098 ] || fail "the upgrade did not finish"
+  sleep 2
+  shoot FormFirmware-step5
+  xdotool key alt+n
+  sleep 0.5
+  shoot FormFirmware-step6
+  xdotool key alt+f
+  sleep 1
+fi
+
 current="(end)"
 stop_program || fail "the program did not end"
 
