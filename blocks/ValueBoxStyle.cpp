@@ -6,8 +6,6 @@
 #include <QPixmap>
 #include <QStyleOption>
 
-#include <memory>
-
 namespace {
 
 // What the panel's picture depends on: its size, state and the colours the
@@ -85,11 +83,19 @@ void ValueBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
         picture.setDevicePixelRatio(key.ratio);
         picture.fill(Qt::transparent);
         QPainter p(&picture);
-        std::unique_ptr<QStyleOption> at(option->type == QStyleOption::SO_Frame
-                                             ? new QStyleOptionFrame(*qstyleoption_cast<const QStyleOptionFrame *>(option))
-                                             : new QStyleOption(*option));
+        // The option copied whole, with its own type (QStyleOption has no
+        // virtual destructor, so the copy is never deleted through a base).
+        QStyleOptionFrame frame;
+        QStyleOption plain;
+        QStyleOption *at = &plain;
+        if (const auto *given = qstyleoption_cast<const QStyleOptionFrame *>(option)) {
+            frame = *given;
+            at = &frame;
+        } else {
+            plain = *option;
+        }
         at->rect = QRect(QPoint(0, 0), option->rect.size());
-        QProxyStyle::drawPrimitive(element, at.get(), &p, widget);
+        QProxyStyle::drawPrimitive(element, at, &p, widget);
         p.end();
         found = cache.insert(key, picture);
     }
