@@ -38,6 +38,19 @@ function(dravix_layer name folders)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PRIVATE ${root})
     target_link_libraries(${name} PUBLIC ${ARGN})
+    # When the layer's files change (a class added to an existing build, its
+    # new header found by the glob), the moc step must run again: its
+    # dependencies are only the files it scanned last time, so its stamp is
+    # removed here and the step runs once the build goes on.
+    set(listing ${CMAKE_BINARY_DIR}/layers/${name}.files)
+    set(listed "")
+    if(EXISTS ${listing})
+      file(READ ${listing} listed)
+    endif()
+    if(NOT listed STREQUAL "${sources}")
+      file(WRITE ${listing} "${sources}")
+      file(REMOVE ${CMAKE_BINARY_DIR}/${name}_autogen/timestamp)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARGN})
