@@ -299,10 +299,10 @@ start_program() {
 
 # Keys that open menu:L:P,P,... (see the table).
 menu_keys() {
-  local spec="${1#menu:}"
-  local letter="${spec%%:*}"
+  local item="${1#menu:}"
+  local letter="${item%%:*}"
   local positions
-  IFS=, read -r -a positions <<<"${spec#*:}"
+  IFS=, read -r -a positions <<<"${item#*:}"
   keys=("alt+$letter")
   for ((i = 0; i < ${#positions[@]}; i++)); do
     [ "$i" -gt 0 ] && keys+=(Right)
