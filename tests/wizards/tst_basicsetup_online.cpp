@@ -12,6 +12,7 @@
 #include "wizards/FormWizardBasic.h"
 
 #include "common/MainWindowRun.h"
+#include "common/OnlineProgram.h"
 #include "common/SimProcess.h"
 #include "common/SimRequestLog.h"
 #include "common/TestSupport.h"
@@ -47,44 +48,13 @@ class TestBasicSetupOnline : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MDIFormMain> m_window;
-    SimProcess m_sim;
-    QString m_log;
+    OnlineProgram m_online{world};
 
     // A 140 A regenerative drive, stopped, with the program online and the
     // drive's values read.
     bool startOnline()
     {
-        ClassOrvanta drive;
-        drive.setNetworkAddress(1);
-        drive.ParamUpdate(TagDriveModel, 4);
-        const QString file = world->filePath(QStringLiteral("drive.Orva"));
-        QFile::remove(file);
-        if (!drive.SaveSettingsToFile(file))
-            return false;
-        m_log = world->filePath(QStringLiteral("requests.log"));
-        QFile::remove(m_log);
-        QString error;
-        if (!m_sim.start({QStringLiteral("--no-pace"), QStringLiteral("--address"), QStringLiteral("1:") + file,
-                          QStringLiteral("--log"), m_log, QStringLiteral("--log-times")},
-                         &error)) {
-            qWarning("orvanta-sim did not start: %s", qPrintable(error));
-            return false;
-        }
-        {
-            QSettings s(world->filePath(QStringLiteral("config/DravixV2/DravixV2.ini")), QSettings::IniFormat);
-            s.setValue(QStringLiteral("Options/CommPort"), m_sim.portPath());
-            s.setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
-        }
-        MessageService::setScriptedAnswers({MessageService::IdYes});   // read the drive
-        m_window = MainWindowRun::start({QStringLiteral("/ONLINE")});
-        m_window->show();
-        MDIFormMain &w = *m_window;
-        if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; },
-                             15000))
-            return false;
-        ClassOrvanta *device = CurrentOrva();
-        return QTest::qWaitFor([&] { return device && device->ParamValue(TagDriveModel) == 4; }, 15000);
+        return m_online.start([](ClassOrvanta &drive) { drive.ParamUpdate(TagDriveModel, 4); }, TagDriveModel, 4);
     }
 
 private slots:
@@ -96,16 +66,7 @@ private slots:
         MessageService::clearRecords();
     }
 
-    void cleanup()
-    {
-        if (m_window && !m_window->unloaded())
-            m_window->close();
-        if (m_window)
-            QVERIFY(QTest::qWaitFor([this] { return m_window->unloaded(); }, 15000));
-        m_window.reset();
-        m_sim.stop();
-        Devices::reset();
-    }
+    void cleanup() { QVERIFY(m_online.finish()); }
 
     void finishOnline_data()
     {
@@ -121,7 +82,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QList<int>, writtenBefore406);
         QVERIFY(startOnline());
-        QAction *item = m_window->menuItems.value(QStringLiteral("mnuTutorantsBasic"));
+        QAction *item = m_online.window().menuItems.value(QStringLiteral("mnuTutorantsBasic"));
         QVERIFY(item && item->isEnabled());
 
         QStringList route;
@@ -153,31 +114,31 @@ private slots:
         item->trigger();
         QCOMPARE(route.join(QLatin1Char(' ')), QStringLiteral("0 2 3 4 5 6 7 8 9 10"));
         QVERIFY(saveEnabled);
-        QTRY_VERIFY_WITH_TIMEOUT(!SimRequestLog::writesOf(m_log, TagSaveParameters).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!SimRequestLog::writesOf(m_online.log(), TagSaveParameters).isEmpty(), 30000);
 
-        const QList<SimRequestLog::Write> writes = SimRequestLog::writes(m_log);
+        const QList<SimRequestLog::Write> writes = SimRequestLog::writes(m_online.log());
         QStringList order;
         for (const SimRequestLog::Write &write : writes)
             order << QStringLiteral("%1=%2").arg(write.tag).arg(write.value);
         qInfo("written: %s", qPrintable(order.join(QLatin1Char(' '))));
         QCOMPARE(writes.last().tag, TagSaveParameters);
         QCOMPARE(writes.last().value, 1);
-        QCOMPARE(SimRequestLog::writesOf(m_log, TagSaveParameters).size(), 1);
+        QCOMPARE(SimRequestLog::writesOf(m_online.log(), TagSaveParameters).size(), 1);
         const int save = writes.size() - 1;
         for (int tag : writtenBefore406) {
             const int at = indexOfTag(writes, tag);
             QVERIFY2(at >= 0 && at < save, qPrintable(QString::number(tag)));
         }
-        QCOMPARE(SimRequestLog::valuesOf(m_log, TagMotorCurrent), QList<int>{100});
-        QCOMPARE(SimRequestLog::valuesOf(m_log, 218), QList<int>{1250});
-        QCOMPARE(SimRequestLog::valuesOf(m_log, TagRunAccelDecel), QList<int>{75});
+        QCOMPARE(SimRequestLog::valuesOf(m_online.log(), TagMotorCurrent), QList<int>{100});
+        QCOMPARE(SimRequestLog::valuesOf(m_online.log(), 218), QList<int>{1250});
+        QCOMPARE(SimRequestLog::valuesOf(m_online.log(), TagRunAccelDecel), QList<int>{75});
         if (mode == 1) {
-            QCOMPARE(SimRequestLog::valuesOf(m_log, TagFieldDemand), QList<int>{8000});
-            QCOMPARE(SimRequestLog::valuesOf(m_log, TagMinFieldDemand), QList<int>{4000});
-            QCOMPARE(SimRequestLog::valuesOf(m_log, TagFeedbackSelect), QList<int>{2});
+            QCOMPARE(SimRequestLog::valuesOf(m_online.log(), TagFieldDemand), QList<int>{8000});
+            QCOMPARE(SimRequestLog::valuesOf(m_online.log(), TagMinFieldDemand), QList<int>{4000});
+            QCOMPARE(SimRequestLog::valuesOf(m_online.log(), TagFeedbackSelect), QList<int>{2});
         } else {
-            QVERIFY(SimRequestLog::writesOf(m_log, TagFieldCrossoverEnable).isEmpty());
-            QVERIFY(SimRequestLog::writesOf(m_log, TagMinFieldDemand).isEmpty());
+            QVERIFY(SimRequestLog::writesOf(m_online.log(), TagFieldCrossoverEnable).isEmpty());
+            QVERIFY(SimRequestLog::writesOf(m_online.log(), TagMinFieldDemand).isEmpty());
         }
         for (const MessageService::Record &r : MessageService::records())
             QVERIFY2(r.text.startsWith(QStringLiteral("Read (Yes) or Write (No)")), qPrintable(r.text));

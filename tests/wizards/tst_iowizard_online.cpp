@@ -13,6 +13,7 @@
 #include "wizards/FormWizardIO.h"
 
 #include "common/MainWindowRun.h"
+#include "common/OnlineProgram.h"
 #include "common/SimProcess.h"
 #include "common/SimRequestLog.h"
 #include "common/TestSupport.h"
@@ -39,42 +40,11 @@ class TestIOWizardOnline : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MDIFormMain> m_window;
-    SimProcess m_sim;
-    QString m_log;
+    OnlineProgram m_online{world};
 
     bool startOnline()
     {
-        ClassOrvanta drive;
-        drive.setNetworkAddress(1);
-        drive.ParamUpdate(TagDriveModel, 4);
-        const QString file = world->filePath(QStringLiteral("drive.Orva"));
-        QFile::remove(file);
-        if (!drive.SaveSettingsToFile(file))
-            return false;
-        m_log = world->filePath(QStringLiteral("requests.log"));
-        QFile::remove(m_log);
-        QString error;
-        if (!m_sim.start({QStringLiteral("--no-pace"), QStringLiteral("--address"), QStringLiteral("1:") + file,
-                          QStringLiteral("--log"), m_log, QStringLiteral("--log-times")},
-                         &error)) {
-            qWarning("orvanta-sim did not start: %s", qPrintable(error));
-            return false;
-        }
-        {
-            QSettings s(world->filePath(QStringLiteral("config/DravixV2/DravixV2.ini")), QSettings::IniFormat);
-            s.setValue(QStringLiteral("Options/CommPort"), m_sim.portPath());
-            s.setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
-        }
-        MessageService::setScriptedAnswers({MessageService::IdYes});   // read the drive
-        m_window = MainWindowRun::start({QStringLiteral("/ONLINE")});
-        m_window->show();
-        MDIFormMain &w = *m_window;
-        if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; },
-                             15000))
-            return false;
-        ClassOrvanta *device = CurrentOrva();
-        return QTest::qWaitFor([&] { return device && device->ParamValue(TagDriveModel) == 4; }, 15000);
+        return m_online.start([](ClassOrvanta &drive) { drive.ParamUpdate(TagDriveModel, 4); }, TagDriveModel, 4);
     }
 
 private slots:
@@ -86,21 +56,12 @@ private slots:
         MessageService::clearRecords();
     }
 
-    void cleanup()
-    {
-        if (m_window && !m_window->unloaded())
-            m_window->close();
-        if (m_window)
-            QVERIFY(QTest::qWaitFor([this] { return m_window->unloaded(); }, 15000));
-        m_window.reset();
-        m_sim.stop();
-        Devices::reset();
-    }
+    void cleanup() { QVERIFY(m_online.finish()); }
 
     void analogInputFromItsWindow()
     {
         QVERIFY(startOnline());
-        auto *block = qobject_cast<BlockWindow *>(m_window->openWindow(QStringLiteral("FormAnalogInputs"), 1));
+        auto *block = qobject_cast<BlockWindow *>(m_online.window().openWindow(QStringLiteral("FormAnalogInputs"), 1));
         QVERIFY(block && block->CommandIOTutorant && block->CommandIOTutorant->isEnabled());
 
         QStringList route;
@@ -138,24 +99,24 @@ private slots:
         block->CommandIOTutorant->click();
         QCOMPARE(route.join(QLatin1Char(' ')), QStringLiteral("0 1 2 3 4 5 6 11"));
         QVERIFY(saveOffered);
-        QTRY_VERIFY_WITH_TIMEOUT(!SimRequestLog::writesOf(m_log, TagSaveParameters).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!SimRequestLog::writesOf(m_online.log(), TagSaveParameters).isEmpty(), 30000);
 
-        const QList<SimRequestLog::Write> writes = SimRequestLog::writes(m_log);
+        const QList<SimRequestLog::Write> writes = SimRequestLog::writes(m_online.log());
         QStringList order;
         for (const SimRequestLog::Write &write : writes)
             order << QStringLiteral("%1=%2").arg(write.tag).arg(write.value);
         qInfo("written: %s", qPrintable(order.join(QLatin1Char(' '))));
         QCOMPARE(writes.last().tag, TagSaveParameters);
         QCOMPARE(writes.last().value, 1);
-        QCOMPARE(SimRequestLog::writesOf(m_log, TagSaveParameters).size(), 1);
+        QCOMPARE(SimRequestLog::writesOf(m_online.log(), TagSaveParameters).size(), 1);
         // Destination, calibration, bias and gain in the destination's two
         // decimals (the registers carry 16 bits); values the drive already
         // holds (the type, voltage) are not sent again.
-        QCOMPARE(SimRequestLog::valuesOf(m_log, 23), QList<int>{Destination});
-        QCOMPARE(SimRequestLog::valuesOf(m_log, 38), QList<int>{20});
-        QCOMPARE(SimRequestLog::valuesOf(m_log, 43), QList<int>{4000});
-        QCOMPARE(SimRequestLog::valuesOf(m_log, 48), QList<int>{quint16(-5000)});
-        QCOMPARE(SimRequestLog::valuesOf(m_log, 53), QList<int>{15000});
+        QCOMPARE(SimRequestLog::valuesOf(m_online.log(), 23), QList<int>{Destination});
+        QCOMPARE(SimRequestLog::valuesOf(m_online.log(), 38), QList<int>{20});
+        QCOMPARE(SimRequestLog::valuesOf(m_online.log(), 43), QList<int>{4000});
+        QCOMPARE(SimRequestLog::valuesOf(m_online.log(), 48), QList<int>{quint16(-5000)});
+        QCOMPARE(SimRequestLog::valuesOf(m_online.log(), 53), QList<int>{15000});
         for (const MessageService::Record &r : MessageService::records())
             QVERIFY2(r.text.startsWith(QStringLiteral("Read (Yes) or Write (No)")), qPrintable(r.text));
     }

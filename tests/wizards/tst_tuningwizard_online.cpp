@@ -16,6 +16,7 @@
 #include "wizards/FormWizardDriveTuning.h"
 
 #include "common/MainWindowRun.h"
+#include "common/OnlineProgram.h"
 #include "common/SimProcess.h"
 #include "common/SimRequestLog.h"
 #include "common/TestSupport.h"
@@ -50,43 +51,19 @@ class TestTuningWizardOnline : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MDIFormMain> m_window;
-    SimProcess m_sim;
-    QString m_log;
+    OnlineProgram m_online{world};
 
     // The program online with a stopped drive whose field current demand is
     // set; the wizard open on page 2 with the field loop chosen.
     FormWizardDriveTuning *startOnline()
     {
-        ClassOrvanta drive;
-        drive.setNetworkAddress(1);
-        drive.ParamUpdate(TagFieldDemand, 5000);
-        drive.ParamUpdate(TagTimerThreshold, 30);
-        const QString file = world->filePath(QStringLiteral("drive.Orva"));
-        QFile::remove(file);
-        if (!drive.SaveSettingsToFile(file))
+        const auto values = [](ClassOrvanta &drive) {
+            drive.ParamUpdate(TagFieldDemand, 5000);
+            drive.ParamUpdate(TagTimerThreshold, 30);
+        };
+        if (!m_online.start(values, TagFieldDemand, 5000))
             return nullptr;
-        m_log = world->filePath(QStringLiteral("requests.log"));
-        QFile::remove(m_log);
-        QString error;
-        if (!m_sim.start({QStringLiteral("--no-pace"), QStringLiteral("--address"), QStringLiteral("1:") + file,
-                          QStringLiteral("--log"), m_log, QStringLiteral("--log-times")},
-                         &error)) {
-            qWarning("orvanta-sim did not start: %s", qPrintable(error));
-            return nullptr;
-        }
-        {
-            QSettings s(world->filePath(QStringLiteral("config/DravixV2/DravixV2.ini")), QSettings::IniFormat);
-            s.setValue(QStringLiteral("Options/CommPort"), m_sim.portPath());
-            s.setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
-        }
-        MessageService::setScriptedAnswers({MessageService::IdYes});   // read the drive
-        m_window = MainWindowRun::start({QStringLiteral("/ONLINE")});
-        MDIFormMain &w = *m_window;
-        if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; }, 15000))
-            return nullptr;
-        if (!QTest::qWaitFor([] { return CurrentOrva() && CurrentOrva()->ParamValue(TagFieldDemand) == 5000; }, 15000))
-            return nullptr;
+        MDIFormMain &w = m_online.window();
         MessageService::clearRecords();
         auto *form = new FormWizardDriveTuning(w, &w);
         form->setAttribute(Qt::WA_DeleteOnClose);
@@ -98,17 +75,6 @@ class TestTuningWizardOnline : public QObject
         return form;
     }
 
-    void finish()
-    {
-        m_sim.resume();
-        if (m_window && !m_window->unloaded())
-            m_window->close();
-        QVERIFY(QTest::qWaitFor([this] { return m_window->unloaded(); }, 30000));
-        m_window.reset();
-        m_sim.stop();
-        Devices::reset();
-    }
-
 private slots:
     void initTestCase() { ClassOrvanta::setPresetsFile(TestSupport::presetsPath()); }
 
@@ -118,11 +84,7 @@ private slots:
         MessageService::clearRecords();
     }
 
-    void cleanup()
-    {
-        if (m_window)
-            finish();
-    }
+    void cleanup() { QVERIFY(m_online.finish()); }
 
     // The field loop's step with the display on: the log sized, cleared and
     // armed, then the step, and the chart opens on the recorded samples.
@@ -151,12 +113,12 @@ private slots:
                 onlyHelpWhileWaiting = true;
         });
         probe.start(5);
-        const int since = SimRequestLog::writes(m_log).size();
+        const int since = SimRequestLog::writes(m_online.log()).size();
         form->CommandApplyStep_Click();
         probe.stop();
         QVERIFY(onlyHelpWhileWaiting);
         QStringList order;
-        const QList<SimRequestLog::Write> writes = SimRequestLog::writes(m_log);
+        const QList<SimRequestLog::Write> writes = SimRequestLog::writes(m_online.log());
         for (int i = since; i < writes.size(); ++i)
             if (QList<int>{TagTimerLessOrEqual, TagDataLogControl, TagDataLogCount}.contains(writes.at(i).tag))
                 order << QStringLiteral("%1=%2").arg(writes.at(i).tag).arg(writes.at(i).value);
@@ -172,16 +134,16 @@ private slots:
     {
         QPointer<FormWizardDriveTuning> form = startOnline();
         QVERIFY(form);
-        m_sim.pause();
+        m_online.sim().pause();
         form->OptionLoop[0]->setChecked(true);
         form->OptionLoop_Click(0);   // the current loop's step duration: 10
         QVERIFY(QTest::qWaitFor([&] { return !form; }, 20000));
         QCOMPARE(timeoutMessages(),
                  (QStringList{QStringLiteral("Timeout error writing to parameter 312."),
                               QStringLiteral("Timeout error writing to parameter 312.")}));
-        m_sim.resume();
-        QVERIFY(SimRequestLog::valuesOf(m_log, TagFaultReset).isEmpty());
-        QVERIFY(SimRequestLog::valuesOf(m_log, TagSaveParameters).isEmpty());
+        m_online.sim().resume();
+        QVERIFY(SimRequestLog::valuesOf(m_online.log(), TagFaultReset).isEmpty());
+        QVERIFY(SimRequestLog::valuesOf(m_online.log(), TagSaveParameters).isEmpty());
     }
 };
 
