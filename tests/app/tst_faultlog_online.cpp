@@ -13,6 +13,7 @@
 #include "platform/MessageService.h"
 
 #include "common/MainWindowRun.h"
+#include "common/OnlineProgram.h"
 #include "common/SimProcess.h"
 #include "common/SimRequestLog.h"
 #include "common/TestSupport.h"
@@ -47,60 +48,26 @@ class TestFaultLogOnline : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MDIFormMain> m_window;
-    SimProcess m_sim;
-    QString m_log;
+    OnlineProgram m_online{world};
 
     // A drive with a latched fault and five history records, online, with
     // its fault log window open.
     FormFaultLog *startOnline()
     {
-        ClassOrvanta drive;
-        drive.setNetworkAddress(1);
-        for (int t = FaultLogTagFirst; t <= FaultLogTagLast; ++t)
-            drive.ParamUpdate(t, (t - FaultLogTagFirst) % FaultLogEntrySize == 0 ? 17 : 3);
-        drive.ParamUpdate(TagLatchedFault, 0x11);
-        const QString file = world->filePath(QStringLiteral("history.Orva"));
-        QFile::remove(file);
-        if (!drive.SaveSettingsToFile(file))
+        const auto history = [](ClassOrvanta &drive) {
+            for (int t = FaultLogTagFirst; t <= FaultLogTagLast; ++t)
+                drive.ParamUpdate(t, (t - FaultLogTagFirst) % FaultLogEntrySize == 0 ? 17 : 3);
+            drive.ParamUpdate(TagLatchedFault, 0x11);
+        };
+        const auto historyRead = [](ClassOrvanta &device) {
+            return device.ParamValue(FaultLogTagLast) == 3 && device.ParamValue(TagLatchedFault) == 0x11;
+        };
+        if (!m_online.start(history, historyRead, {QStringLiteral("/CHECKOUT")}))
             return nullptr;
-        m_log = world->filePath(QStringLiteral("requests.log"));
-        QFile::remove(m_log);
-        QString error;
-        if (!m_sim.start({QStringLiteral("--no-pace"), QStringLiteral("--address"), QStringLiteral("1:") + file,
-                          QStringLiteral("--log"), m_log, QStringLiteral("--log-times")},
-                         &error)) {
-            qWarning("orvanta-sim did not start: %s", qPrintable(error));
-            return nullptr;
-        }
-        {
-            QSettings s(world->filePath(QStringLiteral("config/DravixV2/DravixV2.ini")), QSettings::IniFormat);
-            s.setValue(QStringLiteral("Options/CommPort"), m_sim.portPath());
-            s.setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
-        }
-        MessageService::setScriptedAnswers({MessageService::IdYes});   // read the drive
-        m_window = MainWindowRun::start({QStringLiteral("/CHECKOUT"), QStringLiteral("/ONLINE")});
-        m_window->show();
-        MDIFormMain &w = *m_window;
-        if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; }, 15000))
-            return nullptr;
-        ClassOrvanta *device = CurrentOrva();
-        if (!QTest::qWaitFor([&] { return device->ParamValue(FaultLogTagLast) == 3 && device->ParamValue(TagLatchedFault) == 0x11; }, 15000))
-            return nullptr;
+        MDIFormMain &w = m_online.window();
         w.menuItems.value(QStringLiteral("mnuBlockFaultLog"))->trigger();
         QMdiSubWindow *sub = w.workspace()->activeSubWindow();
         return sub ? qobject_cast<FormFaultLog *>(sub->widget()) : nullptr;
-    }
-
-    void finish()
-    {
-        if (m_window && !m_window->unloaded())
-            m_window->close();
-        QVERIFY(QTest::qWaitFor([this] { return m_window->unloaded(); }, 15000));
-        m_window.reset();
-        m_sim.stop();
-        Devices::reset();
-        CheckoutMode = false;
     }
 
 private slots:
@@ -115,11 +82,7 @@ private slots:
         MessageService::clearRecords();
     }
 
-    void cleanup()
-    {
-        if (m_window)
-            finish();
-    }
+    void cleanup() { QVERIFY(m_online.finish()); }
 
     // The unlock, at least the wait later the command, the history cleared
     // in the drive; the caption's changed mark as it was; closing the window
@@ -144,14 +107,14 @@ private slots:
         device->setSoftwareModifiedFlag(false);
         if (modified)
             QVERIFY(device->setParamValue(115, device->ParamValue(115) == 0 ? 1 : 0));
-        QCOMPARE(m_window->windowTitle().endsWith(QStringLiteral("*]")), modified);
+        QCOMPARE(m_online.window().windowTitle().endsWith(QStringLiteral("*]")), modified);
 
         const qint64 clicked = nowMs();
         log->CommandClearFaultLog->click();
         if (closeDuringWait)
             qobject_cast<QMdiSubWindow *>(log->parentWidget())->close();
-        QTRY_COMPARE_WITH_TIMEOUT(writesOf(m_log, TagCommandEntry).size(), 2, 10000);
-        const QList<Write> entry = writesOf(m_log, TagCommandEntry);
+        QTRY_COMPARE_WITH_TIMEOUT(writesOf(m_online.log(), TagCommandEntry).size(), 2, 10000);
+        const QList<Write> entry = writesOf(m_online.log(), TagCommandEntry);
         QCOMPARE(entry.at(0).value, CommandEntryUnlock);
         QCOMPARE(entry.at(1).value, CmdClearFaultLog);
         QVERIFY(entry.at(0).atMs >= clicked);
@@ -168,7 +131,7 @@ private slots:
             }(),
             10000);
         QCOMPARE(device->SoftwareModifiedFlag(), modified);
-        QCOMPARE(m_window->windowTitle().endsWith(QStringLiteral("*]")), modified);
+        QCOMPARE(m_online.window().windowTitle().endsWith(QStringLiteral("*]")), modified);
         for (const MessageService::Record &r : MessageService::records())
             QVERIFY2(r.text.startsWith(QStringLiteral("Read (Yes) or Write (No)")), qPrintable(r.text));
     }
@@ -182,11 +145,11 @@ private slots:
         ClassOrvanta *device = CurrentOrva();
         QTRY_VERIFY(log->CommandClearFault->isEnabled());
         log->CommandClearFault->click();
-        QTRY_VERIFY(writesOf(m_log, TagFaultReset).size() == 1 && device->ParamWriteFlag(TagFaultReset) == WriteInStep);
+        QTRY_VERIFY(writesOf(m_online.log(), TagFaultReset).size() == 1 && device->ParamWriteFlag(TagFaultReset) == WriteInStep);
         QVERIFY(log->CommandClearFault->isEnabled());
         log->CommandClearFault->click();
-        QTRY_COMPARE(writesOf(m_log, TagFaultReset).size(), 2);
-        for (const Write &w : writesOf(m_log, TagFaultReset))
+        QTRY_COMPARE(writesOf(m_online.log(), TagFaultReset).size(), 2);
+        for (const Write &w : writesOf(m_online.log(), TagFaultReset))
             QCOMPARE(w.value, 1);
         // The drive cleared its latched fault: the button follows.
         QTRY_VERIFY(device->ParamValue(TagLatchedFault) == 0 && !log->CommandClearFault->isEnabled());

@@ -12,6 +12,7 @@
 #include "platform/MessageService.h"
 
 #include "common/MainWindowRun.h"
+#include "common/OnlineProgram.h"
 #include "common/SimProcess.h"
 #include "common/SimRequestLog.h"
 #include "common/TestSupport.h"
@@ -52,48 +53,21 @@ class TestScrDiagnosticOnline : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MDIFormMain> m_window;
-    SimProcess m_sim;
-    QString m_log;
+    OnlineProgram m_online{world};
 
     // The program online with a drive of these firmware versions, and the
     // SCR window just opened from the Checkout menu.
     FormSCRDiagnostic *startOnline(int control, int trigger, const QString &phase)
     {
-        ClassOrvanta drive;
-        drive.setNetworkAddress(1);
-        drive.ParamUpdate(TagFirmwareVersion, control);
-        drive.ParamUpdate(TagTriggerVersion, trigger);
-        const QString file = world->filePath(QStringLiteral("drive.Orva"));
-        QFile::remove(file);
-        if (!drive.SaveSettingsToFile(file))
-            return nullptr;
-        m_log = world->filePath(QStringLiteral("requests.log"));
-        QFile::remove(m_log);
-        QString error;
-        if (!m_sim.start({QStringLiteral("--no-pace"), QStringLiteral("--address"), QStringLiteral("1:") + file,
-                          QStringLiteral("--log"), m_log, QStringLiteral("--log-times"), QStringLiteral("--field-phase"),
-                          phase},
-                         &error)) {
-            qWarning("orvanta-sim did not start: %s", qPrintable(error));
-            return nullptr;
-        }
-        {
-            QSettings s(world->filePath(QStringLiteral("config/DravixV2/DravixV2.ini")), QSettings::IniFormat);
-            s.setValue(QStringLiteral("Options/CommPort"), m_sim.portPath());
-            s.setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
-        }
-        MessageService::setScriptedAnswers({MessageService::IdYes});   // read the drive
-        m_window = MainWindowRun::start({QStringLiteral("/CHECKOUT"), QStringLiteral("/ONLINE")});
-        m_window->show();
-        MDIFormMain &w = *m_window;
-        if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; }, 15000))
-            return nullptr;
-        ClassOrvanta *device = CurrentOrva();
-        const auto versionsRead = [&] {
-            return device->ParamValue(TagFirmwareVersion) == control && device->ParamValue(TagTriggerVersion) == trigger;
+        const auto versions = [control, trigger](ClassOrvanta &drive) {
+            drive.ParamUpdate(TagFirmwareVersion, control);
+            drive.ParamUpdate(TagTriggerVersion, trigger);
         };
-        if (!QTest::qWaitFor(versionsRead, 15000))
+        const auto versionsRead = [control, trigger](ClassOrvanta &device) {
+            return device.ParamValue(TagFirmwareVersion) == control && device.ParamValue(TagTriggerVersion) == trigger;
+        };
+        if (!m_online.start(versions, versionsRead, {QStringLiteral("/CHECKOUT")},
+                            {QStringLiteral("--field-phase"), phase}))
             return nullptr;
         MessageService::clearRecords();
         return open();
@@ -101,21 +75,11 @@ class TestScrDiagnosticOnline : public QObject
 
     FormSCRDiagnostic *open()
     {
-        m_window->menuItems.value(QStringLiteral("mnuCheckoutSCRDiagnostic"))->trigger();
-        return m_window->findChild<FormSCRDiagnostic *>();
+        m_online.window().menuItems.value(QStringLiteral("mnuCheckoutSCRDiagnostic"))->trigger();
+        return m_online.window().findChild<FormSCRDiagnostic *>();
     }
 
-    void finish()
-    {
-        m_sim.resume();
-        if (m_window && !m_window->unloaded())
-            m_window->close();
-        QVERIFY(QTest::qWaitFor([this] { return m_window->unloaded(); }, 20000));
-        m_window.reset();
-        m_sim.stop();
-        Devices::reset();
-        CheckoutMode = false;
-    }
+    void finish() { QVERIFY(m_online.finish()); }
 
 private slots:
     void initTestCase()
@@ -129,11 +93,7 @@ private slots:
         MessageService::clearRecords();
     }
 
-    void cleanup()
-    {
-        if (m_window)
-            finish();
-    }
+    void cleanup() { finish(); }
 
     // The opening sequence on the wire, the phase found, a box that then
     // reaches the drive, and the end of the diagnostics on the wire however
@@ -175,22 +135,22 @@ private slots:
         const bool sound = message.isEmpty();
         const QList<int> opening = sound ? QList<int>{CommandEntryUnlock, CmdFieldPhasingDiagnostics, CmdScrDiagnostics}
                                          : QList<int>{};
-        QCOMPARE(valuesOf(m_log, TagCommandEntry), opening);
+        QCOMPARE(valuesOf(m_online.log(), TagCommandEntry), opening);
 
         // A box while the drive is in SCR diagnostics reaches it; otherwise nothing goes out.
         w->CheckFwdScr[0]->click();
         if (sound)
-            QTRY_COMPARE_WITH_TIMEOUT(valuesOf(m_log, TagScrDiagnostic), QList<int>{192}, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(valuesOf(m_online.log(), TagScrDiagnostic), QList<int>{192}, 10000);
 
         if (quit) {
-            m_window->close();
-            QTRY_VERIFY_WITH_TIMEOUT(m_window->unloaded(), 20000);
+            m_online.window().close();
+            QTRY_VERIFY_WITH_TIMEOUT(m_online.window().unloaded(), 20000);
         } else {
             qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
-            QVERIFY(!m_window->findChild<FormSCRDiagnostic *>() || !w->isVisible());
+            QVERIFY(!m_online.window().findChild<FormSCRDiagnostic *>() || !w->isVisible());
         }
-        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(m_log, TagCommandEntry), opening + QList<int>{CmdCommandEntryEnd}, 10000);
-        QCOMPARE(valuesOf(m_log, TagScrDiagnostic), sound ? QList<int>{192} : QList<int>{});
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(m_online.log(), TagCommandEntry), opening + QList<int>{CmdCommandEntryEnd}, 10000);
+        QCOMPARE(valuesOf(m_online.log(), TagScrDiagnostic), sound ? QList<int>{192} : QList<int>{});
     }
 
     // A drive that stops answering: the unlock is given up after the wait,
@@ -205,10 +165,10 @@ private slots:
         qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
         QTRY_VERIFY(first.isNull());
         QTRY_COMPARE_WITH_TIMEOUT(CurrentOrva()->ParamWriteFlag(TagCommandEntry), int(WriteInStep), 10000);
-        const int sentBefore = int(valuesOf(m_log, TagCommandEntry).size());
+        const int sentBefore = int(valuesOf(m_online.log(), TagCommandEntry).size());
         MessageService::clearRecords();
 
-        m_sim.pause();
+        m_online.sim().pause();
         QElapsedTimer clock;
         clock.start();
         w = open();
@@ -228,12 +188,12 @@ private slots:
         QCOMPARE(device->ParamValue(TagScrDiagnostic), selection);
         QVERIFY(w->CheckRevScr[0]->isChecked());
 
-        m_sim.resume();
+        m_online.sim().resume();
         qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
         // The unlock the drive then takes and the end; never a selection.
-        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(m_log, TagCommandEntry).mid(sentBefore).endsWith(CmdCommandEntryEnd), 20000);
-        QVERIFY(!valuesOf(m_log, TagCommandEntry).mid(sentBefore).contains(CmdFieldPhasingDiagnostics));
-        QVERIFY(valuesOf(m_log, TagScrDiagnostic).size() == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(m_online.log(), TagCommandEntry).mid(sentBefore).endsWith(CmdCommandEntryEnd), 20000);
+        QVERIFY(!valuesOf(m_online.log(), TagCommandEntry).mid(sentBefore).contains(CmdFieldPhasingDiagnostics));
+        QVERIFY(valuesOf(m_online.log(), TagScrDiagnostic).size() == 0);
     }
 };
 

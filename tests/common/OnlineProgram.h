@@ -35,6 +35,16 @@ public:
     bool start(const std::function<void(ClassOrvanta &)> &driveValues, int readTag, qint32 readValue,
                const QStringList &switches = {})
     {
+        return start(driveValues, [readTag, readValue](ClassOrvanta &device) {
+            return device.ParamValue(readTag) == readValue;
+        }, switches);
+    }
+
+    // The same, ready when `read` holds for the current device; switches go
+    // to the program besides /ONLINE, simArguments to the simulator.
+    bool start(const std::function<void(ClassOrvanta &)> &driveValues, const std::function<bool(ClassOrvanta &)> &read,
+               const QStringList &switches, const QStringList &simArguments = {})
+    {
         ClassOrvanta drive;
         drive.setNetworkAddress(1);
         if (driveValues)
@@ -46,8 +56,9 @@ public:
         m_log = m_world->filePath(QStringLiteral("requests.log"));
         QFile::remove(m_log);
         QString error;
-        if (!m_sim.start({QStringLiteral("--no-pace"), QStringLiteral("--address"), QStringLiteral("1:") + file,
-                          QStringLiteral("--log"), m_log, QStringLiteral("--log-times")},
+        if (!m_sim.start(QStringList{QStringLiteral("--no-pace"), QStringLiteral("--address"), QStringLiteral("1:") + file,
+                                     QStringLiteral("--log"), m_log, QStringLiteral("--log-times")}
+                             + simArguments,
                          &error)) {
             qWarning("orvanta-sim did not start: %s", qPrintable(error));
             return false;
@@ -58,13 +69,13 @@ public:
             s.setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
         }
         MessageService::setScriptedAnswers({MessageService::IdYes});   // read the drive
-        m_window = MainWindowRun::start(QStringList{QStringLiteral("/ONLINE")} + switches);
+        m_window = MainWindowRun::start(switches + QStringList{QStringLiteral("/ONLINE")});
         m_window->show();
         MDIFormMain &w = *m_window;
         if (!QTest::qWaitFor([&] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; },
                              15000))
             return false;
-        return QTest::qWaitFor([&] { return CurrentOrva() && CurrentOrva()->ParamValue(readTag) == readValue; }, 15000);
+        return QTest::qWaitFor([&] { return CurrentOrva() && read(*CurrentOrva()); }, 15000);
     }
 
     MDIFormMain &window() const { return *m_window; }
@@ -85,6 +96,9 @@ public:
         m_window.reset();
         m_sim.stop();
         Devices::reset();
+        // The command line's switches are program-wide: the next run starts clean.
+        CheckoutMode = false;
+        OnlineAtStartup = false;
         return ended;
     }
 
