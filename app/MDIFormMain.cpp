@@ -617,7 +617,33 @@ void MDIFormMain::ToggleComStatus()
         if (::ShowMessage(text, 52, ProgramTitle) != MessageService::IdYes)
             return;
     }
+    if (!closeWindowsBeforeOffline())
+        return;
     engine->setOfflineRequested(true);
+}
+
+bool MDIFormMain::closeWindowsBeforeOffline()
+{
+    // A window whose close ends what it started on a drive (SCR
+    // diagnostics) closes while the line is still open, so that its end
+    // reaches the drive; its close waits for the answer and says when there
+    // is none. One that is closing already (its wait under way) is left to
+    // finish, and offline follows once it has gone.
+    for (const QString &name : FormCatalog::names()) {
+        const FormCatalog::Entry *entry = FormCatalog::find(name);
+        QWidget *form = entry && entry->closeBeforeOffline ? singleForm(name, false) : nullptr;
+        if (!form)
+            continue;
+        auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+        if ((sub ? static_cast<QWidget *>(sub) : form)->close())
+            continue;
+        connect(form, &QObject::destroyed, this, [this] {
+            if (engine && portOpen())
+                engine->setOfflineRequested(true);
+        });
+        return false;
+    }
+    return true;
 }
 
 void MDIFormMain::setPortInUseElsewhere(bool inUse)

@@ -221,6 +221,9 @@ private:
     void operatorWrite(int tag, qint32 value);
     void showOperatorButtons(bool shown);
     void shutDown();
+    // Closes the windows that must end their work on a drive before going
+    // offline; false when one is still closing (offline then follows it).
+    bool closeWindowsBeforeOffline();
 
     ::CommPort *MSComm1 = nullptr;
     ModbusMaster *mbMaster = nullptr;

@@ -119,8 +119,9 @@ void registerAll()
                 CheckoutPage::entry<FormCheckoutFoldbackOverCurrent>(page("FormCheckoutFoldbackOverCurrent")));
     addIfAbsent("FormCheckoutVelocityFeedback", CheckoutPage::entry<FormCheckoutVelocityFeedback>(page("FormCheckoutVelocityFeedback")));
     addIfAbsent("FormIOSimulator", {.create = make<FormIOSimulator>, .helpTopic = FormIOSimulator::HelpTopic});
-    // SCR diagnostics: one window, shown from the Checkout menu.
-    addIfAbsent("FormSCRDiagnostic", {.create = make<FormSCRDiagnostic>});
+    // SCR diagnostics: one window, shown from the Checkout menu; its close
+    // takes the drive out of the diagnostics.
+    addIfAbsent("FormSCRDiagnostic", {.create = make<FormSCRDiagnostic>, .closeBeforeOffline = true});
     // The wizards: modal windows of their own, a help topic per page.
     addIfAbsent("FormWizardBasic", {.create = make<FormWizardBasic>,
                                     .child = false,

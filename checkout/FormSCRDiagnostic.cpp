@@ -2,6 +2,7 @@
 
 #include "checkout/ScrSymbol.h"
 #include "model/ClassOrvanta.h"
+#include "model/Devices.h"
 #include "model/DriveCommand.h"
 #include "model/Global.h"
 #include "model/Tags.h"
@@ -151,6 +152,8 @@ FormSCRDiagnostic::FormSCRDiagnostic(WindowHost &host, QWidget *parent)
             after();
     });
 
+    if (ClassOrvanta *d = device())
+        m_driveKey = d->Key();
     m_opening = true;
     QTimer::singleShot(0, this, &FormSCRDiagnostic::startOpening);
 }
@@ -249,6 +252,11 @@ ClassOrvanta *FormSCRDiagnostic::device() const
     return m_host.currentDevice();
 }
 
+ClassOrvanta *FormSCRDiagnostic::heldDrive() const
+{
+    return m_driveKey.isEmpty() ? nullptr : Devices::Orva().Item(m_driveKey);
+}
+
 bool FormSCRDiagnostic::inScrDiagnostics(ClassOrvanta *d) const
 {
     return d && TagCommandEntry < d->ParamCountSoftware() && d->ParamValue(TagCommandEntry) == CmdScrDiagnostics;
@@ -280,8 +288,11 @@ QString FormSCRDiagnostic::PhaseText(qint32 reading)
 void FormSCRDiagnostic::writeSelection(int code)
 {
     ClassOrvanta *d = device();
-    if (!m_closed && inScrDiagnostics(d) && TagScrDiagnostic < d->ParamCountSoftware())
-        writeCommand(*d, TagScrDiagnostic, code);
+    if (m_closed || !inScrDiagnostics(d) || TagScrDiagnostic >= d->ParamCountSoftware())
+        return;
+    if (!m_selectionDrives.contains(d->Key()))
+        m_selectionDrives << d->Key();
+    writeCommand(*d, TagScrDiagnostic, code);
 }
 
 void FormSCRDiagnostic::CheckFwdScr_Click(int index)
@@ -332,7 +343,7 @@ void FormSCRDiagnostic::startOpening()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_busyCursor = true;
-    ClassOrvanta *d = device();
+    ClassOrvanta *d = heldDrive();
     if (!d || TagScrDiagnostic >= d->ParamCountSoftware()) {
         endOpening();
         return;
@@ -362,7 +373,7 @@ void FormSCRDiagnostic::startOpening()
                 return;
             }
             WaitMilliseconds(PhaseWaitMs, [this] {
-                ClassOrvanta *d = device();
+                ClassOrvanta *d = heldDrive();
                 if (!d) {
                     endOpening();
                     return;
@@ -389,7 +400,7 @@ void FormSCRDiagnostic::endOpening(const QString &failure)
 
 void FormSCRDiagnostic::WriteParamAndWait(qint32 value, std::function<void(bool)> then)
 {
-    ClassOrvanta *d = device();
+    ClassOrvanta *d = heldDrive();
     if (m_closed || !d) {
         endOpening();
         return;
@@ -407,7 +418,7 @@ void FormSCRDiagnostic::pollWrite()
         m_poll.stop();
         return;
     }
-    ClassOrvanta *d = device();
+    ClassOrvanta *d = heldDrive();
     if (d && d->ParamWriteFlag(TagCommandEntry) != WriteInStep)
         return;
     m_poll.stop();
@@ -442,27 +453,58 @@ void FormSCRDiagnostic::closeEvent(QCloseEvent *event)
         m_afterWait = nullptr;
         if (m_opening)
             endOpening();
-        if (ClassOrvanta *d = device(); d && TagCommandEntry < d->ParamCountSoftware()) {
-            writeCommand(*d, TagCommandEntry, CmdCommandEntryEnd);
-            if (m_host.isOnline()) {
-                // Online the write goes out with the engine's next turn: wait
-                // for it, so that even the program's shut-down (which goes
-                // offline once its windows are closed) sends it.
-                QEventLoop loop;
-                QTimer poll;
-                const QString key = d->Key();
-                connect(&poll, &QTimer::timeout, &loop, [&] {
-                    ClassOrvanta *now = device();
-                    if (!now || now->Key() != key || now->ParamWriteFlag(TagCommandEntry) == WriteInStep
-                        || !m_host.isOnline())
-                        loop.quit();
-                });
-                poll.start(PollMs);
-                QTimer::singleShot(WriteWaitMs, &loop, &QEventLoop::quit);
-                loop.exec();
-            }
-        }
+        withdrawSelections();
+        endDiagnostics();
         m_closing = false;
     }
     QWidget::closeEvent(event);
+}
+
+void FormSCRDiagnostic::withdrawSelections()
+{
+    // A selection the engine has not sent yet would follow the end (the
+    // engine sends pending writes lowest tag first) and fire again, or be
+    // refused by a drive no longer in SCR diagnostics: it is not sent.
+    for (const QString &key : std::as_const(m_selectionDrives)) {
+        ClassOrvanta *d = Devices::Orva().Item(key);
+        if (d && TagScrDiagnostic < d->ParamCountSoftware() && d->ParamWriteFlag(TagScrDiagnostic) == WritePending)
+            d->setParamWriteFlag(TagScrDiagnostic, WriteInStep);
+    }
+}
+
+void FormSCRDiagnostic::endDiagnostics()
+{
+    ClassOrvanta *d = heldDrive();
+    if (!d || TagCommandEntry >= d->ParamCountSoftware())
+        return;
+    writeCommand(*d, TagCommandEntry, CmdCommandEntryEnd);
+    if (!m_host.isOnline())
+        return;
+    // Online the end goes out with the engine's next turn: wait for the
+    // drive's answer while the line is open, also when the window closes
+    // because the program goes offline or ends.
+    const auto settled = [this] {
+        ClassOrvanta *now = heldDrive();
+        return !now || now->ParamWriteFlag(TagCommandEntry) == WriteInStep || !m_host.isOnline();
+    };
+    if (!settled()) {
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (settled())
+                loop.quit();
+        });
+        poll.start(PollMs);
+        QTimer::singleShot(WriteWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ClassOrvanta *now = heldDrive();
+    if (!now)
+        return;
+    if (m_host.isOnline() && now->ParamWriteFlag(TagCommandEntry) == WriteInStep
+        && now->ParamWriteOutcome(TagCommandEntry) == ClassOrvanta::WriteOutcome::Answered)
+        return;
+    ShowMessage(QStringLiteral("The end of SCR Diagnostics was not answered by ") + now->Name() + QStringLiteral(".")
+                    + CRLF + CRLF + QStringLiteral("The drive may still be in SCR Diagnostics."),
+                48, m_host.programTitle());
 }

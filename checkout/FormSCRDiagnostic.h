@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,11 +22,16 @@ class WindowHost;
 // entry, runs field phasing (the phase the drive finds is shown), then puts
 // the drive into SCR diagnostics. While the command entry reads the SCR
 // diagnostics code, every change of a box or an option writes its selection
-// code. Every close (Close, the close box, the program's shut-down) ends the
-// diagnostics: it writes 0 to the command entry and, online, waits up to 5 s
-// for the drive to take it, so no way of closing leaves the drive firing.
-// The waits are event-loop waits; the window never talks to the drive
-// itself, it writes through the device and the online engine.
+// code to the current drive.
+// The window holds the drive it opened on by its key: the opening steps and
+// the end go to that drive even when another one has become current (none
+// when it is gone). Every close (Close, the close box, going offline, the
+// program's shut-down) ends the diagnostics: a selection not yet sent is
+// withdrawn, 0 goes to the command entry and, online, the window waits up
+// to 5 s for the drive's answer; without one it says that the drive may
+// still be in SCR diagnostics. So no way of closing leaves the drive firing
+// unnoticed. The waits are event-loop waits; the window never talks to the
+// drive itself, it writes through the device and the online engine.
 class FormSCRDiagnostic : public QWidget
 {
     Q_OBJECT
@@ -80,6 +86,8 @@ protected:
 
 private:
     ClassOrvanta *device() const;
+    // The drive the window opened on, or nullptr when it is gone.
+    ClassOrvanta *heldDrive() const;
     bool inScrDiagnostics(ClassOrvanta *d) const;
     void writeSelection(int code);
     void startOpening();
@@ -89,9 +97,14 @@ private:
     void WriteParamAndWait(qint32 value, std::function<void(bool)> then);
     void WaitMilliseconds(int interval, std::function<void()> then);
     void pollWrite();
+    void withdrawSelections();
+    void endDiagnostics();
     void layoutDrawing();
 
     WindowHost &m_host;
+    QString m_driveKey;
+    // The drives selection codes were written to (keys).
+    QStringList m_selectionDrives;
     bool m_opening = false;
     bool m_busyCursor = false;
     bool m_closed = false;

@@ -28,6 +28,10 @@ struct Entry {
     bool keepOnClose = false;
     // The window's help topic ("Network.htm"), empty for a window without one.
     QString helpTopic = QString();
+    // True: closing the window ends what it started on a drive, and it
+    // waits online for the drive's answer; going offline closes it first,
+    // while the line is still open.
+    bool closeBeforeOffline = false;
 };
 
 // The entry for a window name, or nullptr while the window does not exist yet.

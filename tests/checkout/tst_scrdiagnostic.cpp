@@ -160,6 +160,35 @@ private slots:
         m_window->close();
         QCOMPARE(d().ParamValue(TagCommandEntry), 0);
     }
+
+    // The end goes to the drive the window opened on, not to the one that
+    // is current at Close; when that drive is gone, nothing is written.
+    void endOnTheDriveOpenedOn_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("another drive current") << false;
+        QTest::newRow("the drive removed") << true;
+    }
+
+    void endOnTheDriveOpenedOn()
+    {
+        QFETCH(bool, removed);
+        ClassOrvanta *first = &d();
+        FormSCRDiagnostic *w = openStopped();
+        QVERIFY(w);
+        QVERIFY(AddNewDevice());
+        ClassOrvanta *second = Devices::Orva().Item(2);
+        for (ClassOrvanta *device : {first, second})
+            device->ParamUpdate(TagCommandEntry, CmdScrDiagnostics);
+        CurrentDevice = second->Key();
+        if (removed)
+            Devices::Orva().Remove(first->Key());
+        w->close();
+        QCOMPARE(second->ParamValue(TagCommandEntry), int(CmdScrDiagnostics));
+        if (!removed)
+            QCOMPARE(first->ParamValue(TagCommandEntry), 0);
+        QVERIFY(texts().isEmpty());
+    }
 };
 
 int main(int argc, char *argv[])

@@ -3,6 +3,7 @@
 // parameter file; what reaches the drive is read from the simulator's
 // request log.
 #include "app/MDIFormMain.h"
+#include "checkout/FormCheckOutMain.h"
 #include "checkout/FormSCRDiagnostic.h"
 #include "comms/OnlineEngine.h"
 #include "model/ClassOrvanta.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -36,6 +38,10 @@ namespace {
 QTemporaryDir *world = nullptr;
 
 using SimRequestLog::valuesOf;
+
+const QList<int> opening{CommandEntryUnlock, CmdFieldPhasingDiagnostics, CmdScrDiagnostics};
+const QString endUnanswered = QStringLiteral("The end of SCR Diagnostics was not answered by Orvanta1.\r\n\r\n"
+                                             "The drive may still be in SCR Diagnostics.");
 
 // The window's own messages (the line's are not among them).
 QStringList scrMessages()
@@ -55,9 +61,9 @@ class TestScrDiagnosticOnline : public QObject
 
     OnlineProgram m_online{world};
 
-    // The program online with a drive of these firmware versions, and the
-    // SCR window just opened from the Checkout menu.
-    FormSCRDiagnostic *startOnline(int control, int trigger, const QString &phase)
+    // The program online in checkout mode with a drive of these firmware
+    // versions; simArguments go to the simulator besides the field phase.
+    bool startProgram(int control, int trigger, const QString &phase, const QStringList &simArguments = {})
     {
         const auto versions = [control, trigger](ClassOrvanta &drive) {
             drive.ParamUpdate(TagFirmwareVersion, control);
@@ -67,10 +73,29 @@ class TestScrDiagnosticOnline : public QObject
             return device.ParamValue(TagFirmwareVersion) == control && device.ParamValue(TagTriggerVersion) == trigger;
         };
         if (!m_online.start(versions, versionsRead, {QStringLiteral("/CHECKOUT")},
-                            {QStringLiteral("--field-phase"), phase}))
-            return nullptr;
+                            QStringList{QStringLiteral("--field-phase"), phase} + simArguments))
+            return false;
         MessageService::clearRecords();
-        return open();
+        return true;
+    }
+
+    // The same, and the SCR window just opened from the Checkout menu.
+    FormSCRDiagnostic *startOnline(int control, int trigger, const QString &phase, const QStringList &simArguments = {})
+    {
+        return startProgram(control, trigger, phase, simArguments) ? open() : nullptr;
+    }
+
+    // A sound opening on a drive of new firmware, with forward SCR 1
+    // selected and its code taken by the drive.
+    FormSCRDiagnostic *startSelected(const QStringList &simArguments = {})
+    {
+        FormSCRDiagnostic *w = startOnline(31, 5, QStringLiteral("B"), simArguments);
+        if (!w || !QTest::qWaitFor([w] { return !w->opening(); }, 30000))
+            return nullptr;
+        w->CheckFwdScr[0]->click();
+        if (!QTest::qWaitFor([this] { return valuesOf(m_online.log(), TagScrDiagnostic) == QList<int>{192}; }, 10000))
+            return nullptr;
+        return w;
     }
 
     FormSCRDiagnostic *open()
@@ -81,6 +106,13 @@ class TestScrDiagnosticOnline : public QObject
 
     void finish() { QVERIFY(m_online.finish()); }
 
+    // The program's settings in the test's world.
+    static std::unique_ptr<QSettings> settings()
+    {
+        return std::make_unique<QSettings>(world->filePath(QStringLiteral("config/DravixV2/DravixV2.ini")),
+                                           QSettings::IniFormat);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -89,6 +121,8 @@ private slots:
 
     void init()
     {
+        CurrentDevice = 1;
+        settings()->remove(QStringLiteral("Options/TimeoutTime"));
         MessageService::reset();
         MessageService::clearRecords();
     }
@@ -133,9 +167,8 @@ private slots:
         QCOMPARE(w->LabelFieldPhaseActual->text(), label);
         QCOMPARE(scrMessages(), message.isEmpty() ? QStringList() : QStringList{message});
         const bool sound = message.isEmpty();
-        const QList<int> opening = sound ? QList<int>{CommandEntryUnlock, CmdFieldPhasingDiagnostics, CmdScrDiagnostics}
-                                         : QList<int>{};
-        QCOMPARE(valuesOf(m_online.log(), TagCommandEntry), opening);
+        const QList<int> sent = sound ? opening : QList<int>{};
+        QCOMPARE(valuesOf(m_online.log(), TagCommandEntry), sent);
 
         // A box while the drive is in SCR diagnostics reaches it; otherwise nothing goes out.
         w->CheckFwdScr[0]->click();
@@ -149,8 +182,126 @@ private slots:
             qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
             QVERIFY(!m_online.window().findChild<FormSCRDiagnostic *>() || !w->isVisible());
         }
-        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(m_online.log(), TagCommandEntry), opening + QList<int>{CmdCommandEntryEnd}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(m_online.log(), TagCommandEntry), sent + QList<int>{CmdCommandEntryEnd}, 10000);
         QCOMPARE(valuesOf(m_online.log(), TagScrDiagnostic), sound ? QList<int>{192} : QList<int>{});
+    }
+
+    // Going offline with a thyristor selected ends the diagnostics first:
+    // the end reaches the drive before the port closes, the window closes,
+    // and the drive, read again, has left them. A drive that does not
+    // answer the end: the message, and offline all the same.
+    void offline_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("toolbar's Offline") << "toolbar" << false;
+        QTest::newRow("launcher's Go OffLine") << "launcher" << false;
+        QTest::newRow("Online menu item, drive silent at the end") << "menu" << true;
+    }
+
+    void offline()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, silent);
+        FormSCRDiagnostic *w = startSelected();
+        QVERIFY(w);
+        QPointer<FormSCRDiagnostic> window(w);
+        MDIFormMain &main = m_online.window();
+        QList<int> sentAtClose{-1};
+        QObject context;
+        connect(main.onlineEngine(), &OnlineEngine::cameOffline, &context,
+                [&] { sentAtClose = valuesOf(m_online.log(), TagCommandEntry); });
+        if (silent)
+            m_online.sim().pause();
+        MessageService::clearRecords();
+        if (path == QLatin1String("launcher")) {
+            auto *launcher = main.findChild<FormCheckOutMain *>();
+            QVERIFY(launcher);
+            QCOMPARE(launcher->CommandToggleComStatus->text(), QStringLiteral("Go OffLine"));
+            launcher->CommandToggleComStatus->click();
+        } else if (path == QLatin1String("toolbar")) {
+            main.toolbarButton(QStringLiteral("Offline"))->trigger();
+        } else {
+            main.menuItems.value(QStringLiteral("mnuToolsOnline"))->trigger();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!main.portOpen(), 15000);
+        if (silent) {
+            QCOMPARE(scrMessages(), QStringList{endUnanswered});
+            QTRY_VERIFY(window.isNull());
+            return;
+        }
+        QCOMPARE(sentAtClose, opening + QList<int>{CmdCommandEntryEnd});
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(scrMessages(), QStringList());
+
+        // Online again, reading the drive: its command entry reads 0.
+        ClassOrvanta *device = CurrentOrva();
+        const quint32 readBefore = device->ReadCount();
+        MessageService::setScriptedAnswers({MessageService::IdYes});
+        main.menuItems.value(QStringLiteral("mnuToolsOnline"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(device->ParamReadStamp(TagCommandEntry) > readBefore, 15000);
+        QCOMPARE(device->ParamValue(TagCommandEntry), 0);
+    }
+
+    // A box clicked just before Close on a slow drive: its code, still
+    // waiting for the engine, is withdrawn; only the end goes out, and
+    // nothing of the selection follows it.
+    void selectionPendingAtClose()
+    {
+        // Slow, but within the program's time-out.
+        settings()->setValue(QStringLiteral("Options/TimeoutTime"), 1000);
+        FormSCRDiagnostic *w = startSelected({QStringLiteral("--fault"), QStringLiteral("delay=250")});
+        QVERIFY(w);
+        ClassOrvanta *device = CurrentOrva();
+        w->CheckFwdScr[2]->click();
+        QCOMPARE(device->ParamWriteFlag(TagScrDiagnostic), int(WritePending));
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        QCOMPARE(valuesOf(m_online.log(), TagCommandEntry), opening + QList<int>{CmdCommandEntryEnd});
+        // A scan read after the end: any write still pending would have gone before it.
+        const quint32 reads = device->ReadCount();
+        QTRY_VERIFY_WITH_TIMEOUT(device->ReadCount() > reads, 10000);
+        QCOMPARE(valuesOf(m_online.log(), TagScrDiagnostic), QList<int>{192});
+        QCOMPARE(scrMessages(), QStringList());
+    }
+
+    // Two drives on the line: the diagnostics started on drive 1 stay there
+    // when drive 2 becomes current during the opening or after it; the end
+    // goes to drive 1 and drive 2 is told nothing.
+    void twoDrives_data()
+    {
+        QTest::addColumn<bool>("duringOpening");
+        QTest::newRow("switched after the opening") << false;
+        QTest::newRow("switched during the opening") << true;
+    }
+
+    void twoDrives()
+    {
+        QFETCH(bool, duringOpening);
+        QVERIFY(startProgram(31, 5, QStringLiteral("B"), {QStringLiteral("--address"), QStringLiteral("2")}));
+        MDIFormMain &main = m_online.window();
+        // Drive 2 joins the network offline; online again, both are read.
+        main.menuItems.value(QStringLiteral("mnuToolsOnline"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!main.portOpen(), 10000);
+        ClassOrvanta *second = Devices::Orva().Add(QStringLiteral("Orvanta2"), 2);
+        QVERIFY(second);
+        MessageService::setScriptedAnswers({MessageService::IdYes, MessageService::IdYes});
+        main.menuItems.value(QStringLiteral("mnuToolsOnline"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(second->ParamReadStamp(TagCommandEntry) > 0, 15000);
+        const QString log = m_online.log();
+
+        FormSCRDiagnostic *w = open();
+        QVERIFY(w);
+        if (duringOpening) {
+            QTRY_VERIFY_WITH_TIMEOUT(valuesOf(log, TagCommandEntry, 1).contains(CommandEntryUnlock), 10000);
+            CurrentDevice = 2;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w->opening(), 20000);
+        CurrentDevice = 2;
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        CurrentDevice = 1;
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(log, TagCommandEntry, 1), opening + QList<int>{CmdCommandEntryEnd}, 10000);
+        QCOMPARE(valuesOf(log, TagCommandEntry, 2), QList<int>{});
+        QCOMPARE(scrMessages(), QStringList());
     }
 
     // A drive that stops answering: the unlock is given up after the wait,

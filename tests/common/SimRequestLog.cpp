@@ -17,7 +17,7 @@ QList<Write> writes(const QString &log)
         if (parts.size() != 12 || parts.at(2) != "10")
             continue;
         const auto byte = [&parts](int i) { return parts.at(i).toInt(nullptr, 16); };
-        list.append({parts.at(0).toLongLong(), byte(3) << 8 | byte(4), byte(8) << 8 | byte(9)});
+        list.append({parts.at(0).toLongLong(), byte(3) << 8 | byte(4), byte(8) << 8 | byte(9), byte(1)});
     }
     return list;
 }
@@ -36,6 +36,15 @@ QList<int> valuesOf(const QString &log, int tag)
     QList<int> values;
     for (const Write &w : writesOf(log, tag))
         values << w.value;
+    return values;
+}
+
+QList<int> valuesOf(const QString &log, int tag, int address)
+{
+    QList<int> values;
+    for (const Write &w : writesOf(log, tag))
+        if (w.address == address)
+            values << w.value;
     return values;
 }
 

@@ -13,12 +13,15 @@ struct Write {
     qint64 atMs = 0;
     int tag = 0;
     int value = 0;
+    int address = 0;   // the drive's network address
 };
 
 // Every such write in the log, in order; of one register only.
 QList<Write> writes(const QString &log);
 QList<Write> writesOf(const QString &log, int tag);
-// The values written to one register, in order.
+// The values written to one register, in order; of every drive, or of the
+// drive at one address.
 QList<int> valuesOf(const QString &log, int tag);
+QList<int> valuesOf(const QString &log, int tag, int address);
 
 } // namespace SimRequestLog
