@@ -150,6 +150,11 @@ checkout_row FormCheckoutFieldControl 13
 checkout_row FormCheckoutArmIScaling 17
 checkout_row FormCheckoutFoldbackOverCurrent 23
 checkout_row FormCheckoutVelocityFeedback 25
+# SCR diagnostics online: after the opening sequence, the window brought
+# forward through the Window menu (its second entry) and forward SCR 1
+# selected (the first box has the focus); Close All then ends the
+# diagnostics on the drive.
+windows+=("FormSCRDiagnostic-online /CHECKOUT+/ONLINE alt+c s wait:4 alt+w 2 space")
 # The loop-tuning wizard online: the field loop's examples from page 3, a
 # recorded step of the field loop (it applies with the drive stopped) shown
 # in the data-log chart, then the velocity loop's examples; Finish puts the
@@ -484,6 +489,34 @@ if [ "$want_dialogs" -eq 1 ]; then
   sleep 3
   kill -STOP "$sim_pid"
   picture_dialog CommError '^Communications Error$'
+  kill -CONT "$sim_pid"
+  current="(dialogs)"
+  stop_program || fail "the program did not end"
+  kill "$sim_pid" 2>/dev/null || true
+  # SCR diagnostics online with forward SCR 1 selected, then the drive
+  # stopped and Offline: the end of the diagnostics is not answered within
+  # its 5 s, and the window says so before the program goes offline.
+  current="DialogScrEndUnanswered"
+  "$here/build/bin/orvanta-sim" >"$work/sim.out" 2>"$work/sim.log" &
+  sim_pid=$!
+  pids+=("$sim_pid")
+  for _ in $(seq 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+  [ -s "$work/sim.out" ] || fail "the simulated drive did not start"
+  printf '[Options]\nShow%%20Tips%%20at%%20Startup=False\nCommPort=%s\n' "$(head -1 "$work/sim.out")" \
+    >"$XDG_CONFIG_HOME/DravixV2/DravixV2.ini"
+  start_program /CHECKOUT
+  menu_item 2 o                                   # Tools > Online
+  [ -n "$(wait_window '^DravixV2$')" ] || fail "no read-or-write prompt"
+  xdotool key Return                              # Read
+  sleep 3
+  xdotool key --delay 100 alt+c s                 # Checkout > SCR Diagnostic
+  sleep 4
+  xdotool key --delay 100 alt+w 2 space           # forward SCR 1
+  sleep 1
+  kill -STOP "$sim_pid"
+  menu_item 2 o                                   # Tools > Online: offline
+  picture_dialog ScrEndUnanswered '^DravixV2$'
+  xdotool key Return
   kill -CONT "$sim_pid"
   current="(dialogs)"
   stop_program || fail "the program did not end"
