@@ -179,10 +179,14 @@ void FormCheckOutMain::UpdateComStatusButton()
 
 void FormCheckOutMain::EnableDisableButtons()
 {
+    // Online, the faults page, the date and fault log windows, the memory test
+    // and the dummy-load run may always be started; every other step only
+    // while no test page is open: a preset load would write its whole set
+    // over the open page's test set-up.
     const bool online = m_host.isOnline();
     for (int i = 0; i < StepCount; ++i) {
-        const bool page = Steps().at(i).kind == Step::OpenPage;
-        CommandCheckout[i]->setEnabled(online && (!page || ButtonState));
+        const bool alwaysAvailable = i == 3 || i >= 10;
+        CommandCheckout[i]->setEnabled(online && (alwaysAvailable || ButtonState));
     }
 }
 

@@ -38,9 +38,10 @@ public:
     static const QString NoticeMotorLoad;
     static const QString NoticeDummyLoad;
 
-    // True while the steps that open a test page may be started: cleared by
-    // those steps, set again by each test page (but the faults page) when it
-    // closes, and set when the launcher loads.
+    // True while no test page is open, the only time the steps that open a
+    // page and the motor-load jog and run may be started: cleared by the
+    // steps that open a page, set again by each test page (but the faults
+    // page) when it closes, and set when the launcher loads.
     static bool ButtonState;
 
     void EnableDisableButtons();

@@ -279,6 +279,33 @@ private slots:
         }
     }
 
+    // With a test page open the motor-load jog and run wait like the page
+    // steps: their presets would write a whole set over the page's test
+    // set-up (here the field level the page has just set in the drive).
+    void presetStepsWaitForTheOpenPage()
+    {
+        FormCheckOutMain *l = startOnline();
+        QVERIFY(l);
+        ClassOrvanta *device = CurrentOrva();
+        QVERIFY(device->ParamValue(330) != 6700);
+        QTRY_VERIFY(l->CommandCheckout[4]->isEnabled());
+        l->CommandCheckout[4]->click();
+        QVERIFY(page(QStringLiteral("FormCheckoutFieldControl")));
+        QVERIFY(settledAndReadBack(device, 330));
+        QCOMPARE(device->ParamValue(330), 6700);
+        QTRY_VERIFY_WITH_TIMEOUT(!l->CommandCheckout[6]->isEnabled() && !l->CommandCheckout[7]->isEnabled(), 1000);
+        const qsizetype sent = writes(m_log).size();
+        l->CommandCheckout[6]->click();
+        l->CommandCheckout[7]->click();
+        QVERIFY(MessageService::records().isEmpty());
+        // A scan later nothing more has gone to the drive, which keeps the level.
+        const quint32 from = device->ReadCount();
+        QVERIFY(QTest::qWaitFor([&] { return device->ParamReadStamp(330) > from; }, 15000));
+        QCOMPARE(writes(m_log).size(), sent);
+        QCOMPARE(device->ParamValue(330), 6700);
+        QVERIFY(!l->CheckDone[6]->isChecked() && !l->CheckDone[7]->isChecked());
+    }
+
     // Opened offline, then online: the inputs are disabled within half a
     // second and nothing the window does reaches the drive.
     void ioSimulatorWritesNothingOnline()

@@ -16,9 +16,6 @@
 
 namespace {
 
-// The steps whose buttons wait for the open page to close.
-const QList<int> PageSteps{0, 1, 2, 4, 5, 8, 9};
-
 QString enabledSteps(const FormCheckOutMain &w)
 {
     QStringList on;
@@ -66,7 +63,7 @@ private slots:
         QTest::newRow("offline") << false << true << "" << "Go OnLine";
         QTest::newRow("offline, page open") << false << false << "" << "Go OnLine";
         QTest::newRow("online") << true << true << "0 1 2 3 4 5 6 7 8 9 10 11 12 13" << "Go OffLine";
-        QTest::newRow("online, page open") << true << false << "3 6 7 10 11 12 13" << "Go OffLine";
+        QTest::newRow("online, page open") << true << false << "3 10 11 12 13" << "Go OffLine";
     }
     void enabling()
     {
@@ -143,7 +140,7 @@ private slots:
         setOnline(true);
         auto w = open();
         w->CommandCheckout[0]->click();
-        QTRY_COMPARE_WITH_TIMEOUT(enabledSteps(*w), QStringLiteral("3 6 7 10 11 12 13"), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(enabledSteps(*w), QStringLiteral("3 10 11 12 13"), 1000);
         // A page that closes sets the flag again (the pages' own test shows they do).
         FormCheckOutMain::ButtonState = true;
         QTRY_COMPARE_WITH_TIMEOUT(enabledSteps(*w), QStringLiteral("0 1 2 3 4 5 6 7 8 9 10 11 12 13"), 1000);
