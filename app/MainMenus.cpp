@@ -765,7 +765,9 @@ void MDIFormMain::showForm(QWidget *form, bool child, bool focus)
             sub->showNormal();
         else
             sub->show();
-        if (!placed) {
+        if (!placed && PlacesItself(form)) {
+            sub->setProperty("placed", true);
+        } else if (!placed) {
             // A new child window opens wholly inside the workspace, in cascade.
             sub->setProperty("placed", true);
             if (sub->layout())

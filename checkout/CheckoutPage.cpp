@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -155,14 +156,14 @@ CheckoutPage::CheckoutPage(const CheckoutPageDescription &desc, WindowHost &host
         Text1 << value;
     }
 
-    // Lines stand level across the columns, an empty line included.
-    int lastLine = -1;
+    // Lines stand level across the columns, an empty line included (see
+    // fillEmptyLines).
     for (const CheckoutRowDescription &r : desc.rows)
         if (r.frame.isEmpty())
-            lastLine = qMax(lastLine, r.line);
+            m_lastLine = qMax(m_lastLine, r.line);
     if (!Text1.isEmpty())
         for (QGridLayout *grid : m_columns)
-            for (int line = 0; line <= lastLine; ++line)
+            for (int line = 0; line <= m_lastLine; ++line)
                 grid->setRowMinimumHeight(line, Text1.first()->sizeHint().height());
 
     if (!desc.instructionName.isEmpty()) {
@@ -193,6 +194,27 @@ QGridLayout *CheckoutPage::columnGrid(int column)
 QGridLayout *CheckoutPage::frameGrid(const QString &name)
 {
     return m_frameGrids.value(name);
+}
+
+void CheckoutPage::fillEmptyLines()
+{
+    // A grid leaves out the spacing above a line that holds nothing, which
+    // would lift the lines below it in that column: an empty line gets a
+    // placeholder as high as a value box. (Run once the page has placed its
+    // own controls too.)
+    if (Text1.isEmpty())
+        return;
+    for (QGridLayout *grid : m_columns)
+        for (int line = 0; line <= m_lastLine; ++line) {
+            bool empty = true;
+            for (int c = 0; c < grid->columnCount() && empty; ++c)
+                empty = !grid->itemAtPosition(line, c);
+            if (!empty)
+                continue;
+            auto *placeholder = new QWidget(this);
+            placeholder->setFixedSize(0, Text1.first()->sizeHint().height());
+            grid->addWidget(placeholder, line, 0);
+        }
 }
 
 ClassOrvanta *CheckoutPage::device() const
@@ -242,6 +264,7 @@ void CheckoutPage::Form_Load()
             Label1[i]->setText(BlockRowView::labelCaption(r.tag, r.caption));
         Label1[i]->setToolTip(d ? BlockRowView::labelTooltip(*d, r.tag) : QStringLiteral("(%1) ").arg(r.tag));
     }
+    fillEmptyLines();
     // 4 and 5. The refresh, and the first test levels, which replace the file's.
     TimerUpdateScreen.start();
     initialSelections();
@@ -330,6 +353,20 @@ bool CheckoutPage::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CheckoutPage::focusInEvent(QFocusEvent *event)
+{
+    // The focus given to the page (the launcher opening it) goes on to its
+    // first control, so that the keys work at once: Enter closes the page
+    // where Close is the default.
+    QWidget::focusInEvent(event);
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(event->reason());
+            return;
+        }
+    }
 }
 
 void CheckoutPage::showEvent(QShowEvent *event)

@@ -90,9 +90,11 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fillEmptyLines();
     void editRow(int row);
     void closePage();
 
@@ -103,5 +105,6 @@ private:
     QHash<QString, QGridLayout *> m_frameGrids;
     QVector<QGridLayout *> m_columns;
     QVector<QVector<QRadioButton *>> m_options;
+    int m_lastLine = -1;   // the last line of rows outside frames
     bool m_unloaded = false;
 };

@@ -5,6 +5,7 @@
 #include "model/DriveCommand.h"
 #include "model/Global.h"
 #include "model/Tags.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowHost.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ FormCheckOutMain::FormCheckOutMain(WindowHost &host, QWidget *parent)
     setObjectName(QStringLiteral("FormCheckOutMain"));
     setWindowTitle(QStringLiteral("Orvanta Checkout"));
     setAttribute(Qt::WA_DeleteOnClose);
+    SetPlacesItself(this);
 
     CommandToggleComStatus = new QPushButton(this);
     CommandToggleComStatus->setObjectName(QStringLiteral("CommandToggleComStatus"));
@@ -146,20 +148,47 @@ void FormCheckOutMain::showEvent(QShowEvent *event)
 {
     // A child window of fixed size, no maximise button, in the middle of the
     // main window's workspace when it first shows.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (!m_placed) {
-            sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-            sub->layout()->setSizeConstraint(QLayout::SetFixedSize);
-            sub->adjustSize();
-            if (QMdiArea *area = sub->mdiArea()) {
-                const QSize room = area->viewport()->size();
-                sub->move(qMax(0, (room.width() - sub->width()) / 2), qMax(0, (room.height() - sub->height()) / 2));
-            }
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && !m_placed) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        sub->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        sub->adjustSize();
+        if (QMdiArea *area = sub->mdiArea()) {
+            centre();
+            // At start-up the main window may still be given its size (by the
+            // window manager, or maximised): the launcher keeps to the middle
+            // until it is moved.
+            area->viewport()->installEventFilter(this);
         }
     }
     m_placed = true;
     QWidget::showEvent(event);
+}
+
+void FormCheckOutMain::centre()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    const QSize room = area->viewport()->size();
+    m_centredAt = QPoint(qMax(0, (room.width() - sub->width()) / 2), qMax(0, (room.height() - sub->height()) / 2));
+    sub->move(m_centredAt);
+}
+
+bool FormCheckOutMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+        QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+        if (area && watched == area->viewport()) {
+            if (sub->pos() == m_centredAt)
+                centre();
+            else
+                watched->removeEventFilter(this);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FormCheckOutMain::closeWindow()

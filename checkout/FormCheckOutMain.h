@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QTimer>
 #include <QVector>
@@ -63,12 +64,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Places the launcher in the middle of the main window's workspace.
+    void centre();
     bool writeAndWait(int tag, qint32 value, bool command);
     bool waitUntil(const std::function<bool()> &condition);
     void closeWindow();
 
     WindowHost &m_host;
     bool m_placed = false;
+    QPoint m_centredAt;   // where the launcher last centred itself
 };

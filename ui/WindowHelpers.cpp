@@ -175,6 +175,21 @@ void CenterOnOwner(QWidget *window, QWidget *owner)
     window->move(placed.topLeft());
 }
 
+namespace {
+const char *const PlacesItselfProperty = "dravixPlacesItself";
+}
+
+void SetPlacesItself(QWidget *form)
+{
+    if (form)
+        form->setProperty(PlacesItselfProperty, true);
+}
+
+bool PlacesItself(const QWidget *form)
+{
+    return form && form->property(PlacesItselfProperty).toBool();
+}
+
 void SelectAllText(QLineEdit *textBox)
 {
     if (textBox)

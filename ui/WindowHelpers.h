@@ -35,6 +35,12 @@ bool IsOnlyActiveForm(const QWidget *form);
 // little as needed to lie wholly on the owner's screen.
 void CenterOnOwner(QWidget *window, QWidget *owner);
 
+// A child window that places itself in the workspace when it first shows
+// says so before it is shown; the main window then leaves it where it puts
+// itself instead of opening it in cascade.
+void SetPlacesItself(QWidget *form);
+bool PlacesItself(const QWidget *form);
+
 // Selects the whole text of an entry box.
 void SelectAllText(QLineEdit *textBox);
 

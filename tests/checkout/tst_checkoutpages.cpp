@@ -117,6 +117,19 @@ private slots:
                 || qobject_cast<QPlainTextEdit *>(w))
                 controls << w;
         }
+        // Rows of one line stand level across the columns, name and box.
+        for (int i = 0; i < desc.rows.size(); ++i)
+            for (int k = i + 1; k < desc.rows.size(); ++k) {
+                const CheckoutRowDescription &a = desc.rows.at(i);
+                const CheckoutRowDescription &b = desc.rows.at(k);
+                if (!a.frame.isEmpty() || !b.frame.isEmpty() || a.line != b.line || a.column == b.column)
+                    continue;
+                const QString pair = a.name + " and " + b.name;
+                QVERIFY2(page->Text1[i]->mapTo(page.get(), QPoint()).y() == page->Text1[k]->mapTo(page.get(), QPoint()).y(),
+                         qPrintable(pair));
+                QVERIFY2(page->Label1[i]->mapTo(page.get(), QPoint()).y() == page->Label1[k]->mapTo(page.get(), QPoint()).y(),
+                         qPrintable(pair));
+            }
         const QRect inside = page->rect();
         for (QWidget *w : controls) {
             const QRect r(w->mapTo(page.get(), QPoint(0, 0)), w->size());
@@ -328,6 +341,10 @@ private slots:
         page->RefreshScreen();
         QCOMPARE(page->TextFaultStatus[0]->toPlainText(), QStringLiteral("Field Loss\nPhase Loss\n"));
         QCOMPARE(page->TextFaultStatus[1]->toPlainText(), QStringLiteral("Field Loss\n"));
+        // The two lists stand level, like the fault words above them.
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QCOMPARE(page->TextFaultStatus[1]->mapTo(page.get(), QPoint()).y(), page->TextFaultStatus[0]->mapTo(page.get(), QPoint()).y());
     }
 
     void currentScale_data()

@@ -1,0 +1,159 @@
+// The checkout windows in the main window, offline: where the launcher
+// stands when the program starts in checkout mode and when it is opened
+// again, and the focus of a test page the launcher opens.
+#include "app/MDIFormMain.h"
+#include "checkout/CheckoutPage.h"
+#include "checkout/FormCheckOutMain.h"
+#include "model/Devices.h"
+#include "model/Global.h"
+#include "platform/MessageService.h"
+
+#include "common/MainWindowRun.h"
+#include "common/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QTemporaryDir *world = nullptr;
+
+} // namespace
+
+class TestCheckoutWindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MDIFormMain> m_window;
+
+    // The program started offline in checkout mode; its launcher.
+    FormCheckOutMain *start()
+    {
+        MessageService::setScriptedAnswers({MessageService::IdNo});   // the start-up question: offline
+        m_window = MainWindowRun::start({QStringLiteral("/CHECKOUT")});
+        m_window->show();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            return nullptr;
+        return qobject_cast<FormCheckOutMain *>(window(QStringLiteral("FormCheckOutMain")));
+    }
+
+    QWidget *window(const QString &form) const
+    {
+        for (QMdiSubWindow *sub : m_window->workspace()->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == form)
+                return sub->widget();
+        return nullptr;
+    }
+
+    // Where a child window stands in the middle of the workspace.
+    QPoint middle(const QWidget *form) const
+    {
+        const QSize room = m_window->workspace()->viewport()->size();
+        const QWidget *sub = form->parentWidget();
+        return QPoint((room.width() - sub->width()) / 2, (room.height() - sub->height()) / 2);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QFile::link(QStringLiteral(DRAVIX_BIN_DIR "/Checkout"), world->filePath(QStringLiteral("bin/Checkout"))));
+        QSettings(world->filePath(QStringLiteral("config/DravixV2/DravixV2.ini")), QSettings::IniFormat)
+            .setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
+    }
+
+    void init()
+    {
+        MessageService::reset();
+        MessageService::clearRecords();
+    }
+
+    void cleanup()
+    {
+        if (m_window && !m_window->unloaded())
+            m_window->close();
+        QVERIFY(QTest::qWaitFor([this] { return !m_window || m_window->unloaded(); }, 15000));
+        m_window.reset();
+        Devices::reset();
+        CheckoutMode = false;
+    }
+
+    // Shown at start-up it stands in the middle of the main window, also
+    // when the main window is given its size afterwards, until it is moved;
+    // opened again from the menu, in the middle again.
+    void launcherStandsInTheMiddle()
+    {
+        FormCheckOutMain *l = start();
+        QVERIFY(l);
+        QWidget *sub = l->parentWidget();
+        QVERIFY(qobject_cast<QMdiSubWindow *>(sub));
+        QVERIFY(m_window->workspace()->viewport()->width() > sub->width());
+        QCOMPARE(sub->pos(), middle(l));
+        m_window->resize(m_window->width() + 240, m_window->height() + 120);
+        QTRY_COMPARE(sub->pos(), middle(l));
+        sub->move(7, 9);
+        m_window->resize(m_window->width() - 100, m_window->height() - 50);
+        QTRY_COMPARE(m_window->workspace()->viewport()->width(), m_window->workspace()->width() - 2 * m_window->workspace()->frameWidth());
+        QCOMPARE(sub->pos(), QPoint(7, 9));
+
+        const QPointer<FormCheckOutMain> closed(l);
+        l->CommandClose->click();
+        QTRY_VERIFY(!closed);
+        m_window->menuItems.value(QStringLiteral("mnuCheckoutCheckout"))->trigger();
+        l = qobject_cast<FormCheckOutMain *>(window(QStringLiteral("FormCheckOutMain")));
+        QVERIFY(l);
+        QCOMPARE(l->parentWidget()->pos(), middle(l));
+    }
+
+    // A page the launcher opens has the focus in its first control, so Enter
+    // closes it at once where Close is the default.
+    void pageOpenedByTheLauncherTakesTheKeys_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("enterCloses");
+        QTest::newRow("digital I/O") << 0 << true;
+        QTest::newRow("analog inputs") << 1 << true;
+        QTest::newRow("analog outputs") << 2 << true;
+        QTest::newRow("faults") << 3 << true;
+        QTest::newRow("field control") << 4 << false;
+        QTest::newRow("armature current") << 5 << false;
+        QTest::newRow("foldback") << 8 << true;
+        QTest::newRow("velocity feedback") << 9 << true;
+    }
+    void pageOpenedByTheLauncherTakesTheKeys()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, enterCloses);
+        FormCheckOutMain *l = start();
+        QVERIFY(l);
+        const QString form = FormCheckOutMain::Steps().at(step).target;
+        // Offline the step buttons are disabled: the step itself.
+        l->CommandCheckout_Click(step);
+        QWidget *page = window(form);
+        QVERIFY(qobject_cast<CheckoutPage *>(page));
+        // A control of the page, not the page itself.
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != page
+                    && page->isAncestorOf(QApplication::focusWidget()));
+        // Where Close is not the default, Enter in a value box opens the value entry.
+        if (!enterCloses)
+            return;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!window(form));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return MainWindowRun::exec<TestCheckoutWindows>(argc, argv, world);
+}
+
+#include "tst_checkout_windows.moc"
