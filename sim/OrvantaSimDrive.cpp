@@ -4,6 +4,7 @@
 #include "model/Global.h"
 #include "sim/OrvantaRegisterStore.h"
 
+#include <QDateTime>
 #include <cmath>
 
 namespace {
@@ -36,7 +37,39 @@ void OrvantaSimDrive::init()
     QObject::connect(&m_emulateTimer, &QTimer::timeout, [this] {
         if (ClassOrvanta *orvanta = device())
             orvanta->Emulate();
+        if (m_clockRunning) {
+            const qint64 seconds = (m_clockTime.elapsed() - m_clockCountedMs) / 1000;
+            if (seconds > 0) {
+                m_clockCountedMs += seconds * 1000;
+                advanceClock(int(seconds));
+            }
+        }
     });
+}
+
+void OrvantaSimDrive::setClockRunning(bool on)
+{
+    m_clockRunning = on;
+    m_clockTime.start();
+    m_clockCountedMs = 0;
+}
+
+void OrvantaSimDrive::advanceClock(int seconds)
+{
+    const auto field = [this](int k) { return int(qint16(store()->readRegister(TagClockSeconds + k))); };
+    const QDate date(2000 + field(6), field(5), field(4));
+    const QTime time(field(2), field(1), field(0));
+    QDateTime now(date, time, Qt::UTC);
+    if (!now.isValid()) {
+        const QDateTime local = QDateTime::currentDateTime();
+        now = QDateTime(local.date(), local.time(), Qt::UTC);
+    }
+    now = now.addSecs(seconds);
+    const int values[7] = {now.time().second(), now.time().minute(), now.time().hour(),
+                           now.date().dayOfWeek() % 7 + 1, now.date().day(), now.date().month(),
+                           now.date().year() % 100};
+    for (int k = 0; k < 7; ++k)
+        store()->writeRegister(TagClockSeconds + k, quint16(values[k]));
 }
 
 void OrvantaSimDrive::setEmulating(bool on)

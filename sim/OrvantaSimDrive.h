@@ -49,6 +49,10 @@
 //   up an unlock. Writes of TagScrDiagnostic outside SCR diagnostics are
 //   refused with exception 3 too.
 // - Emulate runs on the device twice a second, so status values move.
+// - The drive clock (TagClockSeconds to TagClockYear), when set running,
+//   advances one second a second from the date and time it holds (from the
+//   system's local time when it holds none), carrying into the minutes,
+//   hours, date, weekday (1 Sunday to 7 Saturday), month and two-digit year.
 // - A drive built from the factory table alone reports a real model
 //   (TagDriveModel) and the table's firmware versions; a write covering a
 //   read-only tag is refused with exception 2.
@@ -101,6 +105,10 @@ public:
     QVector<quint16> scrSelections() const { return m_scrSelections; }
     // Starts or stops the periodic emulation of the device.
     void setEmulating(bool on);
+    // A running drive clock: the emulation's ticks advance it in real time.
+    void setClockRunning(bool on);
+    // The drive clock moved on by whole seconds.
+    void advanceClock(int seconds);
 
     // A tag's value as the drive holds it (what a read of the tag gives).
     quint16 tagValue(int tag);
@@ -151,6 +159,10 @@ private:
     QElapsedTimer m_logClock;
     double m_logRate = DataLogSamplesPerSecond;
     int m_logSamples = 0;
+
+    bool m_clockRunning = false;
+    QElapsedTimer m_clockTime;
+    qint64 m_clockCountedMs = 0;   // of m_clockTime, already added to the clock
 
     QTimer m_emulateTimer;
 };

@@ -137,9 +137,12 @@ int main(int argc, char **argv)
             .arg(CommandEntryUnlock)
             .arg(OrvantaSimDrive::FieldPhasingMs),
         QStringLiteral("B|C|N"));
+    const QCommandLineOption clockOption(QStringLiteral("clock"),
+        QStringLiteral("The drive clock (tags %1 to %2) runs: one second a second from the date and time it "
+                       "holds, or from the system's local time when it holds none.").arg(TagClockSeconds).arg(TagClockYear));
     parser.addOptions({portOption, addressOption, settingsOption, presetsOption, noPaceOption, logOption, logTimesOption,
                        faultOption, modeOption, countOption, testWordOption, resetReplyOption, programmingOption, stuckOption,
-                       dumpOption, fieldPhaseOption, eepromFaultOption, statusOption});
+                       dumpOption, fieldPhaseOption, eepromFaultOption, statusOption, clockOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         err() << "orvanta-sim: unexpected argument " << parser.positionalArguments().first() << Qt::endl;
@@ -261,6 +264,7 @@ int main(int argc, char **argv)
         drive->setResetReply(resetReply, quietMs);
         drive->setFieldPhase(fieldPhase);
         drive->setEmulating(true);
+        drive->setClockRunning(parser.isSet(clockOption));
         drive->setEepromFault(parser.isSet(eepromFaultOption));
         if (parser.isSet(statusOption))
             drive->setStatus(quint16(status));

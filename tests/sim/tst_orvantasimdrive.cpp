@@ -60,6 +60,7 @@ private slots:
     void commandEntry();
     void fieldPhase_data();
     void fieldPhase();
+    void runningClock();
 };
 
 void TestOrvantaSimDrive::initTestCase()
@@ -385,6 +386,27 @@ void TestOrvantaSimDrive::fieldPhase()
     writeOne(drive, TagCommandEntry, CmdScrDiagnostics);
     QCOMPARE(int(readOne(drive, TagScrDiagnostic)), reading);
     QCOMPARE(int(readOne(drive, TagCommandEntry)), CmdScrDiagnostics);
+}
+
+// The running clock carries a second over a year's end (Saturday 31.12.22
+// 23:59:59 to Sunday 1.1.23 0:00:00) and advances by itself in real time.
+void TestOrvantaSimDrive::runningClock()
+{
+    OrvantaSimDrive drive(1, TestSupport::presetsPath());
+    const QList<int> before = {59, 59, 23, 7, 31, 12, 22};
+    for (int k = 0; k < 7; ++k)
+        writeOne(drive, TagClockSeconds + k, quint16(before.at(k)));
+    const auto clock = [&] {
+        QList<int> fields;
+        for (int k = 0; k < 7; ++k)
+            fields << readOne(drive, TagClockSeconds + k);
+        return fields;
+    };
+    drive.advanceClock(1);
+    QCOMPARE(clock(), (QList<int>{0, 0, 0, 1, 1, 1, 23}));
+    drive.setEmulating(true);
+    drive.setClockRunning(true);
+    QTRY_COMPARE_WITH_TIMEOUT(readOne(drive, TagClockSeconds), quint16(1), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestOrvantaSimDrive)
