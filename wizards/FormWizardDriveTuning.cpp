@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "comms/DataLog.h"
@@ -716,17 +717,24 @@ bool FormWizardDriveTuning::waitUntil(const std::function<bool()> &condition)
 
 bool FormWizardDriveTuning::WaitForWriteDone(int tag)
 {
-    ClassOrvanta *d = device();
-    if (!d)
-        return true;
-    const bool ended = waitUntil([this, tag] {
+    return waitForWritesDone({tag}) < 0;
+}
+
+int FormWizardDriveTuning::waitForWritesDone(const QList<int> &tags)
+{
+    if (!device() || tags.isEmpty())
+        return -1;
+    waitUntil([this, &tags] {
         ClassOrvanta *now = device();
-        return !now || now->ParamWriteFlag(tag) == 0;
+        return !now || std::all_of(tags.cbegin(), tags.cend(), [now](int tag) { return now->ParamWriteFlag(tag) == 0; });
     });
     // A write the engine gave up on after its retries did not reach the
     // drive: it counts as not done, as a write still pending would.
     ClassOrvanta *now = device();
-    return ended && (!now || now->ParamWriteOutcome(tag) != ClassOrvanta::WriteOutcome::GivenUp);
+    for (int tag : tags)
+        if (now && (now->ParamWriteFlag(tag) != 0 || now->ParamWriteOutcome(tag) == ClassOrvanta::WriteOutcome::GivenUp))
+            return tag;
+    return -1;
 }
 
 bool FormWizardDriveTuning::WaitForParamValue(int tag, qint32 value, int milliseconds)
@@ -820,15 +828,30 @@ void FormWizardDriveTuning::RestorePreTuningSettings()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LabelStatus->setText(QStringLiteral("Clearing destination parameters..."));
     const int count = std::min<int>(d->ParamCountHardware(), m_snapshot.size());
-    for (int tag = 0; tag < count; ++tag)
-        if (d->IsType(AttrDestinationSelector, tag) && d->ParamValue(tag) != m_snapshot.at(tag))
+    QList<int> released;
+    for (int tag = 0; tag < count; ++tag) {
+        if (d->IsType(AttrDestinationSelector, tag) && d->ParamValue(tag) != m_snapshot.at(tag)) {
             write(tag, 0);
+            released << tag;
+        }
+    }
+    // Nothing is put back before the drive has answered the zeros: a link
+    // still in place would overwrite the value put back, and the save below
+    // would keep what the link left.
+    if (const int tag = waitForWritesDone(released); tag >= 0) {
+        writeTimedOut(tag);
+        return done();
+    }
     WaitForParamValue(TagTimerLessOrEqual, 0, 3000);
 
     LabelStatus->setText(QStringLiteral("Restoring parameters..."));
     static const QList<int> loopParameters = {107, 108, 201, 202, 340, 341};
     for (int tag = 0; tag < count; ++tag) {
         if (d->IsType(AttrReadOnly, tag) || d->ParamValue(tag) == m_snapshot.at(tag) || loopParameters.contains(tag))
+            continue;
+        // The drive's clock runs by itself: its time when the wizard opened
+        // is no setting to put back.
+        if (tag >= TagClockSeconds && tag <= TagClockYear)
             continue;
         // A command (run, stop, jog, the memory commands, the logger's
         // control) is never put back: it is an event, not a setting. The

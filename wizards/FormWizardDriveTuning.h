@@ -98,6 +98,10 @@ private:
     // A command (fault reset, save) given as the user's command, waited for.
     bool writeCommandAndWait(int tag, qint32 value);
     bool WaitForWriteDone(int tag);
+    // Waits (bounded by TimerTimeout) until the drive has answered the writes
+    // of all the tags: -1 when it has, else the first tag whose write is
+    // still pending or was given up.
+    int waitForWritesDone(const QList<int> &tags);
     bool WaitForParamValue(int tag, qint32 value, int milliseconds);
     void WaitForDataLogRead();
     // Processes events until the condition holds or TimerTimeout has fired;
