@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -61,10 +62,10 @@ FormDataLogger::FormDataLogger(WindowHost &host, QWidget *parent) : QDialog(pare
     m_chart->legend()->hide();
     m_series = new QLineSeries;
     m_chart->addSeries(m_series);
-    m_axisX = new QValueAxis;
+    // Labels and ticks on sample rows, set at each drawing.
+    m_axisX = new QCategoryAxis;
     m_axisX->setTitleText(QStringLiteral("Time (Seconds)"));
-    m_axisX->setLabelFormat(QStringLiteral("%.3f"));
-    m_axisX->setTickCount(11);   // ten divisions over the plotted range
+    m_axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_axisY = new QValueAxis;
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
     m_chart->addAxis(m_axisY, Qt::AlignLeft);
@@ -224,14 +225,23 @@ void FormDataLogger::DrawDataLogChart()
     }
     m_series->replace(points);
 
-    // Ten divisions over the plotted range; a range of one sample (or none)
-    // still gets an axis of its own.
+    // A range of one sample (or none) still gets an axis of its own.
     double from = (first + 1) * SampleSeconds;
     double to = (last + 1) * SampleSeconds;
     if (points.size() < 2) {
         from = points.isEmpty() ? 0.0 : points.first().x() - 5 * SampleSeconds;
         to = from + 10 * SampleSeconds;
     }
+    // A label (and tick) on row 1 and every `step` rows after it, about ten
+    // over the range; with five rows or fewer, on every row. Row r stands for
+    // sample First + r - 1 and carries its time.
+    for (const QString &label : m_axisX->categoriesLabels())
+        m_axisX->remove(label);
+    m_axisX->setStartValue(from);
+    const qint64 rows = points.size();
+    const qint64 step = std::max<qint64>(1, roundEven(rows * 0.1));
+    for (qint64 r = 0; r < rows; r += step)
+        m_axisX->append(QString::number(points.at(r).x(), 'f', 3), points.at(r).x());
     m_axisX->setRange(from, to);
     if (points.isEmpty()) {
         m_axisY->setRange(-1, 1);

@@ -8,6 +8,7 @@
 
 class CheckedNumberEntry;
 class QCheckBox;
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QLabel;
@@ -18,7 +19,9 @@ class WindowHost;
 
 // The drive's recorded data log (DataLogBuffer) as one curve against time:
 // sample k lies (k + 1) / 360 seconds from the start of the recording, its
-// value the logged number / 100. Auto Range shows the whole recording; From
+// value the logged number / 100. The time axis labels sample rows, about ten
+// over the plotted range (every row when it holds five or fewer), each with
+// its row's time. Auto Range shows the whole recording; From
 // and To (seconds) choose a part of it, checked when the box is left.
 class FormDataLogger : public QDialog
 {
@@ -39,7 +42,7 @@ public:
     // often the chart was drawn.
     QList<QPointF> plottedPoints() const;
     int drawCount() const { return m_drawCount; }
-    QValueAxis *axisX() const { return m_axisX; }
+    QCategoryAxis *axisX() const { return m_axisX; }
 
     QCheckBox *CheckAutoRange = nullptr;
     CheckedNumberEntry *TextChartRange[2] = {nullptr, nullptr};
@@ -64,7 +67,7 @@ private:
     QChartView *m_view = nullptr;
     QChart *m_chart = nullptr;
     QLineSeries *m_series = nullptr;
-    QValueAxis *m_axisX = nullptr;
+    QCategoryAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;
     QLabel *Label3 = nullptr;
 };

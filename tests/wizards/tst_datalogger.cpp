@@ -3,10 +3,12 @@
 // pictures and the examples window's scroll bars.
 
 #include <QCheckBox>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QtCharts/QValueAxis>
+#include <QtCharts/QChartView>
+#include <QtCharts/QCategoryAxis>
 #include <QtTest>
 
 #include "comms/DataLog.h"
@@ -21,6 +23,39 @@ namespace {
 QString refusal(const QString &text)
 {
     return QStringLiteral("48|DravixV2|") + text;
+}
+
+// The time labels the chart shows under its plot, left to right, each with
+// the horizontal distance in pixels from where it stands to where `atSeconds`
+// puts its row.
+struct ShownLabel {
+    QString text;
+    double offset = 0;
+};
+QList<ShownLabel> timeLabels(FormDataLogger &chart, const QList<double> &atSeconds)
+{
+    auto *view = chart.findChild<QChartView *>(QStringLiteral("MSChart1"));
+    QChart *c = view->chart();
+    const QRectF plot = c->plotArea();
+    QList<QGraphicsTextItem *> shown;
+    for (QGraphicsItem *item : view->scene()->items()) {
+        auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        bool number = false;
+        if (text && text->isVisible() && text->sceneBoundingRect().top() >= plot.bottom())
+            text->toPlainText().toDouble(&number);
+        if (number)
+            shown << text;
+    }
+    std::sort(shown.begin(), shown.end(), [](QGraphicsTextItem *a, QGraphicsTextItem *b) {
+        return a->sceneBoundingRect().center().x() < b->sceneBoundingRect().center().x();
+    });
+    QList<ShownLabel> labels;
+    for (int i = 0; i < shown.size(); ++i) {
+        const double x = shown.at(i)->sceneBoundingRect().center().x();
+        const double row = i < atSeconds.size() ? c->mapToPosition(QPointF(atSeconds.at(i), 0)).x() : -1e9;
+        labels.append({shown.at(i)->toPlainText(), x - row});
+    }
+    return labels;
 }
 } // namespace
 
@@ -73,6 +108,48 @@ private slots:
         QCOMPARE(points.at(1).y(), 12.34);
         if (samples == 400)
             QCOMPARE(QString::number(points.last().x(), 'f', 3), QStringLiteral("1.111"));
+    }
+
+    void rowLabels_data()
+    {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("3 samples: every row") << 3 << QList<int>{1, 2, 3} << QStringList{"0.003", "0.006", "0.008"};
+        QTest::newRow("5 samples: every row")
+            << 5 << QList<int>{1, 2, 3, 4, 5} << QStringList{"0.003", "0.006", "0.008", "0.011", "0.014"};
+        QTest::newRow("50 samples: every 5th row")
+            << 50 << QList<int>{1, 6, 11, 16, 21, 26, 31, 36, 41, 46}
+            << QStringList{"0.003", "0.017", "0.031", "0.044", "0.058", "0.072", "0.086", "0.100", "0.114", "0.128"};
+        QTest::newRow("400 samples: every 40th row")
+            << 400 << QList<int>{1, 41, 81, 121, 161, 201, 241, 281, 321, 361}
+            << QStringList{"0.003", "0.114", "0.225", "0.336", "0.447", "0.558", "0.669", "0.781", "0.892", "1.003"};
+    }
+
+    // The time axis labels sample rows, every round(n x 0.1) rows (every row
+    // where that is 0), each with its row's time to the thousandth, standing
+    // where the row is plotted.
+    void rowLabels()
+    {
+        QFETCH(int, samples);
+        QFETCH(QList<int>, rows);
+        QFETCH(QStringList, labels);
+        DataLogBuffer = QVector<qint32>(samples, 100);
+        FakeWindowHost host;
+        FormDataLogger chart(host);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QList<double> at;
+        for (int row : rows)
+            at << row * FormDataLogger::SampleSeconds;
+        QTRY_VERIFY(!timeLabels(chart, at).isEmpty());
+        const QList<ShownLabel> shown = timeLabels(chart, at);
+        QStringList texts;
+        for (const ShownLabel &label : shown)
+            texts << label.text;
+        QCOMPARE(texts, labels);
+        for (const ShownLabel &label : shown)
+            QVERIFY2(std::abs(label.offset) <= 3, qPrintable(label.text));
     }
 
     // From and To: a part of the recording, the three refusals, and no
