@@ -12,7 +12,10 @@
 #include "platform/AppPaths.h"
 #include "platform/ProgramTitle.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -209,7 +212,35 @@ void ClassOrvanta::setParamWriteOutcome(int tag, WriteOutcome outcome)
 
 quint32 ClassOrvanta::ParamReadStamp(int tag) const { return row(tag).readStamp; }
 
-void ClassOrvanta::markRead(int tag) { rowRef(tag).readStamp = m_readCount; }
+void ClassOrvanta::markRead(int tag)
+{
+    ParamRow &r = rowRef(tag);
+    r.readStamp = m_readCount;
+    if (r.readAtMs > 0) {
+        r.readGapMs[1] = r.readGapMs[0];
+        r.readGapMs[0] = qint32(std::min<qint64>(m_readAtMs - r.readAtMs, std::numeric_limits<qint32>::max()));
+    }
+    r.readAtMs = m_readAtMs;
+}
+
+qint64 ClassOrvanta::ParamReadTime(int tag) const { return row(tag).readAtMs; }
+
+bool ClassOrvanta::ParamReadingLive(int tag, qint64 nowMs) const
+{
+    const ParamRow &r = row(tag);
+    if (r.readAtMs <= 0)
+        return false;
+    qint64 round = r.readGapMs[0];
+    if (r.readGapMs[1] > 0 && (round <= 0 || r.readGapMs[1] < round))
+        round = r.readGapMs[1];
+    return nowMs - r.readAtMs <= std::max(LiveReadingMinMs, 3 * round);
+}
+
+qint64 ClassOrvanta::monotonicMs()
+{
+    // Never 0, which stands for "never read".
+    return QDeadlineTimer::current().deadline() + 1;
+}
 
 void ClassOrvanta::InitializeParamFromFactory()
 {

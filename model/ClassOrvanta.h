@@ -30,6 +30,8 @@ public:
         qint32 writeState = 0;   // WriteFlagState
         quint8 writeOutcome = 0; // WriteOutcome of the last write sent
         quint32 readStamp = 0;   // ReadCount() at the scan read that last brought the value
+        qint64 readAtMs = 0;     // when that read was stored (monotonic milliseconds), 0: never
+        qint32 readGapMs[2] = {0, 0};   // the times between its latest reads, newest first
         QString name;
         QString block;
     };
@@ -102,9 +104,23 @@ public:
     // moment notes ReadCount() then and waits for a later stamp.
     quint32 ReadCount() const { return m_readCount; }
     quint32 ParamReadStamp(int tag) const;
+    // When that read was stored (monotonicMs(), 0: never), and whether the
+    // value is still a live reading at nowMs: read again within three of the
+    // engine's rounds of the line and never less than LiveReadingMinMs. A
+    // round is measured between the tag's own reads (the shorter of the last
+    // two, so that one long silence does not stretch the bound); a line of
+    // eight drives takes seconds a round. A value never read is no reading.
+    qint64 ParamReadTime(int tag) const;
+    bool ParamReadingLive(int tag, qint64 nowMs) const;
+    static constexpr qint64 LiveReadingMinMs = 2000;
+    static qint64 monotonicMs();
     // The engine: a block read is being stored (the count goes on by one),
     // and a tag of it was taken from the drive.
-    void beginRead() { ++m_readCount; }
+    void beginRead(qint64 nowMs = monotonicMs())
+    {
+        ++m_readCount;
+        m_readAtMs = nowMs;
+    }
     void markRead(int tag);
     QString ParamBlock(int tag) const;
 
@@ -165,6 +181,7 @@ private:
     bool m_writeEntireSetFlag = false;
     bool m_testAddressMode = false;
     quint32 m_readCount = 0;
+    qint64 m_readAtMs = 0;
     quint8 m_networkAddress = 0;
     qint16 m_paramCountHardware = 0;
     // ThresholdLatch of the offline emulation: comparators A and B, 0 released, -1 latched.

@@ -844,7 +844,7 @@ void FormWizardIO::applyManualLevels()
 
 void FormWizardIO::UpdateAutoButtons()
 {
-    const bool enabled = !manualLevels() && host().isOnline();
+    const bool enabled = !manualLevels() && host().isOnline() && !noReading();
     for (QAbstractButton *b : m_record)
         b->setEnabled(enabled);
 }
@@ -900,11 +900,26 @@ void FormWizardIO::PrepareCalibrationPage()
     applyManualLevels();
 }
 
+bool FormWizardIO::noReading() const
+{
+    const ClassOrvanta *d = device();
+    if (!d || !host().isOnline() || m_statusTag <= 0 || m_statusTag >= d->ParamCountSoftware())
+        return false;
+    return !d->ParamReadingLive(m_statusTag, ClassOrvanta::monotonicMs());
+}
+
 void FormWizardIO::TimerUpdateScreen_Tick()
 {
     const ClassOrvanta *d = device();
     if (!d || m_statusTag <= 0 || m_statusTag >= d->ParamCountSoftware())
         return;
+    // A value the drive no longer confirms is not shown as if it were live.
+    UpdateAutoButtons();
+    if (noReading()) {
+        m_status->setText(QStringLiteral("No reading"));
+        m_inputStatus->clear();
+        return;
+    }
     const qint32 v = d->ParamValue(m_statusTag);
     m_status->setText(Devices::Orva().OrvaFormat(v, d->ParamAttributes(m_statusTag)));
     if (inputKind() == AnalogInput)
@@ -914,7 +929,7 @@ void FormWizardIO::TimerUpdateScreen_Tick()
 void FormWizardIO::CommandRecord_Click(int k)
 {
     const ClassOrvanta *d = device();
-    if (!d || m_statusTag <= 0 || m_statusTag >= d->ParamCountSoftware())
+    if (!d || m_statusTag <= 0 || m_statusTag >= d->ParamCountSoftware() || noReading())
         return;
     qint32 v = d->ParamValue(m_statusTag);
     if (k == 1)

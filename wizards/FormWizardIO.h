@@ -120,6 +120,9 @@ private:
     void UpdateAutoButtons();
     bool manualLevels() const;
     void TimerUpdateScreen_Tick();
+    // Online, the live value tag has no reading the engine has answered
+    // lately (the drive stopped answering): nothing to show or capture.
+    bool noReading() const;
     void CommandRecord_Click(int k);
     void TextCal_Change(int k);
     void TextActual_Change(int k);

@@ -525,6 +525,36 @@ private slots:
         QVERIFY(!d.IsType(AttrICR, Tag));
         QVERIFY(!d.IsType(AttrDestinationSelector | AttrSourceSelector, Tag));
     }
+
+    void liveReading_data()
+    {
+        QTest::addColumn<QList<qint64>>("reads");   // when the engine stored the tag (ms)
+        QTest::addColumn<qint64>("liveUntil");      // the last moment its reading is live
+        QTest::newRow("one drive, 100 ms a round: 2 s")
+            << QList<qint64>{1000, 1100, 1200} << qint64(3200);
+        QTest::newRow("eight drives, 5 s a round: three rounds")
+            << QList<qint64>{1000, 6000, 11000} << qint64(26000);
+        QTest::newRow("after a long silence: the rounds before it")
+            << QList<qint64>{1000, 1100, 21100} << qint64(23100);
+        QTest::newRow("read once") << QList<qint64>{1000} << qint64(3000);
+    }
+
+    // A value is a live reading while the engine reads it again within three
+    // of its rounds of the line, and at least 2 s; never read, it is none.
+    void liveReading()
+    {
+        QFETCH(QList<qint64>, reads);
+        QFETCH(qint64, liveUntil);
+        ClassOrvanta d;
+        QVERIFY(!d.ParamReadingLive(Tag, 1000));
+        for (qint64 at : reads) {
+            d.beginRead(at);
+            d.markRead(Tag);
+        }
+        QCOMPARE(d.ParamReadTime(Tag), reads.last());
+        QVERIFY(d.ParamReadingLive(Tag, liveUntil));
+        QVERIFY(!d.ParamReadingLive(Tag, liveUntil + 1));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDevice)

@@ -80,6 +80,15 @@ class TestIOWizard : public QObject, public BlockWindowFixture
         }
     }
 
+    // The engine's latest answered read of the tag brought this value: a
+    // live reading while online.
+    void readFromDrive(int tag, qint32 value)
+    {
+        d().ParamUpdate(tag, value);
+        d().beginRead();
+        d().markRead(tag);
+    }
+
     void openWizard(const QStringList &steps = {})
     {
         prepare(steps);
@@ -519,7 +528,7 @@ private slots:
         QFETCH(QString, shown);
         setOnline(true);
         openWizard(toCalibration(type, "OptionPolarity(0)"));
-        d().ParamUpdate(139, 2048);
+        readFromDrive(139, 2048);
         QTRY_COMPARE_WITH_TIMEOUT(text("LabelInputStatus"), shown, 5000);
         QCOMPARE(text("LabelStatus"), QStringLiteral("2048"));
     }
@@ -536,8 +545,8 @@ private slots:
         setOnline(true);
         if (attributes164 >= 0)
             ClassOrvantaTestAccess::setAttributes(d(), 164, attributes164);
+        readFromDrive(139, -2000);
         openWizard(toCalibration("OptionAnalogType(0)", "OptionPolarity(1)"));
-        d().ParamUpdate(139, -2000);
         button("CommandRecord(0)")->click();
         button("CommandRecord(1)")->click();
         QCOMPARE(entry("TextCal(0)")->text(), QStringLiteral("-2000"));
@@ -559,6 +568,7 @@ private slots:
         QFETCH(bool, manual);
         QFETCH(bool, enabled);
         setOnline(online);
+        readFromDrive(139, 0);
         openWizard(toCalibration("OptionAnalogType(0)", "OptionPolarity(0)"));
         if (manual)
             button("CheckCalWithActualLevels")->click();
@@ -572,6 +582,7 @@ private slots:
     void refused_entry_holds_the_page()
     {
         setOnline(true);
+        readFromDrive(139, 0);
         openWizard(toCalibration("OptionAnalogType(0)", "OptionPolarity(0)"));
         QVERIFY(showActive());
         auto *cal = entry("TextCal(0)");
@@ -588,7 +599,7 @@ private slots:
         }
         QCOMPARE(m_host.count(QStringLiteral("help")), 0);
         MessageService::clearRecords();
-        d().ParamUpdate(139, 1234);
+        readFromDrive(139, 1234);
         QTest::mouseClick(button("CommandRecord(0)"), Qt::LeftButton);
         QCOMPARE(cal->text(), QStringLiteral("1234"));
         QVERIFY(MessageService::records().isEmpty());

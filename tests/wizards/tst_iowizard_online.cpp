@@ -1,7 +1,8 @@
 // The I/O wizard end to end: the program online against orvanta-sim, the
 // Analog Input 1 window's "I/O Tutorant..." button, the pages filled as a user
 // fills them and Finish with the drive stopped; what reached the drive is read
-// from the simulator's request log.
+// from the simulator's request log. And the calibration page while the drive
+// stops answering and comes back.
 #include "app/MDIFormMain.h"
 #include "blocks/BlockWindow.h"
 #include "comms/OnlineEngine.h"
@@ -22,7 +23,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -119,6 +122,59 @@ private slots:
         QCOMPARE(SimRequestLog::valuesOf(m_online.log(), 53), QList<int>{15000});
         for (const MessageService::Record &r : MessageService::records())
             QVERIFY2(r.text.startsWith(QStringLiteral("Read (Yes) or Write (No)")), qPrintable(r.text));
+    }
+
+    // Page 5 with a drive that stops answering: the status labels say "No
+    // reading" in place of the last level and both Auto buttons are disabled
+    // (the communication error stays hidden behind the wizard), until the
+    // drive answers again.
+    void calibrationWithSilentDrive()
+    {
+        QVERIFY(startOnline());
+        MDIFormMain &w = m_online.window();
+        QPointer<FormWizardIO> form = new FormWizardIO(w, &w);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->show();
+        const auto next = [&] { form->navButton(WizardFrame::NavNext)->click(); };
+        next();
+        QVERIFY(form->selectOption(QStringLiteral("OptionInputsOutputs(0)")));
+        next();
+        QVERIFY(form->selectOption(QStringLiteral("OptionInputType(0)")));
+        QVERIFY(form->selectOption(QStringLiteral("OptionInput(0)")));
+        next();
+        auto *list = form->findChild<QComboBox *>(QStringLiteral("ComboDestination"));
+        const int item = list->findText(QString::number(Destination) + QLatin1Char(' '), Qt::MatchStartsWith);
+        list->setCurrentIndex(item);
+        emit list->activated(item);
+        next();
+        QVERIFY(form->selectOption(QStringLiteral("OptionAnalogType(1)")));
+        QVERIFY(form->selectOption(QStringLiteral("OptionPolarity(0)")));
+        next();
+        QCOMPARE(form->CurrentStep(), 5);
+
+        auto *status = form->findChild<QLabel *>(QStringLiteral("LabelStatus"));
+        auto *level = form->findChild<QLabel *>(QStringLiteral("LabelInputStatus"));
+        QAbstractButton *autoButtons[2] = {form->findChild<QAbstractButton *>(QStringLiteral("CommandRecord(0)")),
+                                           form->findChild<QAbstractButton *>(QStringLiteral("CommandRecord(1)"))};
+        const auto live = [&] {
+            bool number = false;
+            status->text().toDouble(&number);
+            return number && level->text().endsWith(QLatin1String(" V")) && autoButtons[0]->isEnabled()
+                   && autoButtons[1]->isEnabled();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(live(), 10000);
+        m_online.sim().pause();
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("No reading"), 10000);
+        QCOMPARE(level->text(), QString());
+        QVERIFY(!autoButtons[0]->isEnabled());
+        QVERIFY(!autoButtons[1]->isEnabled());
+        m_online.sim().resume();
+        QTRY_VERIFY_WITH_TIMEOUT(live(), 20000);
+        for (const MessageService::Record &r : MessageService::records())
+            QVERIFY2(r.title != QLatin1String("Communications Error"), qPrintable(r.text));
+        form->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!form, 10000);
     }
 };
 
