@@ -45,6 +45,8 @@ mkdir -p "$out"
 #            wait:S          S seconds for the window to settle
 #            shot:NAME       a picture NAME.png now; a row with no shot: step
 #                            takes its PICTURE after the last step
+#            sim:pause       (online rows) the simulated drive stops answering
+#            sim:resume      and answers again
 # After each row every child window closes (Window > Close All).
 windows=(
   "FormAccelDecel - menu:b:0"
@@ -157,9 +159,13 @@ checkout_row FormCheckoutVelocityFeedback 25
 windows+=("FormSCRDiagnostic-online /CHECKOUT+/ONLINE alt+c s wait:4 alt+w 2 space")
 # The loop-tuning wizard online: the field loop's examples from page 3, a
 # recorded step of the field loop (it applies with the drive stopped) shown
-# in the data-log chart, then the velocity loop's examples; Finish puts the
-# drive back.
-windows+=("FormDataLogger /ONLINE alt+b Right Right Right l wait:2 alt+n alt+n alt+f alt+n wait:3 alt+e wait:1 shot:FormExampleWaveforms-2 Escape alt+n alt+r 2 0 alt+n alt+a wait:15 shot:FormDataLogger Escape wait:2 alt+b wait:1 alt+b wait:3 alt+b wait:2 alt+v wait:2 alt+n wait:4 alt+e wait:1 shot:FormExampleWaveforms-3 Escape wait:1 alt+n wait:1 alt+r 2 0 alt+n wait:1 alt+n wait:1 alt+f wait:8")
+# in the data-log chart, and the chart again over three samples (Auto Range
+# cleared, From 0.5 To 0.506), then the velocity loop's examples; Finish puts
+# the drive back.
+windows+=("FormDataLogger /ONLINE alt+b Right Right Right l wait:2 alt+n alt+n alt+f alt+n wait:3 alt+e wait:1 shot:FormExampleWaveforms-2 Escape alt+n alt+r 2 0 alt+n alt+a wait:15 shot:FormDataLogger Tab space Tab 0 period 5 Tab 0 period 5 0 6 Tab wait:2 shot:FormDataLogger-3samples Escape wait:2 alt+b wait:1 alt+b wait:3 alt+b wait:2 alt+v wait:2 alt+n wait:4 alt+e wait:1 shot:FormExampleWaveforms-3 Escape wait:1 alt+n wait:1 alt+r 2 0 alt+n wait:1 alt+n wait:1 alt+f wait:8")
+# The I/O wizard's calibration page online (Analog Input 1, voltage,
+# unipolar) while the drive has stopped answering: "No reading", no Auto.
+windows+=("FormWizardIO-page5-noreading /ONLINE alt+b Right Right Right Down Return wait:1 alt+n alt+i alt+n alt+a alt+1 alt+n alt+n alt+v alt+u alt+n wait:2 sim:pause wait:4 shot:FormWizardIO-page5-noreading sim:resume wait:3 Escape wait:2")
 
 work="$(mktemp -d)"
 current="(start-up)"
@@ -193,7 +199,8 @@ stop_program() {
 cleanup() {
   local status=$?
   stop_program || status=1
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  # (A drive paused by sim:pause must go on to hear the signal.)
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; kill -CONT "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   rm -rf "$work"
   exit "$status"
@@ -351,6 +358,8 @@ for entry in "${windows[@]}"; do
       menu:*) press; menu_keys "$step"; xdotool key --delay 60 "${keys[@]}" ;;
       wait:*) press; sleep "${step#wait:}" ;;
       shot:*) press; sleep 1.2; shoot "${step#shot:}"; shots=$((shots + 1)) ;;
+      sim:pause) press; kill -STOP "$sim_pid" ;;
+      sim:resume) press; kill -CONT "$sim_pid" ;;
       *) pending+=("$step") ;;
     esac
   done
