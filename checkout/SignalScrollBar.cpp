@@ -1,5 +1,6 @@
 #include "checkout/SignalScrollBar.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 SignalScrollBar::SignalScrollBar(QWidget *parent) : QScrollBar(Qt::Horizontal, parent)
@@ -7,6 +8,8 @@ SignalScrollBar::SignalScrollBar(QWidget *parent) : QScrollBar(Qt::Horizontal, p
     setObjectName(QStringLiteral("HScrollSignal"));
     setTracking(true);
     setSingleStep(1);
+    // Tab and a click give it the keyboard: the arrow and Page keys move it.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QScrollBar::valueChanged, this, [this] { emit signalChanged(Value()); });
 }
 
@@ -38,4 +41,40 @@ void SignalScrollBar::setEnds(qint32 bias, qint32 gain, int largeChange)
 void SignalScrollBar::setValueOf(qint32 value)
 {
     setValue(positionOf(value));
+}
+
+void SignalScrollBar::keyPressEvent(QKeyEvent *event)
+{
+    // As on any horizontal scroll bar of the desktop: Right, Down and Page
+    // Down move toward the far right (the Gain), Left, Up and Page Up toward
+    // the far left, Home and End to the ends. (Qt's scroll bar has its keys
+    // reversed.)
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        action = QAbstractSlider::SliderSingleStepAdd;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        action = QAbstractSlider::SliderSingleStepSub;
+        break;
+    case Qt::Key_PageDown:
+        action = QAbstractSlider::SliderPageStepAdd;
+        break;
+    case Qt::Key_PageUp:
+        action = QAbstractSlider::SliderPageStepSub;
+        break;
+    case Qt::Key_Home:
+        action = QAbstractSlider::SliderToMinimum;
+        break;
+    case Qt::Key_End:
+        action = QAbstractSlider::SliderToMaximum;
+        break;
+    default:
+        QScrollBar::keyPressEvent(event);
+        return;
+    }
+    triggerAction(action);
+    event->accept();
 }

@@ -26,6 +26,9 @@ signals:
     // On every change of the value: a click, a key, a drag.
     void signalChanged(qint32 value);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     int positionOf(qint32 value) const;
 

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -177,6 +178,50 @@ private slots:
         for (qint32 v = -100; v <= 100; ++v)
             expected << v;
         QCOMPARE(written, expected);
+    }
+
+    // The bar takes the keyboard focus (by Tab or by a click on it): Right
+    // moves one step toward the Gain and Page Down one page step more, each
+    // written as a click on the bar is.
+    void keysMoveTheBar_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<qint32>("bias");
+        QTest::addColumn<qint32>("gain");
+        QTest::addColumn<QList<qint32>>("written");
+        QTest::newRow("Tab") << false << -100 << 100 << QList<qint32>{1, 11};
+        QTest::newRow("click") << true << -100 << 100 << QList<qint32>{1, 11};
+        QTest::newRow("Bias above the Gain") << false << 100 << -100 << QList<qint32>{-1, -11};
+    }
+    void keysMoveTheBar()
+    {
+        QFETCH(bool, byClick);
+        QFETCH(qint32, bias);
+        QFETCH(qint32, gain);
+        QFETCH(QList<qint32>, written);
+        const int tag = plainTag(-100, 100);
+        auto *w = open<FormVirtualSignalInput>();
+        configure(w, VirtualInput::SignalInput, tag, bias, gain);
+        w->HScrollSignal->setValueOf(0);
+        QCOMPARE(d().ParamValue(tag), 0);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (byClick) {
+            // On the bar's own track, right of the thumb: one page step.
+            QSignalSpy moved(w->HScrollSignal, &SignalScrollBar::signalChanged);
+            QTest::mouseClick(w->HScrollSignal, Qt::LeftButton, {}, QPoint(w->HScrollSignal->width() - 30, w->HScrollSignal->height() / 2));
+            QCOMPARE(moved.size(), 1);
+            w->HScrollSignal->setValueOf(0);
+        } else {
+            w->CommandHelp->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), w->HScrollSignal);
+        QList<qint32> values;
+        connect(w->HScrollSignal, &SignalScrollBar::signalChanged, this, [&] { values << d().ParamValue(tag); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QCOMPARE(values, written);
     }
 
     // The destination list: every parameter that is not read only, by tag,
