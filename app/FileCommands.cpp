@@ -186,7 +186,7 @@ void FileCommands::mnuFileMRUItem_Click(int index)
     LoadAndAssignSettingsFromFile(path);
 }
 
-bool FileCommands::LoadAndAssignSettingsFromFile(const QString &fileName)
+bool FileCommands::LoadAndAssignSettingsFromFile(const QString &fileName, ParameterFiles::LoadKind kind)
 {
     ClassOrvanta *device = CurrentOrva();
     bool loaded = false;
@@ -196,7 +196,7 @@ bool FileCommands::LoadAndAssignSettingsFromFile(const QString &fileName)
                 // Every tag is held so that the scan cannot overwrite what is
                 // being loaded; the whole set is then written to the drive.
                 device->SetAllWriteFlags(WriteHeld);
-                loaded = device->LoadSettingsFromFile(fileName);
+                loaded = device->LoadSettingsFromFile(fileName, kind);
                 if (loaded) {
                     device->setWriteEntireSetFlag(true);
                     device->setWriteFlag(true);
@@ -204,7 +204,7 @@ bool FileCommands::LoadAndAssignSettingsFromFile(const QString &fileName)
                     device->SetAllWriteFlags(WriteInStep);
                 }
             } else {
-                loaded = device->LoadSettingsFromFile(fileName);
+                loaded = device->LoadSettingsFromFile(fileName, kind);
             }
         } catch (const AppError &e) {
             ::ShowMessage(e.description(), 0, QString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ParameterFiles.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -69,10 +71,11 @@ public:
     void mnuFileSave_Click(int index);
     void mnuFileMRUItem_Click(int index);
 
-    // Loads a parameter file into the current device (online: holds every
-    // tag, loads, schedules the whole-set write), then applies the network
-    // window's selection. True when the file was loaded.
-    bool LoadAndAssignSettingsFromFile(const QString &fileName);
+    // Loads a parameter file (or a checkout preset) into the current device
+    // (online: holds every tag, loads, schedules the whole-set write), then
+    // applies the network window's selection. True when the file was loaded.
+    bool LoadAndAssignSettingsFromFile(const QString &fileName,
+                                       ParameterFiles::LoadKind kind = ParameterFiles::LoadKind::ParameterFile);
     // The save question about the current device, or the one given. True
     // when the caller must stop. Without Cancel, Yes followed by a cancelled
     // or failed save asks again, so the changes are only given up by No.

@@ -859,9 +859,9 @@ void MDIFormMain::unloadMainWindow()
     QTimer::singleShot(0, this, [this] { close(); });
 }
 
-void MDIFormMain::LoadAndAssignSettingsFromFile(const QString &fileName)
+void MDIFormMain::LoadAndAssignSettingsFromFile(const QString &fileName, ParameterFiles::LoadKind kind)
 {
-    fileCommands->LoadAndAssignSettingsFromFile(fileName);
+    fileCommands->LoadAndAssignSettingsFromFile(fileName, kind);
 }
 
 void MDIFormMain::LoadMRUList()

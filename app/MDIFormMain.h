@@ -86,7 +86,7 @@ public:
     // when the caller must stop.
     bool PromptToSaveChanges(bool showCancel, ClassOrvanta *device = nullptr);
     void UpdateCaption();
-    void LoadAndAssignSettingsFromFile(const QString &fileName) override;
+    void LoadAndAssignSettingsFromFile(const QString &fileName, ParameterFiles::LoadKind kind) override;
     void unloadMainWindow() override;
     void OpenParentBlock(qint16 tag) override;
     void mnuFilePrint_Click();

@@ -32,7 +32,7 @@ void load(WindowHost &host, const QString &name)
     ClassOrvanta *before = host.currentDevice();
     const quint8 address = before ? before->NetworkAddress() : 0;
     const qint16 count = before ? before->ParamCountHardware() : 0;
-    host.LoadAndAssignSettingsFromFile(path(name));
+    host.LoadAndAssignSettingsFromFile(path(name), ParameterFiles::LoadKind::CheckoutPreset);
     ClassOrvanta *after = host.currentDevice();
     if (before && after == before) {
         if (after->NetworkAddress() != address)

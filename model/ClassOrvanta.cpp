@@ -268,9 +268,9 @@ void ClassOrvanta::Emulate()
     Emulation::Emulate(*this);
 }
 
-bool ClassOrvanta::LoadSettingsFromFile(const QString &fileName)
+bool ClassOrvanta::LoadSettingsFromFile(const QString &fileName, ParameterFiles::LoadKind kind)
 {
-    return ParameterFiles::Load(*this, fileName);
+    return ParameterFiles::Load(*this, fileName, kind);
 }
 
 bool ClassOrvanta::SaveSettingsToFile(const QString &fileName)

@@ -4,6 +4,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include "model/ParameterFiles.h"
 #include "model/Tags.h"
 #include "platform/AppError.h"
 
@@ -140,7 +141,8 @@ public:
     bool IsRegen() const;
     bool InStopMode() const;
 
-    bool LoadSettingsFromFile(const QString &fileName);
+    bool LoadSettingsFromFile(const QString &fileName,
+                              ParameterFiles::LoadKind kind = ParameterFiles::LoadKind::ParameterFile);
     bool SaveSettingsToFile(const QString &fileName);
 
     // The factory copy, as read from the factory table.

@@ -264,7 +264,7 @@ bool ParameterFiles::ReadSettingsTable(const QString &fileName, QVector<Settings
     return false;
 }
 
-bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName)
+bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName, LoadKind kind)
 {
     if (hasReadOnlyAttribute(fileName)) {
         ShowMessage(QStringLiteral("Cannot open file because the Read Only attribute is set."), 48, ProgramTitle);
@@ -292,6 +292,7 @@ bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName)
     const ClassOrvanta before = device;
     try {
         const bool online = modelHost().isOnline();
+        const bool preset = kind == LoadKind::CheckoutPreset;
         // Every link mark goes, also of tags the file does not hold; the
         // rules below mark the links the loaded values make.
         for (int t = 0; t < count; ++t)
@@ -300,6 +301,11 @@ bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName)
             ClassOrvanta::ParamRow &row = device.rowRef(r.tag);
             // A drive's model and its read-only values belong to the drive.
             if (online && (r.tag == TagDriveModel || (row.attributes & AttrReadOnly)))
+                continue;
+            // A preset's test settings leave the model and the currents rated
+            // from it as the device has them; only a page's own test level
+            // changes the nameplate current.
+            if (preset && (r.tag == TagDriveModel || r.tag == TagDriveCurrent || r.tag == TagMotorCurrent))
                 continue;
             row.min = r.min;
             row.max = r.max;
@@ -340,6 +346,11 @@ bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName)
         return false;
     }
 
+    if (kind == LoadKind::CheckoutPreset) {
+        // The device now holds settings its own file does not.
+        device.setSoftwareModifiedFlag(true);
+        return true;
+    }
     device.setFileName(fileName);
     device.setSoftwareModifiedFlag(false);
     return true;

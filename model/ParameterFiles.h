@@ -10,10 +10,18 @@ class ClassOrvanta;
 class ParameterFiles
 {
 public:
+    // What a loaded file is to the device. A parameter file becomes the
+    // device's file. A checkout preset is a set of test settings applied to
+    // the device: it takes none of the file's rows for the drive's model and
+    // its rated and nameplate currents (tags 411, 122 and 123), and the
+    // device keeps its own file name and counts as changed, so that a save
+    // never writes the session into the preset.
+    enum class LoadKind { ParameterFile, CheckoutPreset };
+
     // False after a failure, which has been shown to the user; a failed load
     // leaves the device exactly as it was, a failed save leaves any old file
     // exactly as it was.
-    static bool Load(ClassOrvanta &device, const QString &fileName);
+    static bool Load(ClassOrvanta &device, const QString &fileName, LoadKind kind = LoadKind::ParameterFile);
     static bool Save(ClassOrvanta &device, const QString &fileName);
 
     // One record of a file's "Settings" table; tag is the record's position

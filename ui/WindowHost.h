@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ParameterFiles.h"
 #include "platform/serial/SerialSettings.h"
 
 #include <QPixmap>
@@ -39,9 +40,10 @@ public:
     // found by its caption or created with the number. nullptr when the
     // catalog has no such window.
     virtual QWidget *openWindow(const QString &formName, int instance = 0) = 0;
-    // Loads a parameter file into the current device; online the whole set
-    // is then written to the drive. A failed load is reported by the load.
-    virtual void LoadAndAssignSettingsFromFile(const QString &fileName) = 0;
+    // Loads a parameter file, or a checkout preset, into the current device;
+    // online the whole set is then written to the drive. A failed load is
+    // reported by the load.
+    virtual void LoadAndAssignSettingsFromFile(const QString &fileName, ParameterFiles::LoadKind kind) = 0;
     // The one switch between online and offline (going offline is requested
     // and happens at the engine's next dispatch).
     virtual void ToggleComStatus() = 0;

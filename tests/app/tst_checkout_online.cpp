@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +59,27 @@ QList<QPair<int, int>> writes(const QString &log)
         list.append({byte(2) << 8 | byte(3), qint16(byte(7) << 8 | byte(8))});
     }
     return list;
+}
+
+// Every value a register write (function 16, of one register or a block)
+// carried for the tag, in order.
+QList<int> valuesCarried(const QString &log, int tag)
+{
+    QList<int> values;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() < 11 || parts.at(1) != "10")
+            continue;
+        const auto byte = [&parts](int i) { return parts.at(i).toInt(nullptr, 16); };
+        const int start = byte(2) << 8 | byte(3);
+        const int count = byte(4) << 8 | byte(5);
+        if (tag >= start && tag < start + count && parts.size() >= 7 + 2 * count + 2)
+            values << qint16(byte(7 + 2 * (tag - start)) << 8 | byte(8 + 2 * (tag - start)));
+    }
+    return values;
 }
 
 } // namespace
@@ -304,6 +326,49 @@ private slots:
         QCOMPARE(writes(m_log).size(), sent);
         QCOMPARE(device->ParamValue(330), 6700);
         QVERIFY(!l->CheckDone[6]->isChecked() && !l->CheckDone[7]->isChecked());
+    }
+
+    // A preset step online: the whole set goes to the drive, but the drive's
+    // model and nameplate current stay as the drive has them (a drive set
+    // to 100 A on a 140 A model), and the device keeps its file name and is
+    // marked changed.
+    void presetStepKeepsTheDrivesModelAndCurrents()
+    {
+        ClassOrvanta drive;
+        drive.setNetworkAddress(1);
+        QVERIFY(drive.setParamValue(TagDriveModel, 4));   // rated 140 A
+        QVERIFY(drive.setParamValue(TagMotorCurrent, 100));
+        const QString file = world->filePath(QStringLiteral("rated.Orva"));
+        QFile::remove(file);
+        QVERIFY(drive.SaveSettingsToFile(file));
+        FormCheckOutMain *l = startOnline({QStringLiteral("--address"), QStringLiteral("1:") + file});
+        QVERIFY(l);
+        ClassOrvanta *device = CurrentOrva();
+        // (The first scan reads 123 before the model that admits it.)
+        QTRY_COMPARE_WITH_TIMEOUT(device->ParamValue(TagMotorCurrent), 100, 10000);
+        QCOMPARE(device->FileName(), QStringLiteral("Unnamed"));
+        const int forwardSpeed = 190;   // 2000 in the preset
+        QVERIFY(device->ParamValue(forwardSpeed) != 2000);
+        QTRY_VERIFY(l->CommandCheckout[6]->isEnabled());
+        l->CommandCheckout[6]->click();
+        QVERIFY(l->CheckDone[6]->isChecked());
+        QVERIFY2(MessageService::records().isEmpty(), qPrintable(MessageService::records().value(0).text));
+        QVERIFY(settledAndReadBack(device, forwardSpeed));
+        QVERIFY(settledAndReadBack(device, TagMotorCurrent));
+        QCOMPARE(device->ParamValue(forwardSpeed), 2000);
+        QCOMPARE(device->ParamValue(TagDriveModel), 4);
+        QCOMPARE(device->ParamValue(TagDriveCurrent), 140);
+        QCOMPARE(device->ParamValue(TagMotorCurrent), 100);
+        // The whole set carried the drive's own values, and nothing else went
+        // to these registers.
+        QVERIFY(!valuesCarried(m_log, forwardSpeed).isEmpty());
+        const QList<int> current = valuesCarried(m_log, TagMotorCurrent);
+        const QList<int> model = valuesCarried(m_log, TagDriveModel);
+        QCOMPARE(QSet<int>(current.begin(), current.end()), QSet<int>{100});
+        QCOMPARE(QSet<int>(model.begin(), model.end()), QSet<int>{4});
+        QCOMPARE(device->FileName(), QStringLiteral("Unnamed"));
+        QVERIFY(device->SoftwareModifiedFlag());
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("DravixV2 - [Unnamed*]"));
     }
 
     // Opened offline, then online: the inputs are disabled within half a

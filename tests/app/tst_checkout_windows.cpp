@@ -1,11 +1,15 @@
 // The checkout windows in the main window, offline: where the launcher
 // stands when the program starts in checkout mode and when it is opened
-// again, and the focus of a test page the launcher opens.
+// again, the focus of a test page the launcher opens, and what a preset
+// step's load leaves of the device and its file.
 #include "app/MDIFormMain.h"
 #include "checkout/CheckoutPage.h"
 #include "checkout/FormCheckOutMain.h"
+#include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
+#include "model/ParameterFiles.h"
+#include "model/Tags.h"
 #include "platform/MessageService.h"
 
 #include "common/MainWindowRun.h"
@@ -13,6 +17,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,6 +33,19 @@
 namespace {
 
 QTemporaryDir *world = nullptr;
+
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+// The value of one tag in a parameter file.
+qint32 fileValue(const QString &path, int tag)
+{
+    QVector<ParameterFiles::SettingsRecord> records;
+    return ParameterFiles::ReadSettingsTable(path, records) && tag < records.size() ? records.at(tag).value : -1;
+}
 
 } // namespace
 
@@ -66,7 +85,11 @@ class TestCheckoutWindows : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(QFile::link(QStringLiteral(DRAVIX_BIN_DIR "/Checkout"), world->filePath(QStringLiteral("bin/Checkout"))));
+        // A copy of the built preset files: a save that went astray would change them.
+        const QDir built(QStringLiteral(DRAVIX_BIN_DIR "/Checkout"));
+        QVERIFY(QDir().mkpath(world->filePath(QStringLiteral("bin/Checkout"))));
+        for (const QString &file : built.entryList(QDir::Files))
+            QVERIFY(QFile::copy(built.filePath(file), world->filePath(QStringLiteral("bin/Checkout/") + file)));
         QSettings(world->filePath(QStringLiteral("config/DravixV2/DravixV2.ini")), QSettings::IniFormat)
             .setValue(QStringLiteral("Options/Show Tips at Startup"), QStringLiteral("False"));
     }
@@ -148,6 +171,45 @@ private slots:
             return;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!window(form));
+    }
+
+    // A preset step applies the preset's test settings, but the device keeps
+    // the drive's model, its rated and nameplate currents and its own file,
+    // and counts as changed: File > Save writes the user's file, never the
+    // preset.
+    void presetStepKeepsModelCurrentsAndFile()
+    {
+        FormCheckOutMain *l = start();
+        QVERIFY(l);
+        ClassOrvanta *device = CurrentOrva();
+        QVERIFY(device->setParamValue(TagDriveModel, 4));   // rated 140 A
+        QVERIFY(device->setParamValue(TagMotorCurrent, 100));
+        QCOMPARE(device->ParamValue(TagDriveCurrent), 140);
+        const int forwardSpeed = 190;   // 2000 in the preset
+        QVERIFY(device->ParamValue(forwardSpeed) != 2000);
+        const QString userFile = world->filePath(QStringLiteral("Line3.Orva"));
+        QVERIFY(device->SaveSettingsToFile(userFile));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("DravixV2 - [Line3.Orva]"));
+        const QString preset = world->filePath(QStringLiteral("bin/Checkout/Jog.orva"));
+        const QByteArray presetBefore = digest(preset);
+
+        MessageService::clearRecords();
+        l->CommandCheckout_Click(6);
+        QVERIFY2(MessageService::records().isEmpty(), qPrintable(MessageService::records().value(0).text));
+        QCOMPARE(device->ParamValue(forwardSpeed), 2000);
+        QCOMPARE(device->ParamValue(TagDriveModel), 4);
+        QCOMPARE(device->ParamValue(TagDriveCurrent), 140);
+        QCOMPARE(device->ParamValue(TagMotorCurrent), 100);
+        QCOMPARE(device->ParamMax(TagMotorCurrent), 140);
+        QCOMPARE(device->FileName(), userFile);
+        QVERIFY(device->SoftwareModifiedFlag());
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("DravixV2 - [Line3.Orva*]"));
+
+        m_window->mnuFileSave_Click(0);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("DravixV2 - [Line3.Orva]"));
+        QCOMPARE(fileValue(userFile, forwardSpeed), 2000);
+        QCOMPARE(fileValue(userFile, TagMotorCurrent), 100);
+        QCOMPARE(digest(preset), presetBefore);
     }
 };
 

@@ -95,13 +95,13 @@ private slots:
         QTest::newRow("3 faults") << 3 << none << "open FormCheckoutFaults" << true;
         QTest::newRow("4") << 4 << none << "open FormCheckoutFieldControl" << false;
         QTest::newRow("5 notice A") << 5 << FormCheckOutMain::NoticeMotorPot << "open FormCheckoutArmIScaling" << false;
-        QTest::newRow("6 jog") << 6 << none << "load /Checkout/Jog.orva" << true;
-        QTest::newRow("7 notice B") << 7 << FormCheckOutMain::NoticeMotorLoad << "load /Checkout/Run.orva" << true;
+        QTest::newRow("6 jog") << 6 << none << "preset /Checkout/Jog.orva" << true;
+        QTest::newRow("7 notice B") << 7 << FormCheckOutMain::NoticeMotorLoad << "preset /Checkout/Run.orva" << true;
         QTest::newRow("8") << 8 << none << "open FormCheckoutFoldbackOverCurrent" << false;
         QTest::newRow("9") << 9 << none << "open FormCheckoutVelocityFeedback" << false;
         QTest::newRow("10") << 10 << none << "open FormDateTime" << true;
         QTest::newRow("11") << 11 << none << "open FormFaultLog" << true;
-        QTest::newRow("13 notice C") << 13 << FormCheckOutMain::NoticeDummyLoad << "load /Checkout/Run.orva" << true;
+        QTest::newRow("13 notice C") << 13 << FormCheckOutMain::NoticeDummyLoad << "preset /Checkout/Run.orva" << true;
     }
     void steps()
     {
@@ -113,7 +113,7 @@ private slots:
         auto w = open();
         // What had been shown when the step acted.
         int shownBefore = -1;
-        m_host.onLoadSettings = [&](const QString &) { shownBefore = int(MessageService::records().size()); };
+        m_host.onLoadSettings = [&](const QString &, ParameterFiles::LoadKind) { shownBefore = int(MessageService::records().size()); };
         m_host.onOpenWindow = [&](const QString &, int) {
             shownBefore = int(MessageService::records().size());
             return m_page.get();
@@ -151,7 +151,9 @@ private slots:
         setOnline(true);
         auto w = open();
         // The real load: a missing file reports itself.
-        m_host.onLoadSettings = [this](const QString &file) { d().LoadSettingsFromFile(file + QStringLiteral(".missing")); };
+        m_host.onLoadSettings = [this](const QString &file, ParameterFiles::LoadKind kind) {
+            d().LoadSettingsFromFile(file + QStringLiteral(".missing"), kind);
+        };
         w->CommandCheckout[6]->click();
         m_host.onLoadSettings = nullptr;
         QCOMPARE(texts().size(), 1);

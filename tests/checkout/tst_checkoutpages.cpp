@@ -56,12 +56,15 @@ class TestCheckoutPages : public QObject, BlockWindowFixture
             page.release();
         return std::unique_ptr<Page>(typed);
     }
+    // The files the page loaded, each as a checkout preset.
     QStringList loads() const
     {
         QStringList files;
         for (const QString &call : m_host.calls)
-            if (call.startsWith(QLatin1String("load ")))
-                files << call.mid(5);
+            if (call.startsWith(QLatin1String("preset ")))
+                files << call.mid(7);
+            else if (call.startsWith(QLatin1String("load ")))
+                files << QStringLiteral("(not as a preset) ") + call.mid(5);
         return files;
     }
 
@@ -71,7 +74,7 @@ private slots:
         setUpTestCase();
         WindowRegistry::registerAll();
         // The host's load is the model's: the built preset files reach the device.
-        m_host.onLoadSettings = [this](const QString &file) { d().LoadSettingsFromFile(file); };
+        m_host.onLoadSettings = [this](const QString &file, ParameterFiles::LoadKind kind) { d().LoadSettingsFromFile(file, kind); };
     }
     void init() { setUp(); }
     void cleanupTestCase() { tearDownTestCase(); }

@@ -41,11 +41,12 @@ QWidget *FakeWindowHost::openWindow(const QString &formName, int instance)
     return onOpenWindow ? onOpenWindow(formName, instance) : nullptr;
 }
 
-void FakeWindowHost::LoadAndAssignSettingsFromFile(const QString &fileName)
+void FakeWindowHost::LoadAndAssignSettingsFromFile(const QString &fileName, ParameterFiles::LoadKind kind)
 {
-    calls.append(QStringLiteral("load ") + fileName);
+    calls.append((kind == ParameterFiles::LoadKind::CheckoutPreset ? QStringLiteral("preset ") : QStringLiteral("load "))
+                 + fileName);
     if (onLoadSettings)
-        onLoadSettings(fileName);
+        onLoadSettings(fileName, kind);
 }
 
 void FakeWindowHost::ToggleComStatus()

@@ -15,7 +15,8 @@ class CommPort;
 //
 // Call texts: "caption", "help <topic>", "open <form> <instance>",
 // "edit <key> <tag>", "watchsave <index>", "comparefile <folder> <name>",
-// "print", "load <file>", "toggle", "exit", "parent <tag>",
+// "print", "load <file>" (a parameter file), "preset <file>" (a checkout
+// preset), "toggle", "exit", "parent <tag>",
 // "linkmenu <deleteTag> <sourceTag> <destinationTag>",
 // "portline <port> <settings>", "timings", "drivemodemenu <enabled items>"
 // (the indices of the enabled drive-mode items, "-" for none).
@@ -28,7 +29,7 @@ public:
     ClassOrvanta *currentDevice() const override;
     void showHelp(QWidget *window, const QString &topic) override;
     QWidget *openWindow(const QString &formName, int instance = -1) override;
-    void LoadAndAssignSettingsFromFile(const QString &fileName) override;
+    void LoadAndAssignSettingsFromFile(const QString &fileName, ParameterFiles::LoadKind kind) override;
     void ToggleComStatus() override;
     void unloadMainWindow() override;
     void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) override;
@@ -63,7 +64,7 @@ public:
     std::function<void()> onUpdateCaption;
     std::function<void(QWidget *, const QString &)> onShowHelp;
     std::function<QWidget *(const QString &, int)> onOpenWindow;
-    std::function<void(const QString &)> onLoadSettings;
+    std::function<void(const QString &, ParameterFiles::LoadKind)> onLoadSettings;
     std::function<void()> onToggleComStatus;
     std::function<void(const QString &key, int tag)> onEditParamValue;
     std::function<void(int systemIndex, QWidget *)> onWatchSave;
