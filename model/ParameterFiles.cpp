@@ -222,6 +222,44 @@ bool hasReadOnlyAttribute(const QString &fileName)
     return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
 }
 
+// The same for reading: a file whose owner may not read it cannot be read,
+// whether or not it may be written. (A user the bits of the group or of
+// others keep out is stopped by the open, which says the same.)
+bool hasNoReadPermission(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return info.exists() && !(info.permissions() & QFileDevice::ReadOwner);
+}
+
+// What the user is told when a parameter file cannot be read: a file that may
+// not be read, and one that is damaged or no parameter file at all, are named
+// as such; any other failure by its own description.
+QString readFailureText(const AppError &error, const QString &fileName)
+{
+    const QString file = QDir::toNativeSeparators(fileName);
+    switch (error.number()) {
+    case Database::ErrPermissionDenied:
+        return QStringLiteral("Cannot open '%1' because you do not have permission to read it.").arg(file);
+    case Database::ErrNotADatabase:
+    case Database::ErrDamaged:
+    case Database::ErrTableNotFound:
+        return QStringLiteral("Cannot open '%1' because it is damaged or is not a parameter file.").arg(file);
+    default:
+        return error.description();
+    }
+}
+
+// Opens a parameter file for reading, once it is known to be readable and
+// whole: a file cut short may still open and read as empty values.
+std::unique_ptr<Database> openParameterFile(const QString &fileName)
+{
+    if (hasNoReadPermission(fileName))
+        throw AppError(Database::ErrPermissionDenied, QStringLiteral("Permission denied: '%1' cannot be read.").arg(fileName));
+    std::unique_ptr<Database> db = Database::open(fileName, Database::OpenMode::ReadOnly);
+    db->checkIntact();
+    return db;
+}
+
 // subject names the text with its verb: "The notes are".
 void checkSize(const QString &text, int size, const QString &subject)
 {
@@ -249,14 +287,14 @@ bool ParameterFiles::ReadSettingsTable(const QString &fileName, QVector<Settings
     try {
         QVector<SettingsRecord> read;
         {
-            const std::unique_ptr<Database> db = Database::open(fileName, Database::OpenMode::ReadOnly);
+            const std::unique_ptr<Database> db = openParameterFile(fileName);
             read = readSettings(openSettings(*db), -1);
         }
         records = read;
         return true;
     } catch (const AppError &e) {
         if (error)
-            *error = e.description();
+            *error = readFailureText(e, fileName);
     } catch (const std::exception &e) {
         if (error)
             *error = QString::fromLocal8Bit(e.what());
@@ -266,6 +304,11 @@ bool ParameterFiles::ReadSettingsTable(const QString &fileName, QVector<Settings
 
 bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName, LoadKind kind)
 {
+    // A file that cannot be read says so, also when it may not be written either.
+    if (hasNoReadPermission(fileName)) {
+        ShowMessage(readFailureText(AppError(Database::ErrPermissionDenied, QString()), fileName), 0, QString());
+        return false;
+    }
     if (hasReadOnlyAttribute(fileName)) {
         ShowMessage(QStringLiteral("Cannot open file because the Read Only attribute is set."), 48, ProgramTitle);
         return false;
@@ -276,11 +319,11 @@ bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName, LoadKin
     FileProperties properties;
     // The whole file is read and checked before the device is touched.
     try {
-        const std::unique_ptr<Database> db = Database::open(fileName, Database::OpenMode::ReadOnly);
+        const std::unique_ptr<Database> db = openParameterFile(fileName);
         records = readSettings(openSettings(*db), count);
         properties = readProperties(db->openRecordset(PropertiesTable), count);
     } catch (const AppError &e) {
-        ShowMessage(e.description(), 0, QString());
+        ShowMessage(readFailureText(e, fileName), 0, QString());
         return false;
     } catch (const std::exception &e) {
         ShowMessage(QString::fromLocal8Bit(e.what()), 0, QString());

@@ -140,6 +140,20 @@ std::unique_ptr<Database> Database::create(const QString &path)
     return db;
 }
 
+void Database::checkIntact() const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    QString finding;
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(1)")))
+        finding = errorText(query.lastError());
+    else if (!query.next())
+        finding = QStringLiteral("no answer");
+    else if (query.value(0).toString() != QLatin1String("ok"))
+        finding = query.value(0).toString();
+    if (!finding.isEmpty())
+        throw AppError(ErrDamaged, QStringLiteral("Damaged database '%1': %2").arg(m_path, finding));
+}
+
 AppError Database::engineError(const QString &what, const QString &driverText, long number) const
 {
     return AppError(number, QStringLiteral("%1 '%2': %3").arg(what, m_path, driverText));

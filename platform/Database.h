@@ -27,6 +27,7 @@ public:
     enum ErrorNumber : long {
         ErrEngine = 3000,            // any other failure reported by the driver
         ErrFileNotFound = 3024,      // "Could not find file '<path>'."
+        ErrDamaged = 3049,           // the file's own check finds it damaged
         ErrPermissionDenied = 3051,  // the user may not read the file (or its folder)
         ErrTableNotFound = 3078,     // no such table
         ErrDatabaseExists = 3204,    // create over an existing file
@@ -59,6 +60,10 @@ public:
     Database &operator=(const Database &) = delete;
 
     QString path() const { return m_path; }
+
+    // Raises ErrDamaged when the database's own check of its file finds it
+    // damaged (cut short, pages overwritten); reads the whole file.
+    void checkIntact() const;
 
     // User tables, in name order.
     QStringList tables() const;

@@ -1,9 +1,11 @@
 // The checkout windows in the main window, offline: where the launcher
 // stands when the program starts in checkout mode and when it is opened
-// again, the focus of a test page the launcher opens, and what a preset
-// step's load leaves of the device and its file.
+// again, the focus of a test page the launcher opens, what a preset step's
+// load leaves of the device and its file, and what a preset file that cannot
+// be used is reported as.
 #include "app/MDIFormMain.h"
 #include "checkout/CheckoutPage.h"
+#include "checkout/CheckoutPresetFile.h"
 #include "checkout/FormCheckOutMain.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
@@ -24,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -210,6 +213,50 @@ private slots:
         QCOMPARE(fileValue(userFile, forwardSpeed), 2000);
         QCOMPARE(fileValue(userFile, TagMotorCurrent), 100);
         QCOMPARE(digest(preset), presetBefore);
+    }
+
+    // A preset that cannot be used is refused (the step is still ticked) and
+    // says why: one that may not be read, also not written; one that may only
+    // be read (the read-only message); one cut short.
+    void unusablePresetMessages_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");   // %1: the file
+        QTest::newRow("mode 000") << "000" << "Cannot open '%1' because you do not have permission to read it.";
+        QTest::newRow("mode 444") << "444" << "Cannot open file because the Read Only attribute is set.";
+        QTest::newRow("cut short") << "cut" << "Cannot open '%1' because it is damaged or is not a parameter file.";
+    }
+    void unusablePresetMessages()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        FormCheckOutMain *l = start();
+        QVERIFY(l);
+        const QString preset = CheckoutPresetFile::path(QStringLiteral("Jog.orva"));
+        const QString whole = world->filePath(QStringLiteral("Jog.orva.whole"));
+        QFile::remove(whole);
+        QVERIFY(QFile::copy(preset, whole));
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(preset);
+            QFile::copy(whole, preset);
+        });
+        if (damage == QLatin1String("000"))
+            QVERIFY(QFile::setPermissions(preset, {}));
+        else if (damage == QLatin1String("444"))
+            QVERIFY(QFile::setPermissions(preset, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        else
+            QVERIFY(QFile::resize(preset, 30000));
+        ClassOrvanta *device = CurrentOrva();
+        const int forwardSpeed = 190;   // 2000 in the preset
+        const qint32 before = device->ParamValue(forwardSpeed);
+        QVERIFY(before != 2000);
+        MessageService::clearRecords();
+        l->CommandCheckout_Click(6);
+        QCOMPARE(MessageService::records().size(), 1);
+        QCOMPARE(MessageService::records().at(0).text, message.arg(QDir::toNativeSeparators(preset)));
+        QCOMPARE(device->ParamValue(forwardSpeed), before);
+        QVERIFY(!device->SoftwareModifiedFlag());
+        QVERIFY(l->CheckDone[6]->isChecked());
     }
 };
 

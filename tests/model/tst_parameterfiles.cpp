@@ -445,6 +445,7 @@ private slots:
         QTest::newRow("missing file") << "missing" << none;
         QTest::newRow("not a database") << "text" << none;
         QTest::newRow("empty file") << "empty" << none;
+        QTest::newRow("cut short") << "cut" << none;
         QTest::newRow("no Settings table") << "sql" << QStringList{"DROP TABLE Settings"};
         QTest::newRow("no Settings records") << "sql" << QStringList{"DELETE FROM Settings"};
         QTest::newRow("no Properties table") << "sql" << QStringList{"DROP TABLE Properties"};
@@ -480,6 +481,9 @@ private slots:
         } else if (kind == QLatin1String("sql")) {
             QCOMPARE(baseFile(QStringLiteral("bad.Orva")), file);
             execSql(file, sql);
+        } else if (kind == QLatin1String("cut")) {
+            QCOMPARE(baseFile(QStringLiteral("bad.Orva")), file);
+            QVERIFY(QFile::resize(file, QFileInfo(file).size() - 1000));
         }
         const QByteArray bytes = fileBytes(file);
 
@@ -701,6 +705,7 @@ private slots:
         QTest::newRow("missing file") << "missing" << QStringList();
         QTest::newRow("not a database") << "text" << QStringList();
         QTest::newRow("empty file") << "empty" << QStringList();
+        QTest::newRow("cut short") << "cut" << QStringList();
         QTest::newRow("no Settings table") << "sql" << QStringList{"DROP TABLE Settings"};
         QTest::newRow("no records") << "sql" << QStringList{"DELETE FROM Settings"};
         QTest::newRow("Value not a number") << "sql" << QStringList{"UPDATE Settings SET Value = 'high' WHERE Tag = 2"};
@@ -723,6 +728,9 @@ private slots:
         } else if (kind == QLatin1String("sql")) {
             QCOMPARE(baseFile(QStringLiteral("compare-bad.Orva")), file);
             execSql(file, sql);
+        } else if (kind == QLatin1String("cut")) {
+            QCOMPARE(baseFile(QStringLiteral("compare-bad.Orva")), file);
+            QVERIFY(QFile::resize(file, QFileInfo(file).size() - 1000));
         }
         const QByteArray bytes = fileBytes(file);
         QVector<ParameterFiles::SettingsRecord> records(3);
