@@ -4,26 +4,92 @@
 #include "model/Global.h"
 #include "platform/AppError.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QScopedValueRollback>
 #include <QTimer>
+#include <QValidator>
 
 namespace {
 
 // Set to false on a control whose taking the focus must not run checks.
 constexpr const char *TakesPartProperty = "dravixTakesPartInChecks";
 
+// Hands every change of the entry's text to the entry's typing limit; it
+// accepts whatever the limit leaves.
+class TypingLimit : public QValidator
+{
+public:
+    TypingLimit(QObject *parent, std::function<void(QString &, int &)> limit)
+        : QValidator(parent)
+        , m_limit(std::move(limit))
+    {
+    }
+    State validate(QString &input, int &pos) const override
+    {
+        m_limit(input, pos);
+        return Acceptable;
+    }
+
+private:
+    std::function<void(QString &, int &)> m_limit;
+};
+
+// Focus moves the user makes; the program's own (a page change, a message
+// box closing) run no check.
+bool byUser(Qt::FocusReason reason)
+{
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+           || reason == Qt::ShortcutFocusReason;
+}
+
 } // namespace
 
 CheckedNumberEntry::CheckedNumberEntry(QWidget *parent)
     : QLineEdit(parent)
 {
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { m_shownText = text; });
 }
 
 CheckedNumberEntry::~CheckedNumberEntry()
 {
     watchApplication(false);
+}
+
+void CheckedNumberEntry::setTypingLimit(int characters)
+{
+    m_typingLimit = characters;
+    if (!m_typingValidator) {
+        m_typingValidator = new TypingLimit(this, [this](QString &text, int &cursor) { limitTyping(text, cursor); });
+        setValidator(m_typingValidator);
+    }
+}
+
+void CheckedNumberEntry::limitTyping(QString &text, int &cursor) const
+{
+    if (!m_userEditing || m_typingLimit <= 0)
+        return;
+    const QString &before = m_shownText;
+    // A longer text the program set may still be edited, never lengthened.
+    const qsizetype excess = text.size() - qMax(qsizetype(m_typingLimit), before.size());
+    if (excess <= 0)
+        return;
+    // What went in lies between the parts the text shares with the one before.
+    const qsizetype shorter = qMin(text.size(), before.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && text.at(prefix) == before.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && text.at(text.size() - 1 - suffix) == before.at(before.size() - 1 - suffix))
+        ++suffix;
+    const qsizetype insertedEnd = text.size() - suffix;
+    const qsizetype cut = qMin(excess, insertedEnd - prefix);
+    text.remove(insertedEnd - cut, cut);
+    if (cursor > insertedEnd - cut)
+        cursor = int(qMax(insertedEnd - cut, qsizetype(cursor) - cut));
 }
 
 void CheckedNumberEntry::setTakesPartInChecks(QWidget *control, bool takesPart)
@@ -51,6 +117,11 @@ void CheckedNumberEntry::watchApplication(bool on)
         qApp->removeEventFilter(this);
 }
 
+bool CheckedNumberEntry::sameWindow(const QWidget *widget) const
+{
+    return widget && widget != this && widget->window() == window();
+}
+
 QWidget *CheckedNumberEntry::tabTarget(bool forward) const
 {
     QWidget *w = const_cast<CheckedNumberEntry *>(this);
@@ -67,6 +138,19 @@ QWidget *CheckedNumberEntry::tabTarget(bool forward) const
 bool CheckedNumberEntry::allowLeavingFor(QWidget *target)
 {
     if (!target || target == this || !takesPartInChecks(target))
+        return true;
+    return checkLeaving();
+}
+
+bool CheckedNumberEntry::runPendingFor(QWidget *control)
+{
+    if (!takesPartInChecks(control))
+        return true;
+    m_pending = false;
+    watchApplication(false);
+    // An entry the program has hidden or disabled meanwhile cannot be
+    // corrected; what it holds is the window's own checks' concern.
+    if (!isVisible() || !isEnabled())
         return true;
     return checkLeaving();
 }
@@ -88,7 +172,8 @@ bool CheckedNumberEntry::checkLeaving()
 
 bool CheckedNumberEntry::event(QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
@@ -97,6 +182,11 @@ bool CheckedNumberEntry::event(QEvent *event)
                 return true;
         }
     }
+    // What the user types, pastes or drops in is held to the typing limit;
+    // texts the program sets are not.
+    const bool edit = type == QEvent::KeyPress || type == QEvent::InputMethod || type == QEvent::Drop
+                      || type == QEvent::MouseButtonRelease || type == QEvent::ContextMenu;
+    const QScopedValueRollback<bool> editing(m_userEditing, m_userEditing || edit);
     return QLineEdit::event(event);
 }
 
@@ -112,15 +202,55 @@ bool CheckedNumberEntry::eventFilter(QObject *watched, QEvent *event)
             || type == QEvent::MouseButtonRelease)
         && (widget == m_dropClicksOn || m_dropClicksOn->isAncestorOf(widget)))
         return true;
-    // A button's accelerator key: checked before the button takes the focus.
-    if (type == QEvent::Shortcut && hasFocus() && widget != this && widget->window() == window()
-        && !allowLeavingFor(widget))
+    if (m_checking || !sameWindow(widget))
+        return QLineEdit::eventFilter(watched, event);
+
+    // An accelerator key: checked before its control takes the focus or
+    // clicks. A label's stands for its buddy.
+    if (type == QEvent::Shortcut && (hasFocus() || m_pending)) {
+        QWidget *target = widget;
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->buddy())
+            target = label->buddy();
+        if (target == this) {
+            // The entry's own label: no leaving; the text is selected as on
+            // getting the focus (a pending entry gets it back).
+            if (!hasFocus())
+                return QLineEdit::eventFilter(watched, event);
+            selectAll();
+            return true;
+        }
+        const bool allowed = hasFocus() ? allowLeavingFor(target) : runPendingFor(target);
+        return allowed ? QLineEdit::eventFilter(watched, event) : true;
+    }
+
+    if (!m_pending)
+        return QLineEdit::eventFilter(watched, event);
+    // A control that takes part, getting the focus by the user's move, runs
+    // the pending check; refused, the focus comes back and a click on it is
+    // dropped.
+    if (type == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (byUser(reason) && !runPendingFor(widget)) {
+            if (reason == Qt::MouseFocusReason) {
+                m_dropClicksOn = widget;
+                QTimer::singleShot(0, this, [this] { m_dropClicksOn = nullptr; });
+            }
+            return true;
+        }
+    }
+    // So does a click on a button that takes no focus.
+    if (type == QEvent::MouseButtonPress && qobject_cast<QAbstractButton *>(widget) && widget->isEnabled()
+        && !(widget->focusPolicy() & Qt::ClickFocus) && !runPendingFor(widget)) {
+        m_dropClicksOn = widget;
+        QTimer::singleShot(0, this, [this] { m_dropClicksOn = nullptr; });
         return true;
+    }
     return QLineEdit::eventFilter(watched, event);
 }
 
 void CheckedNumberEntry::focusInEvent(QFocusEvent *event)
 {
+    m_pending = false;
     watchApplication(true);
     QLineEdit::focusInEvent(event);
     emit focusEntered();
@@ -130,21 +260,25 @@ void CheckedNumberEntry::focusInEvent(QFocusEvent *event)
 void CheckedNumberEntry::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
     // Another window (a message box) taking the focus is no leaving.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return;
+    QWidget *target = QApplication::focusWidget();
+    const bool inWindow = sameWindow(target);
     // A click has already moved the focus when the entry hears of it: the
     // check runs now, and a refusal takes the focus back and drops the click
-    // (it is delivered once this returns).
-    if (event->reason() == Qt::MouseFocusReason) {
-        QWidget *target = QApplication::focusWidget();
-        if (target && target->window() == window() && !allowLeavingFor(target)) {
-            m_dropClicksOn = target;
-            QTimer::singleShot(0, this, [this] { m_dropClicksOn = nullptr; });
-            return;
-        }
+    // (it is delivered once this returns). Tab and accelerators were checked
+    // before the focus moved.
+    if (reason == Qt::MouseFocusReason && inWindow && !allowLeavingFor(target)) {
+        m_dropClicksOn = target;
+        QTimer::singleShot(0, this, [this] { m_dropClicksOn = nullptr; });
+        return;
     }
-    watchApplication(false);
+    // Left by the user for a control exempt from checks: the check waits for
+    // the first use of one that takes part.
+    m_pending = check && byUser(reason) && inWindow && !takesPartInChecks(target);
+    watchApplication(m_pending);
     if (m_decimals >= 0 && EnteredValue::IsNumeric(text())) {
         try {
             setText(FormatByDecimals(text().trimmed(), m_decimals));

@@ -50,9 +50,13 @@ struct Panel : QWidget
 
 enum class Leave { ClickApply, ClickExempt, ClickOther, Tab, BackTab, Accelerator, ExemptAccelerator };
 
+// Ways on from the exempt button while the box's check waits.
+enum class Then { ClickApply, Accelerator, BackTabToApply, ClickOther, ClickExempt, ExemptAccelerator };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Leave)
+Q_DECLARE_METATYPE(Then)
 
 class TestCheckedNumberEntry : public QObject
 {
@@ -133,6 +137,77 @@ private slots:
         QCOMPARE(p.box->text(), after);
         if (refused)
             QCOMPARE(p.box->selectedText(), text);
+    }
+
+    // Left for the exempt button (by Shift+Tab, which wraps round to it, or
+    // by a click that captures), the box checks nothing yet; the first use
+    // of a control that takes part runs the check on the text the box shows
+    // then, and a refusal stops that control and brings the focus back.
+    void pendingCheck_data()
+    {
+        QTest::addColumn<Leave>("first");
+        QTest::addColumn<Then>("then");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("applied");
+        QTest::addColumn<int>("captured");
+
+        const struct { const char *name; Then then; int applied; } ways[] = {
+            {"click Apply", Then::ClickApply, 1},       {"Alt+A", Then::Accelerator, 1},
+            {"Shift+Tab to Apply", Then::BackTabToApply, 0}, {"click another entry", Then::ClickOther, 0}};
+        for (const auto &way : ways) {
+            for (Leave first : {Leave::BackTab, Leave::ClickExempt}) {
+                const char *by = first == Leave::BackTab ? "tab" : "click";
+                const int captured = first == Leave::ClickExempt ? 1 : 0;
+                QTest::addRow("%s away, %s, refused", by, way.name) << first << way.then << "250" << true << 0 << captured;
+                QTest::addRow("%s away, %s, passes", by, way.name)
+                    << first << way.then << "25" << false << way.applied << captured;
+            }
+        }
+        // Exempt again: still nothing checked.
+        QTest::newRow("click the exempt button again") << Leave::ClickExempt << Then::ClickExempt << "250" << false << 0 << 2;
+        QTest::newRow("exempt accelerator") << Leave::BackTab << Then::ExemptAccelerator << "250" << false << 0 << 1;
+    }
+
+    void pendingCheck()
+    {
+        QFETCH(Leave, first);
+        QFETCH(Then, then);
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        QFETCH(int, applied);
+        QFETCH(int, captured);
+        Panel &p = *m_panel;
+        p.box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(p.box->hasFocus());
+        p.box->setText(text);
+        if (first == Leave::BackTab)
+            QTest::keyClick(p.box, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            leave(first);
+        QTRY_VERIFY(p.exempt->hasFocus());
+        QVERIFY(p.checks.isEmpty());
+        const QString shown = p.box->text();   // tidied on leaving
+        QSignalSpy refusals(p.box, &CheckedNumberEntry::refused);
+        switch (then) {
+        case Then::ClickApply: QTest::mouseClick(p.apply, Qt::LeftButton); break;
+        case Then::Accelerator: QTest::keyClick(p.exempt, Qt::Key_A, Qt::AltModifier); break;
+        case Then::BackTabToApply: QTest::keyClick(p.exempt, Qt::Key_Backtab, Qt::ShiftModifier); break;
+        case Then::ClickOther: QTest::mouseClick(p.other, Qt::LeftButton); break;
+        case Then::ClickExempt: QTest::mouseClick(p.exempt, Qt::LeftButton); break;
+        case Then::ExemptAccelerator: QTest::keyClick(p.exempt, Qt::Key_C, Qt::AltModifier); break;
+        }
+        QTRY_COMPARE(p.applied + p.captured, applied + captured);
+        QCOMPARE(p.applied, applied);
+        QCOMPARE(p.captured, captured);
+        const bool exemptOnly = then == Then::ClickExempt || then == Then::ExemptAccelerator;
+        QCOMPARE(p.checks, exemptOnly ? QStringList{} : QStringList{shown});
+        QCOMPARE(refusals.count(), refused ? 1 : 0);
+        if (refused) {
+            QVERIFY(p.box->hasFocus());
+            QCOMPARE(p.box->selectedText(), shown);
+        }
+        QCOMPARE(p.box->text(), shown);
     }
 
     // Shift+Tab out of the chart range box back to the entry before it.

@@ -14,6 +14,7 @@
 #include "blocks/BlockWindow.h"
 #include "common/BlockWindowFixture.h"
 #include "common/ClassOrvantaTestAccess.h"
+#include "common/UserInput.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "platform/MessageService.h"
@@ -603,6 +604,75 @@ private slots:
         QTest::mouseClick(button("CommandRecord(0)"), Qt::LeftButton);
         QCOMPARE(cal->text(), QStringLiteral("1234"));
         QVERIFY(MessageService::records().isEmpty());
+    }
+
+    // A count entry left for an Auto button, which runs no check, then for
+    // Next, Back, Cancel, Help or the other count entry, by click or
+    // Alt+letter: a refused count shows the entry's message, keeps page,
+    // window and focus, and stops the control; an Auto click in between
+    // captures, and the captured count is what is checked.
+    void focus_paths_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("away");
+        QTest::addColumn<qint32>("live");      // the input's value an Auto click captures
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("outcome");  // "refused", "page N", "closed", "help", "focus Name"
+        const struct { const char *name; const char *then; const char *outcome; } ways[] = {
+            {"click Next", "click:CmdNav3", "page 6"}, {"Alt+N", "alt:N", "page 6"},
+            {"click Back", "click:CmdNav2", "page 4"}, {"Alt+B", "alt:B", "page 4"},
+            {"click Cancel", "click:CmdNav1", "closed"}, {"click Help", "click:CmdNav0", "help"},
+            {"click the 0% count", "click:TextCal(0)", "focus TextCal(0)"}};
+        for (const auto &way : ways) {
+            QTest::addRow("9999, Tab to Auto, %s", way.name) << "9999" << "tab" << 0 << way.then << "refused";
+            QTest::addRow("4000, Tab to Auto, %s", way.name) << "4000" << "tab" << 0 << way.then << way.outcome;
+            QTest::addRow("9999, Auto captures 5000, %s", way.name)
+                << "9999" << "click:CommandRecord(1)" << 5000 << way.then << "refused";
+            QTest::addRow("9999, Auto captures 3000, %s", way.name)
+                << "9999" << "click:CommandRecord(1)" << 3000 << way.then << way.outcome;
+        }
+    }
+    void focus_paths()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, away);
+        QFETCH(qint32, live);
+        QFETCH(QString, then);
+        QFETCH(QString, outcome);
+        setOnline(true);
+        openWizard(toCalibration("OptionAnalogType(0)", "OptionPolarity(0)") + QStringList{"TextCal(0)=0"});
+        QCOMPARE(w().CurrentStep(), 5);
+        QVERIFY(showActive());
+        d().ParamUpdate(139, live);
+        CheckedNumberEntry *cal = entry("TextCal(1)");
+        cal->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(cal->hasFocus());
+        QVERIFY(UserInput::step(&w(), "type:" + typed));
+        QCOMPARE(cal->text(), typed);
+        QVERIFY(UserInput::step(&w(), away));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button("CommandRecord(1)")));
+        QVERIFY(MessageService::records().isEmpty());
+        const QString shown = cal->text();   // what an Auto click captured
+        QVERIFY(UserInput::step(&w(), then));
+        if (outcome == QLatin1String("refused")) {
+            QCOMPARE(texts(), QStringList{"Please enter a numeric value between 0 and 4095."});
+            QCOMPARE(w().CurrentStep(), 5);
+            QVERIFY(w().isVisible());
+            QCOMPARE(m_host.count(QStringLiteral("help")), 0);
+            QVERIFY(cal->hasFocus());
+            QCOMPARE(cal->selectedText(), shown);
+            return;
+        }
+        if (outcome.startsWith(QLatin1String("page ")))
+            QTRY_COMPARE(w().CurrentStep(), outcome.mid(5).toInt());
+        else if (outcome == QLatin1String("closed"))
+            QTRY_VERIFY(!w().isVisible());
+        else if (outcome == QLatin1String("help"))
+            QTRY_COMPARE(m_host.count(QStringLiteral("help")), 1);
+        else
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(entry(outcome.mid(6))));
+        QVERIFY(MessageService::records().isEmpty());
+        QCOMPARE(cal->text(), shown);
     }
 
     void calibration_checks_data()

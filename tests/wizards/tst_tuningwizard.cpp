@@ -3,7 +3,9 @@
 // the configuration's), the links it takes and gives back, the page checks,
 // the entry boxes, the step, and the restore when it closes.
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 #include "common/ClassOrvantaTestAccess.h"
 #include "common/FakeWindowHost.h"
 #include "common/TestSupport.h"
+#include "common/UserInput.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/DriveCommand.h"
@@ -64,6 +67,23 @@ struct Rig {
     {
         form->OptionLoop[loop]->setChecked(true);
         form->OptionLoop_Click(loop);
+    }
+    // Shows the wizard as the active window (for focus and keys).
+    bool showActive()
+    {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        return QTest::qWaitForWindowActive(form.get());
+    }
+    void user(const QString &step) { QVERIFY2(UserInput::step(form.get(), step), qPrintable(step)); }
+    // The writes made so far of the tags named, in order.
+    QString writesOf(const QList<int> &tags) const
+    {
+        QStringList of;
+        for (const QString &w : writes)
+            if (tags.contains(w.section(QLatin1Char('='), 0, 0).toInt()))
+                of << w;
+        return of.join(QLatin1Char(' '));
     }
     QString takeWrites()
     {
@@ -267,6 +287,134 @@ private slots:
         rig.form->CommandDefault_Click();
         QCOMPARE(rig.takeWrites(),
                  QStringLiteral("340=%1 341=%2").arg(device().ParamPreset(340)).arg(device().ParamPreset(341)));
+    }
+
+    // A box left for Help or Cancel, which run no check, then for a control
+    // that does: Next, Back, another box or Apply Step, by click or Alt+letter.
+    // That control runs the box's check: a refused value shows its message,
+    // keeps the focus in the box and stops the control; a value taken is in
+    // the drive before the control acts, as the box shows it. Cancel after
+    // Help closes as it does from anywhere.
+    void focusPaths_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("away");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("page");           // page shown after; -1: closed
+        QTest::addColumn<QString>("writes");     // of 312, 108 and 313
+        QTest::addColumn<QString>("focus");      // the control focused after
+
+        const QString durationRefused = QStringLiteral("Please enter a value between 0.0 Sec and 600.0 Sec");
+        const QString integralRefused = QStringLiteral("Please enter a value between 0.001 Sec and 10.000 Sec");
+        // Page 4, Step Duration (312): left by Tab (Help is next) or a click on Help.
+        const struct { const char *name; const char *then; int page; const char *focus; } page4[] = {
+            {"click Next", "click:CmdNav3", 5, ""},           {"Alt+N", "alt:N", 5, ""},
+            {"click Back", "click:CmdNav2", 3, ""},           {"Alt+B", "alt:B", 3, ""},
+            {"click Step Reference", "click:TextParam0", 4, "TextParam0"},
+            {"Alt+R, Step Reference", "alt:R", 4, "TextParam0"}};
+        for (const char *away : {"tab", "click:CmdNav0"}) {
+            for (const auto &t : page4) {
+                QTest::addRow("duration, %s to Help, %s", away == QLatin1String("tab") ? "Tab" : "click", t.name)
+                    << 1 << "2.5" << away << t.then << t.page << "312=25" << t.focus;
+                QTest::addRow("duration refused, %s to Help, %s", away == QLatin1String("tab") ? "Tab" : "click", t.name)
+                    << 1 << "700" << away << t.then << 4 << durationRefused << "TextParam1";
+            }
+        }
+        QTest::newRow("duration refused, Help, then Cancel") << 1 << "700" << "tab" << "click:CmdNav1" << -1 << "" << "";
+        // Page 5, Integral Time (108), left for Help.
+        const struct { const char *name; const char *then; int page; const char *writes; const char *focus; } page5[] = {
+            {"click Apply Step", "click:CommandApplyStep", 5, "108=250 313=7", ""},
+            {"Alt+A", "alt:A", 5, "108=250 313=7", ""},
+            {"click Next", "click:CmdNav3", 6, "108=250", ""},
+            {"click Proportional Gain", "click:TextParam2", 5, "108=250", "TextParam2"},
+            {"Alt+P", "alt:P", 5, "108=250", "TextParam2"}};
+        for (const auto &t : page5) {
+            QTest::addRow("integral, Help, %s", t.name) << 3 << "0.25" << "click:CmdNav0" << t.then << t.page << t.writes
+                                                         << t.focus;
+            QTest::addRow("integral refused, Help, %s", t.name)
+                << 3 << "20" << "click:CmdNav0" << t.then << 5 << integralRefused << "TextParam3";
+        }
+    }
+
+    void focusPaths()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        QFETCH(QString, away);
+        QFETCH(QString, then);
+        QFETCH(int, page);
+        QFETCH(QString, writes);
+        QFETCH(QString, focus);
+        auto rig = std::make_unique<Rig>();
+        QPointer<FormWizardDriveTuning> form = rig->form.get();
+        const int boxPage = box < 2 ? 4 : 5;
+        while (form->CurrentStep() < boxPage)
+            rig->next();
+        QCOMPARE(form->CurrentStep(), boxPage);
+        if (boxPage == 5)
+            hold(TagDriveStatus, 1);   // running: a step can be applied
+        form->CheckAutoDisplayFeedback->setChecked(false);
+        QVERIFY(rig->showActive());
+        CheckedNumberEntry *entry = form->TextParam[box];
+        rig->user(box == 1 ? QStringLiteral("alt:D") : QStringLiteral("alt:I"));   // the box's label
+        QTRY_VERIFY(entry->hasFocus());
+        rig->user(QStringLiteral("type:") + text);
+        QCOMPARE(entry->text(), text);
+        rig->writes.clear();
+        MessageService::clearRecords();
+        MessageService::setScriptedAnswers({MessageService::IdYes});   // Cancel's question
+        rig->user(away);
+        QTRY_VERIFY(form->navButton(WizardFrame::NavHelp)->hasFocus());
+        QVERIFY(TestSupport::takeMessages().isEmpty());
+        rig->user(then);
+        const bool refused = writes.startsWith(QLatin1String("Please"));
+        if (page < 0) {
+            QTRY_VERIFY(!form || !form->isVisible());
+            QCOMPARE(TestSupport::takeMessages(),
+                     QStringList{message(36, QStringLiteral("Are you sure you want to exit?"))});
+            return;
+        }
+        if (refused) {
+            QCOMPARE(TestSupport::takeMessages(), QStringList{message(48, writes)});
+            QCOMPARE(rig->writesOf({312, 108, 313}), QString());
+            QCOMPARE(entry->selectedText(), text);
+        } else {
+            QTRY_COMPARE(rig->writesOf({312, 108, 313}), writes);
+            QVERIFY(TestSupport::takeMessages().isEmpty());
+            // The drive holds what the box shows.
+            const int tag = box == 1 ? TagTimerThreshold : 108;
+            QCOMPARE(device().ParamValue(tag), TextToScaledValue(entry->text(), device().ParamAttributes(tag)));
+        }
+        QTRY_COMPARE(form->CurrentStep(), page);
+        if (!focus.isEmpty())
+            QTRY_COMPARE(QApplication::focusWidget(), form->findChild<QWidget *>(focus));
+        MessageService::setScriptedAnswers({MessageService::IdYes});
+    }
+
+    // Alt+letter of the focused box's own label is no leaving: nothing is
+    // checked, rewritten or written, the whole text is selected, and what
+    // is typed next replaces it.
+    void ownLabelKey()
+    {
+        Rig rig;
+        while (rig.form->CurrentStep() < 5)
+            rig.next();
+        QVERIFY(rig.showActive());
+        CheckedNumberEntry *integral = rig.form->TextParam[3];
+        integral->setText(QStringLiteral("0.150"));
+        rig.user(QStringLiteral("alt:I"));
+        QTRY_VERIFY(integral->hasFocus());
+        rig.writes.clear();
+        MessageService::clearRecords();
+        rig.user(QStringLiteral("alt:I"));
+        QVERIFY(integral->hasFocus());
+        QCOMPARE(integral->selectedText(), QStringLiteral("0.150"));
+        rig.user(QStringLiteral("type:0.250"));
+        QCOMPARE(integral->text(), QStringLiteral("0.250"));
+        QCOMPARE(rig.takeWrites(), QString());
+        QVERIFY(TestSupport::takeMessages().isEmpty());
+        MessageService::setScriptedAnswers({MessageService::IdYes});
     }
 
     // Samples recorded for a step duration (tenths of a second).
