@@ -393,14 +393,14 @@ void FormWizardIO::buildPages()
             m_labelCal[k] = new QLabel(QStringLiteral("Calibration"));
             m_textCal[k] = new CheckedNumberEntry;
             m_textCal[k]->setObjectName(QStringLiteral("TextCal(%1)").arg(k));
-            m_textCal[k]->setMaxLength(6);
+            m_textCal[k]->setTypingLimit(6);
             m_textCal[k]->setAlignment(Qt::AlignRight);
             m_textCal[k]->setFixedWidth(70);
             m_labelCal[k]->setBuddy(m_textCal[k]);
             m_labelActual[k] = new QLabel(QStringLiteral("Volts"));
             m_textActual[k] = new CheckedNumberEntry;
             m_textActual[k]->setObjectName(QStringLiteral("TextActual(%1)").arg(k));
-            m_textActual[k]->setMaxLength(5);
+            m_textActual[k]->setTypingLimit(5);
             m_textActual[k]->setAlignment(Qt::AlignRight);
             m_textActual[k]->setFixedWidth(70);
             m_textActual[k]->setDecimals(2);
@@ -442,7 +442,7 @@ void FormWizardIO::buildPages()
             m_biasGainLabel[k]->setMinimumWidth(90);
             m_biasGainText[k] = new CheckedNumberEntry;
             m_biasGainText[k]->setObjectName(QStringLiteral("TextBiasGain(%1)").arg(k));
-            m_biasGainText[k]->setMaxLength(7);
+            m_biasGainText[k]->setTypingLimit(7);
             m_biasGainText[k]->setAlignment(Qt::AlignRight);
             m_biasGainText[k]->setFixedWidth(80);
             m_biasGainText[k]->setDecimals(2);
@@ -541,7 +541,7 @@ void FormWizardIO::buildPages()
             m_outLabel[k]->setMinimumWidth(90);
             m_outText[k] = new CheckedNumberEntry;
             m_outText[k]->setObjectName(QStringLiteral("TextOutputBiasGain(%1)").arg(k));
-            m_outText[k]->setMaxLength(7);
+            m_outText[k]->setTypingLimit(7);
             m_outText[k]->setAlignment(Qt::AlignRight);
             m_outText[k]->setFixedWidth(80);
             m_outCombo[k] = new QComboBox;

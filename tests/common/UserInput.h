@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -8,7 +9,8 @@
 // What a user does in a window, as real key and mouse events sent to the
 // control that has the focus (the window when none has): "tab", "backtab",
 // "click:Name" (a control by its object name), "alt:X" (Alt+letter),
-// "key:F1", "type:text". Header only: the window tests include it.
+// "key:Name" (a key as QKeySequence spells it: "F1", "End", "Backspace"),
+// "type:text". Header only: the window tests include it.
 namespace UserInput {
 
 inline bool step(QWidget *window, const QString &step)
@@ -28,8 +30,11 @@ inline bool step(QWidget *window, const QString &step)
         QTest::mouseClick(control, Qt::LeftButton);
     } else if (step.startsWith(QLatin1String("alt:"))) {
         QTest::keyClick(focused, arg.at(0).toLatin1(), Qt::AltModifier);
-    } else if (step == QLatin1String("key:F1")) {
-        QTest::keyClick(focused, Qt::Key_F1);
+    } else if (step.startsWith(QLatin1String("key:"))) {
+        const QKeySequence key(arg);
+        if (key.isEmpty())
+            return false;
+        QTest::keyClick(focused, key[0].key(), key[0].keyboardModifiers());
     } else if (step.startsWith(QLatin1String("type:"))) {
         QTest::keyClicks(focused, arg);
     } else {

@@ -2,7 +2,9 @@
 // windows, the calibration page, the scaling pages and what Finish writes.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -819,6 +821,10 @@ private slots:
         QTest::newRow("input bias") << QStringList{"OptionInputsOutputs(0)", "OptionInputType(1)", "OptionInput(0)",
                                                    QStringLiteral("ComboDestination#%1").arg(Plain)}
                                     << "TextBiasGain(0)" << "5" << "5.00";
+        QTest::newRow("input bias, tidied beyond the typing limit")
+            << QStringList{"OptionInputsOutputs(0)", "OptionInputType(1)", "OptionInput(0)",
+                           QStringLiteral("ComboDestination#%1").arg(Plain)}
+            << "TextBiasGain(0)" << "-10000" << "-10000.00";
         QTest::newRow("input bias, three decimals")
             << QStringList{"attr:97=35", "OptionInputsOutputs(0)", "OptionInputType(1)", "OptionInput(0)",
                            QStringLiteral("ComboDestination#%1").arg(Plain)}
@@ -841,6 +847,55 @@ private slots:
         e->setText(typed);
         w().navButton(WizardFrame::NavHelp)->setFocus();
         QTRY_VERIFY(!e->hasFocus());
+        QCOMPARE(e->text(), shown);
+    }
+
+    // Keys and paste stop at the entries' typing limits (6 for a count, 5
+    // for a level, 7 for a bias or gain); texts the program sets are shown
+    // whole, and typing into one may shorten it but never lengthen it.
+    void typing_limits_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("keys");      // "type:..." or "paste:..."; empty: none
+        QTest::addColumn<QString>("shown");
+        const QStringList bipolarCurrent = toCalibration("OptionAnalogType(0)", "OptionPolarity(1)");
+        const QStringList digital{"OptionInputsOutputs(0)", "OptionInputType(1)", "OptionInput(0)",
+                                  QStringLiteral("ComboDestination#%1").arg(Plain)};
+        QTest::newRow("count typed") << bipolarCurrent << "TextCal(1)" << "type:1234567" << "123456";
+        QTest::newRow("count pasted") << bipolarCurrent << "TextCal(1)" << "paste:-1234567" << "-12345";
+        QTest::newRow("level from a count") << bipolarCurrent + QStringList{"TextCal(0)=-2000"} << "TextActual(0)" << ""
+                                            << "-19.54";
+        QTest::newRow("level typed") << QStringList(bipolarCurrent) + QStringList{"CheckCalWithActualLevels"}
+                                     << "TextActual(1)" << "type:-19.541" << "-19.5";
+        const QStringList levels = bipolarCurrent + QStringList{"TextCal(0)=-2000", "CheckCalWithActualLevels"};
+        QTest::newRow("no lengthening a longer level") << levels << "TextActual(0)" << "key:End type:7" << "-19.54";
+        QTest::newRow("shortening it") << levels << "TextActual(0)" << "key:End key:Backspace key:Backspace type:75" << "-19.7";
+        QTest::newRow("bias typed") << digital << "TextBiasGain(0)" << "type:-10000.5" << "-10000.";
+        QTest::newRow("bias pasted") << digital << "TextBiasGain(1)" << "paste:123456789" << "1234567";
+    }
+    void typing_limits()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, entry);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        openWizard(steps);
+        QVERIFY(showActive());
+        CheckedNumberEntry *e = this->entry(entry);
+        w().GoToStep(entry.startsWith(QLatin1String("TextBiasGain")) ? 6 : 5);
+        if (!keys.isEmpty()) {
+            e->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(e->hasFocus());
+        }
+        for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (key.startsWith(QLatin1String("paste:"))) {
+                QApplication::clipboard()->setText(key.mid(6));
+                QTest::keySequence(e, QKeySequence::Paste);
+            } else {
+                QVERIFY(UserInput::step(&w(), key));
+            }
+        }
         QCOMPARE(e->text(), shown);
     }
 
