@@ -146,7 +146,21 @@ void WizardFrame::GoToStep(int target)
     m_pages->setCurrentWidget(page(target));
     setPageEnabled(target, true);
     UpdateNavButtons(target);
+    focusNavButton();
     afterStepChange(from, target);
+}
+
+void WizardFrame::focusNavButton()
+{
+    // The old page was disabled with the focus perhaps in it, which leaves
+    // the window with none (and F1 unheard). The focus goes to the button
+    // row, never into an entry whose check would then run on leaving it.
+    for (int i : {NavNext, NavFinish, NavBack, NavHelp}) {
+        if (m_nav[i]->isEnabled()) {
+            m_nav[i]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void WizardFrame::UpdateNavButtons(int target)

@@ -110,6 +110,8 @@ protected:
 
 private:
     void UpdateNavButtons(int target);
+    // Puts the focus on Next, else Finish, else Back (else Help).
+    void focusNavButton();
     void finish();
     void setPageEnabled(int index, bool enabled);
 

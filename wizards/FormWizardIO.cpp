@@ -1481,20 +1481,6 @@ void FormWizardIO::afterStepChange(int, int to)
         deriveOutputState();
         FillOutputSourceList();
     }
-    // The pages with entries start in their first one, ready for typing.
-    QList<QWidget *> first;
-    if (to == 5)
-        first = {m_textCal[0], m_textActual[0]};
-    else if (to == 6)
-        first = {m_biasGainText[0], m_biasGainCombo[0], m_biasGainText[1], m_biasGainCombo[1]};
-    else if (to == 10)
-        first = {m_outText[0], m_outCombo[0]};
-    for (QWidget *w : std::as_const(first)) {
-        if (!w->isHidden() && w->isEnabledTo(page(to))) {
-            w->setFocus();
-            break;
-        }
-    }
 }
 
 void FormWizardIO::writeSettings()
