@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -808,11 +809,16 @@ int FormWizardBasic::backStep(int current)
 
 bool FormWizardBasic::beforeStepChange(int, int)
 {
-    // Entries enabled for a correction go back to what the page's rules say.
+    // Entries enabled for a correction go back to what the page's rules say,
+    // their frames first, then the rows held off with them.
     for (const QPointer<QWidget> &w : std::as_const(m_enabledForCorrection))
         if (w)
             w->setEnabled(false);
     m_enabledForCorrection.clear();
+    for (const QPointer<QWidget> &w : std::as_const(m_disabledForCorrection))
+        if (w)
+            w->setEnabled(true);
+    m_disabledForCorrection.clear();
     return true;
 }
 
@@ -883,7 +889,28 @@ qint16 FormWizardBasic::maxFieldAmpsOf(const ClassOrvanta &d)
 void FormWizardBasic::focusEntry(QLineEdit *entry)
 {
     QWidget *shown = page(CurrentStep());
-    for (QWidget *w = entry; w && w != shown; w = w->parentWidget()) {
+    // The entry comes alive with its label; the disabled frames around it
+    // are enabled to let it, and their other rows are held off meanwhile.
+    QList<QWidget *> own{entry};
+    for (QLabel *label : shown->findChildren<QLabel *>())
+        if (label->buddy() == entry)
+            own << label;
+    QList<QWidget *> frames;
+    for (QWidget *w = entry->parentWidget(); w && w != shown; w = w->parentWidget())
+        if (w->testAttribute(Qt::WA_ForceDisabled))
+            frames << w;
+    const auto holdsOwn = [&own](const QWidget *w) {
+        return std::any_of(own.cbegin(), own.cend(), [w](const QWidget *o) { return o == w || w->isAncestorOf(o); });
+    };
+    for (QWidget *frame : std::as_const(frames)) {
+        for (QWidget *w : frame->findChildren<QWidget *>()) {
+            if (!holdsOwn(w) && !w->testAttribute(Qt::WA_ForceDisabled)) {
+                w->setEnabled(false);
+                m_disabledForCorrection.append(w);
+            }
+        }
+    }
+    for (QWidget *w : own + frames) {
         if (w->testAttribute(Qt::WA_ForceDisabled)) {
             w->setEnabled(true);
             m_enabledForCorrection.append(w);

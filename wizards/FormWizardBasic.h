@@ -147,7 +147,8 @@ private:
     bool ValidateFieldCurrent(const QString &text, const QString &name, int tag, qint16 maxAmps, qint32 attrib);
     void ShowTachVoltageError(double volts);
     // Gives the entry the focus to correct it; an entry the page's rules
-    // keep disabled is enabled until the page is left.
+    // keep disabled is enabled with its label (the other rows of a frame
+    // enabled around it stay disabled) until the page is left.
     void focusEntry(QLineEdit *entry);
     bool validateEntry(QLineEdit *entry, const QString &name, int tag);
 
@@ -157,4 +158,6 @@ private:
     QButtonGroup *m_feedbackGroup = nullptr;
     // Widgets enabled for a correction, disabled again when the page is left.
     QList<QPointer<QWidget>> m_enabledForCorrection;
+    // Rows of those frames held off while an entry in them is corrected.
+    QList<QPointer<QWidget>> m_disabledForCorrection;
 };

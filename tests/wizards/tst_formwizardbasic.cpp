@@ -554,6 +554,41 @@ private slots:
         QVERIFY(!on(w->FrameJogAccelDecel));
     }
 
+    // Torque on a regenerative drive (whose reverse ramps the drive type
+    // enables inside the disabled jog frame): correcting a jog ramp brings
+    // that entry and its label alone to life, not its frame's other rows.
+    void torqueCorrectionEnablesTheEntryAlone()
+    {
+        auto w = open();
+        QApplication::setActiveWindow(w.get());
+        fillMotorData(*w);
+        w->TextJogAccelDecel[1]->setText(QStringLiteral("999"));
+        w->OptionOperatingMode[2]->setChecked(true);
+        w->GoToStep(3);
+        next(*w);
+        QCOMPARE(w->CurrentStep(), 6);
+        w->GoToStep(7);
+        next(*w);
+        QCOMPARE(w->CurrentStep(), 7);
+        QCOMPARE(TestSupport::takeMessages().size(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->TextJogAccelDecel[1]));
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(on(w->TextJogAccelDecel[i]), i == 1);
+            QCOMPARE(on(w->LabelJogAccelDecel[i]), i == 1);
+            QVERIFY(!on(w->LabelJogAccelDecelUnits[i]));
+        }
+        w->TextJogAccelDecel[1]->setText(QStringLiteral("12"));
+        next(*w);
+        QCOMPARE(w->CurrentStep(), 8);
+        QVERIFY(!on(w->FrameJogAccelDecel));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!on(w->TextJogAccelDecel[i]) && !on(w->LabelJogAccelDecel[i]));
+        // Back in a velocity mode every jog row is alive again.
+        w->OptionOperatingMode[0]->setChecked(true);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(on(w->TextJogAccelDecel[i]) && on(w->LabelJogAccelDecel[i]));
+    }
+
     void entriesSelectAndReformat()
     {
         auto w = open();
