@@ -23,7 +23,9 @@
 #include "common/SimProcess.h"
 #include "common/SimRequestLog.h"
 #include "common/TestSupport.h"
+#include "common/UserInput.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QPointer>
@@ -184,6 +186,45 @@ private slots:
         QCOMPARE(chartPoints, 1800);
         QVERIFY(!DataLogReadPending);
         form->close();   // answered Yes by the scripted default; the restore runs
+    }
+
+    // A step duration typed and left for Help (which checks nothing), then
+    // Next by its key: the box's check runs then, so the drive gets the
+    // duration the box shows before the step is recorded with it.
+    void stepUsesTheShownDuration()
+    {
+        QPointer<FormWizardDriveTuning> form = startOnline();
+        QVERIFY(form);
+        form->CmdNav_Click(WizardFrame::NavNext);   // configures the field loop
+        form->CmdNav_Click(WizardFrame::NavNext);
+        QCOMPARE(form->CurrentStep(), 4);
+        // Opening wrote the current loop's 1.0 s, choosing the field loop 5.0 s.
+        QTRY_COMPARE(SimRequestLog::valuesOf(m_online.log(), TagTimerThreshold), (QList<int>{10, 50}));
+        const int since = SimRequestLog::writes(m_online.log()).size();
+        form->TextParam[0]->setText(QStringLiteral("20.00"));
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        for (const char *step : {"alt:D", "type:1.0", "tab"})
+            QVERIFY(UserInput::step(form, QLatin1String(step)));
+        QTRY_VERIFY(form->navButton(WizardFrame::NavHelp)->hasFocus());
+        QVERIFY(UserInput::step(form, QStringLiteral("alt:N")));
+        QTRY_COMPARE(form->CurrentStep(), 5);
+        QCOMPARE(form->TextParam[1]->text(), QStringLiteral("1.0"));
+        int chartPoints = -1;
+        form->runModal = [&](QDialog &dialog) {
+            if (auto *chart = qobject_cast<FormDataLogger *>(&dialog))
+                chartPoints = int(chart->plottedPoints().size());
+        };
+        QVERIFY(UserInput::step(form, QStringLiteral("click:CommandApplyStep")));
+        QTRY_VERIFY(chartPoints >= 0);
+        QStringList order;
+        const QList<SimRequestLog::Write> writes = SimRequestLog::writes(m_online.log());
+        for (int i = since; i < writes.size(); ++i)
+            if (QList<int>{TagTimerThreshold, TagTimerLessOrEqual, TagDataLogCount}.contains(writes.at(i).tag))
+                order << QStringLiteral("%1=%2").arg(writes.at(i).tag).arg(writes.at(i).value);
+        QCOMPARE(order.join(QLatin1Char(' ')), QStringLiteral("312=10 467=400 313=2000"));
+        QCOMPARE(chartPoints, 400);
+        form->close();
     }
 
     // A drive that stops answering: the time-out message, then the restore's
