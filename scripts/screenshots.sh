@@ -105,20 +105,23 @@ windows=(
   # first a valid model (Tools > Select Drive Model, down to ZKR075-000, a
   # 140 A regenerative drive), then Tutorants > "&Basic Setup..." (from
   # Blocks, three menus right) and Next page by page; the motor data are typed
-  # in (from the Help button, Tab runs through the buttons to the page).
-  "FormWizardBasic-page0 - alt+b Right s wait:1 Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return wait:1 alt+b Right Right Right Return wait:1 shot:FormWizardBasic-page0 alt+n shot:FormWizardBasic-page1 alt+n shot:FormWizardBasic-page2 alt+n Tab Tab Tab Tab 1 0 0 Tab 2 4 0 Tab 1 7 5 0 Tab 5 shot:FormWizardBasic-page3 alt+n shot:FormWizardBasic-page4 alt+n shot:FormWizardBasic-page5 alt+n shot:FormWizardBasic-page6 alt+n shot:FormWizardBasic-page7 alt+n shot:FormWizardBasic-page8 alt+n shot:FormWizardBasic-page9 alt+n shot:FormWizardBasic-page10 Escape"
+  # in (Tab from Next, where a page starts, to the first entry).
+  "FormWizardBasic-page0 - alt+b Right s wait:1 Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return wait:1 alt+b Right Right Right Return wait:1 shot:FormWizardBasic-page0 alt+n shot:FormWizardBasic-page1 alt+n shot:FormWizardBasic-page2 alt+n Tab 1 0 0 Tab 2 4 0 Tab 1 7 5 0 Tab 5 shot:FormWizardBasic-page3 alt+n shot:FormWizardBasic-page4 alt+n shot:FormWizardBasic-page5 alt+n shot:FormWizardBasic-page6 alt+n shot:FormWizardBasic-page7 alt+n shot:FormWizardBasic-page8 alt+n shot:FormWizardBasic-page9 alt+n shot:FormWizardBasic-page10 Escape"
   # The firmware upgrade (Tools > Upgrade Firmware, the menu's last item),
   # steps 1 to 3; Next on step 3 finds no image files here, says so and
   # closes the window (steps 4 to 6 need a drive in programming mode).
   "FormFirmware-step1 - alt+b Right Up Return wait:1 shot:FormFirmware-step1 alt+n shot:FormFirmware-step2 alt+n shot:FormFirmware-step3 alt+n wait:2"
   # The I/O wizard (Tutorants > "&Inputs/Outputs...", from Blocks three menus
   # right, one down), offline: the analog input path (Inputs, Analog, Input 1,
-  # Voltage, Unipolar; counts and bias and gain typed in, each page starting
-  # in its first entry), the frequency input's mode and calibration
-  # pages, and the output path (Relay, Output 1, on and off values).
-  "FormWizardIO-page0 - alt+b Right Right Right Down Return wait:1 shot:FormWizardIO-page0 alt+n alt+i shot:FormWizardIO-page1 alt+n alt+a alt+1 shot:FormWizardIO-page2 alt+n shot:FormWizardIO-page3 alt+n alt+v alt+u shot:FormWizardIO-page4 alt+n 0 Tab 4 0 9 5 shot:FormWizardIO-page5 alt+n 0 Tab 1 0 0 shot:FormWizardIO-page6 alt+n shot:FormWizardIO-page11 Escape"
+  # Voltage, Unipolar; counts and bias and gain typed in, Tab from Next, where
+  # a page starts, to its first entry), the calibration page of a bipolar
+  # current input with a count of -2000 (-19.54 mA), the frequency input's
+  # mode and calibration pages, and the output path (Relay, Output 1, on and
+  # off values).
+  "FormWizardIO-page0 - alt+b Right Right Right Down Return wait:1 shot:FormWizardIO-page0 alt+n alt+i shot:FormWizardIO-page1 alt+n alt+a alt+1 shot:FormWizardIO-page2 alt+n shot:FormWizardIO-page3 alt+n alt+v alt+u shot:FormWizardIO-page4 alt+n Tab 0 Tab 4 0 9 5 shot:FormWizardIO-page5 alt+n Tab 0 Tab 1 0 0 shot:FormWizardIO-page6 alt+n shot:FormWizardIO-page11 Escape"
+  "FormWizardIO-page5-current - alt+b Right Right Right Down Return wait:1 alt+n alt+i alt+n alt+a alt+1 alt+n alt+n alt+c alt+i alt+n Tab minus 2 0 0 0 Tab 2 0 0 0 shot:FormWizardIO-page5-current Escape"
   "FormWizardIO-page7 - alt+b Right Right Right Down Return wait:1 alt+n alt+i alt+n alt+r alt+n alt+n shot:FormWizardIO-page7 alt+f alt+n shot:FormWizardIO-page5-frequency Escape"
-  "FormWizardIO-page8 - alt+b Right Right Right Down Return wait:1 alt+n alt+o alt+n alt+r alt+1 shot:FormWizardIO-page8 alt+n shot:FormWizardIO-page9 alt+n 1 Tab 0 shot:FormWizardIO-page10 alt+n shot:FormWizardIO-page11-output Escape"
+  "FormWizardIO-page8 - alt+b Right Right Right Down Return wait:1 alt+n alt+o alt+n alt+r alt+1 shot:FormWizardIO-page8 alt+n shot:FormWizardIO-page9 alt+n Tab 1 Tab 0 shot:FormWizardIO-page10 alt+n shot:FormWizardIO-page11-output Escape"
   # The fault log in checkout mode, where it also offers Clear Fault Log.
   "FormFaultLog-checkout /CHECKOUT menu:b:5"
   # SCR diagnostics (Checkout > SCR Diagnostic), after its opening sequence
