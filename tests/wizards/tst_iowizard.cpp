@@ -642,10 +642,10 @@ private slots:
         QFETCH(QString, then);
         QFETCH(QString, outcome);
         setOnline(true);
+        readFromDrive(139, live);
         openWizard(toCalibration("OptionAnalogType(0)", "OptionPolarity(0)") + QStringList{"TextCal(0)=0"});
         QCOMPARE(w().CurrentStep(), 5);
         QVERIFY(showActive());
-        d().ParamUpdate(139, live);
         CheckedNumberEntry *cal = entry("TextCal(1)");
         cal->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(cal->hasFocus());
