@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringList>
 
 namespace SimRequestLog {
 
@@ -46,6 +47,69 @@ QList<int> valuesOf(const QString &log, int tag, int address)
         if (w.address == address)
             values << w.value;
     return values;
+}
+
+QList<QByteArray> frames(const QString &log)
+{
+    QList<QByteArray> list;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        QList<QByteArray> parts = line.simplified().split(' ');
+        // A time before the bytes is longer than a byte's two digits.
+        if (!parts.isEmpty() && parts.first().size() > 2)
+            parts.removeFirst();
+        QByteArray frame;
+        for (const QByteArray &part : parts)
+            if (!part.isEmpty())
+                frame.append(char(part.toInt(nullptr, 16)));
+        if (!frame.isEmpty())
+            list << frame;
+    }
+    return list;
+}
+
+QString pageTrail(const QList<QByteArray> &frames)
+{
+    QStringList items;
+    QString runKind;
+    int runFirst = -1;
+    int runLast = -1;
+    const auto flush = [&] {
+        if (runFirst < 0)
+            return;
+        items << (runFirst == runLast ? QStringLiteral("%1%2").arg(runKind).arg(runFirst)
+                                      : QStringLiteral("%1%2-%3").arg(runKind).arg(runFirst).arg(runLast));
+        runFirst = -1;
+    };
+    for (const QByteArray &f : frames) {
+        const quint8 function = f.size() > 1 ? quint8(f.at(1)) : 0;
+        if ((function != 0x50 && function != 0x43) || f.size() < 7) {
+            flush();
+            items << QStringLiteral("T");
+            continue;
+        }
+        const int selector = quint8(f.at(2));
+        const int page = ((quint8(f.at(3)) << 16) | (quint8(f.at(4)) << 8) | quint8(f.at(5))) / 128;
+        const QByteArray data = f.mid(7, 128);
+        if (function == 0x50 && selector == 1 && page == 0
+            && (data == QByteArray(128, char(0xFF)) || data == QByteArray(128, char(0)))) {
+            flush();
+            items << (data.at(0) == 0 ? QStringLiteral("F0") : QStringLiteral("FF"));
+            continue;
+        }
+        const QString kind = QStringLiteral("%1%2:").arg(function == 0x50 ? 'W' : 'R').arg(selector);
+        if (runFirst >= 0 && kind == runKind && page == runLast + 1) {
+            runLast = page;
+            continue;
+        }
+        flush();
+        runKind = kind;
+        runFirst = runLast = page;
+    }
+    flush();
+    return items.join(QLatin1Char(' '));
 }
 
 } // namespace SimRequestLog

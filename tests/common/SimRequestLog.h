@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -23,5 +24,14 @@ QList<Write> writesOf(const QString &log, int tag);
 // drive at one address.
 QList<int> valuesOf(const QString &log, int tag);
 QList<int> valuesOf(const QString &log, int tag, int address);
+
+// Every request in the log, as its bytes (with or without --log-times).
+QList<QByteArray> frames(const QString &log);
+
+// The firmware memories' requests in short: "FF"/"F0" a flag-page write
+// (page 0 of memory 1, all 0xFF or all 0), "W1:3" a write of page 3 of
+// memory 1, "R2:3" a read of page 3 of memory 2, "T" any other request;
+// runs of consecutive pages folded ("W1:0-1023").
+QString pageTrail(const QList<QByteArray> &frames);
 
 } // namespace SimRequestLog

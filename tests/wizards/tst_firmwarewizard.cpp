@@ -14,6 +14,7 @@
 
 #include "common/FakeWindowHost.h"
 #include "common/FirmwareTestFiles.h"
+#include "common/SimRequestLog.h"
 #include "common/TestSupport.h"
 #include "firmware/FirmwareImageLoader.h"
 #include "firmware/FirmwareTransfer.h"
@@ -33,51 +34,6 @@ constexpr int YesNoQuestion = 36;
 QString message(int style, const QString &text)
 {
     return QString::number(style) + QLatin1Char('|') + Title + QLatin1Char('|') + text;
-}
-
-// "FF"/"F0" a flag-page write (page 0 of memory 1, all 0xFF or all 0),
-// "W1:3" a write of page 3 of memory 1, "R2:3" a read of page 3 of memory 2,
-// "T" a register request; runs of consecutive pages folded ("W1:0-1023").
-QString trail(const QList<QByteArray> &frames)
-{
-    QStringList items;
-    QString runKind;
-    int runFirst = -1;
-    int runLast = -1;
-    const auto flush = [&] {
-        if (runFirst < 0)
-            return;
-        items << (runFirst == runLast ? QStringLiteral("%1%2").arg(runKind).arg(runFirst)
-                                      : QStringLiteral("%1%2-%3").arg(runKind).arg(runFirst).arg(runLast));
-        runFirst = -1;
-    };
-    for (const QByteArray &f : frames) {
-        const quint8 function = quint8(f.at(1));
-        if (function != 0x50 && function != 0x43) {
-            flush();
-            items << QStringLiteral("T");
-            continue;
-        }
-        const int selector = quint8(f.at(2));
-        const int page = ((quint8(f.at(3)) << 16) | (quint8(f.at(4)) << 8) | quint8(f.at(5))) / 128;
-        const QByteArray data = f.mid(7, 128);
-        if (function == 0x50 && selector == 1 && page == 0
-            && (data == QByteArray(128, char(0xFF)) || data == QByteArray(128, char(0)))) {
-            flush();
-            items << (data.at(0) == 0 ? QStringLiteral("F0") : QStringLiteral("FF"));
-            continue;
-        }
-        const QString kind = QStringLiteral("%1%2:").arg(function == 0x50 ? 'W' : 'R').arg(selector);
-        if (runFirst >= 0 && kind == runKind && page == runLast + 1) {
-            runLast = page;
-            continue;
-        }
-        flush();
-        runKind = kind;
-        runFirst = runLast = page;
-    }
-    flush();
-    return items.join(QLatin1Char(' '));
 }
 
 // A scratch program folder whose Firmware folder holds the test images.
@@ -190,7 +146,7 @@ private slots:
         });
         rig.upgrade();
 
-        QCOMPARE(trail(rig.sim.requestFrames()),
+        QCOMPARE(SimRequestLog::pageTrail(rig.sim.requestFrames()),
                  QStringLiteral("FF W1:0-1023 R1:0-1023 W2:0-1023 R2:0-1023 F0"));
         QVERIFY(refusedWhileWriting);
         QCOMPARE(TestSupport::takeMessages(),
@@ -234,7 +190,7 @@ private slots:
         rig.toStep3();
         rig.choose(false, true);
         rig.upgrade();
-        QCOMPARE(trail(rig.sim.requestFrames()),
+        QCOMPARE(SimRequestLog::pageTrail(rig.sim.requestFrames()),
                  silentAtTheEnd ? QStringLiteral("FF W2:0-1023 R2:0-1023 F0 F0 F0")
                                 : QStringLiteral("FF W2:0-1023 R2:0-1023 F0"));
         QCOMPARE(rig.drive->memory(2), menus);
@@ -324,7 +280,7 @@ private slots:
         }
         rig.toStep3();
         rig.upgrade();
-        QCOMPARE(trail(rig.sim.requestFrames()), wire);
+        QCOMPARE(SimRequestLog::pageTrail(rig.sim.requestFrames()), wire);
         QCOMPARE(TestSupport::takeMessages(), messages);
         QVERIFY(!rig.form->isVisible());
         if (stuck) {
