@@ -123,7 +123,10 @@ bool FirmwareImageLoader::LoadHexImage(const QString &path)
     default:
         break;
     }
-    return placeHeaderAndSum(path, count);
+    if (!placeHeaderAndSum(path, count))
+        return false;
+    m_dataCount = count;
+    return true;
 }
 
 bool FirmwareImageLoader::placeHeaderAndSum(const QString &path, qint32 count)
@@ -178,6 +181,7 @@ bool FirmwareImageLoader::LoadRecordImage(const QString &path)
         ShowMessage(QStringLiteral("Checksum Error in hex file."), Critical, MessageTitle());
         return false;
     }
+    m_dataCount = count;
     return true;
 }
 
@@ -187,7 +191,8 @@ bool FirmwareImageLoader::loadAll(const QStringList &names, bool firmware, QByte
     loader.setFirmwareFile(firmware);
     for (const QString &name : names) {
         const QString path = FirmwareFilePath(name);
-        if (!loader.LoadImageFile(path)) {
+        loader.m_dataCount = 0;
+        if (!loader.LoadImageFile(path) || loader.DataCount() == 0) {
             ShowMessage(QStringLiteral("Error loading ") + path, MessageService::OkOnly, QString());
             return false;
         }

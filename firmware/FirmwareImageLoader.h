@@ -25,6 +25,10 @@ class QFile;
 // land on data already loaded into this image (a later menu file's sum inside
 // an earlier file's data).
 //
+// A file that holds no data (empty, or only its end record) loads as such:
+// W = 0 and S = 0. The upgrade's loaders below refuse it, as they do a file
+// that fails to load: an upgrade must never write an image of nothing.
+//
 // Every message has the title "Upgrade Orva Firmware". The loaders only fill
 // the image and report; the caller starts the transfer.
 class FirmwareImageLoader
@@ -58,12 +62,15 @@ public:
     const QByteArray &image() const { return m_image; }
     QByteArray takeImage() { return std::move(m_image); }
     quint16 ImageSum() const { return m_imageSum; }
+    // The data bytes the last file loaded held (L).
+    qint32 DataCount() const { return m_dataCount; }
 
-    // The firmware file into a fresh image; on failure "Error loading " and
-    // the path (after the reader's own message) and false.
+    // The firmware file into a fresh image; on failure, or when the file
+    // holds no data, "Error loading " and the path (after the reader's own
+    // message, if any) and false.
     static bool LoadFirmwareImage(QByteArray *image);
     // The five menu files, in order, into one fresh image; stops at the first
-    // that fails with "Error loading " and its path.
+    // that fails or holds no data with "Error loading " and its path.
     static bool LoadMenuImages(QByteArray *image);
 
 private:
@@ -77,5 +84,6 @@ private:
     QByteArray m_image;
     QBitArray m_loaded;      // positions written by data so far
     quint16 m_imageSum = 0;
+    qint32 m_dataCount = 0;
     bool m_firmwareFile = false;
 };
