@@ -526,15 +526,18 @@ void MDIFormMain::closeEvent(QCloseEvent *event)
     // (A window that only hides itself, as the network window does, counts
     // as closed.)
     // So do the windows of their own (the firmware upgrade refuses while it
-    // writes the drive).
+    // writes the drive, and ends the program itself once it has finished).
+    m_askingWindowsToClose = true;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window == this || window->parentWidget() != this || !window->isVisible() || !qobject_cast<QDialog *>(window))
             continue;
         if (!window->close()) {
+            m_askingWindowsToClose = false;
             event->ignore();
             return;
         }
     }
+    m_askingWindowsToClose = false;
     mdiArea->closeAllSubWindows();
     for (QMdiSubWindow *sub : mdiArea->subWindowList())
         if (sub->isVisible()) {

@@ -88,6 +88,7 @@ public:
     void UpdateCaption();
     void LoadAndAssignSettingsFromFile(const QString &fileName, ParameterFiles::LoadKind kind) override;
     void unloadMainWindow() override;
+    bool programEnding() const override { return m_askingWindowsToClose; }
     void OpenParentBlock(qint16 tag) override;
     void mnuFilePrint_Click();
     // Watch Window > Save (0) and Save As (1) on the active child window, or
@@ -322,6 +323,7 @@ private:
     int WatchWindowCount = 0;
     bool m_loaded = false;
     bool m_shuttingDown = false;
+    bool m_askingWindowsToClose = false;
     bool m_unloaded = false;
     bool m_readSettings = false;
     // The serial line's values (port, line settings, retry levels, time-outs).

@@ -49,6 +49,10 @@ public:
     virtual void ToggleComStatus() = 0;
     // Closes the main window, which shuts the whole program down.
     virtual void unloadMainWindow() = 0;
+    // True while the program's end asks the windows to close. A window that
+    // must refuse then (the firmware upgrade while it writes the drive) may
+    // take the request over: it calls unloadMainWindow() once it can close.
+    virtual bool programEnding() const = 0;
     // The value-entry dialog on a parameter of a device (by key).
     virtual void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) = 0;
     // Watch Window > Save (0) or Save As (1) applied to the watch window.

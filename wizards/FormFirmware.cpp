@@ -187,6 +187,12 @@ QPixmap stepPicture(int step)
     return picture;
 }
 
+// Step 4's item while no image is being written.
+QString ItemUnknown()
+{
+    return QStringLiteral("Orvanta...");
+}
+
 QLabel *textLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -262,7 +268,7 @@ QWidget *FormFirmware::buildStep(int step)
         }
     }
     if (step == 4) {
-        m_item = textLabel(QStringLiteral("Orvanta..."), page);
+        m_item = textLabel(ItemUnknown(), page);
         m_item->setObjectName(QStringLiteral("LabelIntro23"));
         texts->addWidget(m_item);
         auto *grid = new QGridLayout;
@@ -377,7 +383,18 @@ qint32 FormFirmware::writeImage(const QByteArray &image, qint32 memorySelector)
     m_engine->setFirstPage(0);
     m_engine->setLastPage(FirmwareImageLoader::LastPage);
     m_engine->setMemorySelector(memorySelector);
-    m_engine->setFirmwareImage(image);
+    if (memorySelector == ModbusMaster::ExtFirmwareMemory) {
+        // Bytes 0 and 1 of the firmware memory are its flag: the erase left
+        // them 0xFF and only the final clear after a whole upgrade sets them.
+        // Page 0 goes out (and is verified) with them as the erase left them,
+        // so a transfer that fails part way never looks finished.
+        QByteArray withFlagErased = image;
+        withFlagErased[0] = char(0xFF);
+        withFlagErased[1] = char(0xFF);
+        m_engine->setFirmwareImage(withFlagErased);
+    } else {
+        m_engine->setFirmwareImage(image);
+    }
     m_engine->setTransferStatus(FirmwareTransfer::TransferBusy);
     if (!m_engine->StartImageWrite())
         return -1;
@@ -411,6 +428,10 @@ void FormFirmware::closeFromUpgrade()
     m_closingFromUpgrade = true;
     close();
     m_closingFromUpgrade = false;
+    if (m_endProgramAfterUpgrade) {
+        m_endProgramAfterUpgrade = false;
+        host().unloadMainWindow();
+    }
 }
 
 void FormFirmware::UpgradeFactoryFirmware()
@@ -450,6 +471,8 @@ void FormFirmware::UpgradeFactoryFirmware()
             }
         }
 
+        // Nothing is being written until an image's pages go out.
+        m_item->setText(ItemUnknown());
         if (!m_engine->WriteByte0Page(true)) {
             say(QStringLiteral("Failure while erasing Byte 0 of EEPROM"));
             closeFromUpgrade();
@@ -487,8 +510,14 @@ void FormFirmware::UpgradeFactoryFirmware()
         }
         // The flag page is cleared before step 5 is shown, so the
         // congratulations can only follow a complete upgrade.
+        m_item->setText(ItemUnknown());
         if (!m_engine->WriteByte0Page(false)) {
             say(QStringLiteral("Failure while clearing Byte 0 of EEPROM"));
+            closeFromUpgrade();
+            return;
+        }
+        if (m_endProgramAfterUpgrade) {
+            // The program's end waited for this: no step 5 and no question.
             closeFromUpgrade();
             return;
         }
@@ -501,14 +530,22 @@ void FormFirmware::UpgradeFactoryFirmware()
             QApplication::restoreOverrideCursor();
         m_upgrading = false;
         say(QStringLiteral("Error in UpgradeFactoryFirmware() routine."));
+        if (m_endProgramAfterUpgrade)
+            closeFromUpgrade();
     }
 }
 
 bool FormFirmware::queryClose()
 {
     if (m_upgrading && !m_closingFromUpgrade) {
-        // Ending now would leave the drive without firmware.
-        say(QStringLiteral("The firmware upgrade is in progress. Please wait until it has finished."));
+        // Ending now would leave the drive without firmware. The program's
+        // end is kept and carried out when the upgrade has ended.
+        if (host().programEnding()) {
+            m_endProgramAfterUpgrade = true;
+            say(QStringLiteral("The firmware upgrade is in progress. The program ends when the upgrade has finished."));
+        } else {
+            say(QStringLiteral("The firmware upgrade is in progress. Please wait until it has finished."));
+        }
         return false;
     }
     const int step = CurrentStep();

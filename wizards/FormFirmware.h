@@ -20,7 +20,8 @@ class QProgressBar;
 // image of its own, and sends nothing when one fails. Then the drive gets:
 // its flag page erased, the firmware pages, the menu pages, its flag page
 // cleared; only then is step 5 shown. While the upgrade runs (step 4) the
-// window cannot be closed from outside and the program cannot go online.
+// window cannot be closed from outside and the program cannot go online; a
+// program end asked for then is carried out once the upgrade has ended.
 class FormFirmware : public WizardFrame
 {
     Q_OBJECT
@@ -60,7 +61,8 @@ private:
     QWidget *buildStep(int step);
     void ApplyCommSettings();
     void refreshProgress();
-    // Closes the window from the upgrade sequence (no question asked).
+    // Closes the window from the upgrade sequence (no question asked), then
+    // ends the program if that was asked for during the upgrade.
     void closeFromUpgrade();
     // Writes one loaded image with the engine and waits for its outcome.
     qint32 writeImage(const QByteArray &image, qint32 memorySelector);
@@ -76,4 +78,5 @@ private:
     QString m_commSettings;
     bool m_upgrading = false;
     bool m_closingFromUpgrade = false;
+    bool m_endProgramAfterUpgrade = false;
 };

@@ -1,8 +1,11 @@
 // Whole-program runs of build/bin/dravix: start-up, shut-down, settings and
 // the single-copy rule, each run in folders of its own (settings, runtime
 // folder, program folder with the log) so that runs never meet.
+#include "common/FirmwareTestFiles.h"
 #include "common/SimProcess.h"
 #include "common/TestSupport.h"
+
+#include "firmware/FirmwareImageLoader.h"
 
 #include "model/ClassOrvanta.h"
 
@@ -168,6 +171,74 @@ private slots:
         QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.process.exitCode(), 0);
         QVERIFY(world.settings().contains("Options/TimeoutTime"));
+    }
+
+    // A program end by signal while the firmware upgrade writes the drive
+    // (opened and started by keys on a display of the test's own): refused
+    // with the message that the program ends when the upgrade has finished;
+    // the upgrade goes on until the drive stops answering, and after its
+    // failure message the program ends normally, the flag bytes erased.
+    void signalDuringTheFirmwareUpgrade()
+    {
+        XServer x;
+        QVERIFY2(x.start(), "Xvfb did not start");
+        World world;
+        const QString firmware = world.bin() + "/Firmware";
+        FirmwareTestFiles::write(firmware, FirmwareImageLoader::FirmwareFileName());
+        for (const QString &name : FirmwareImageLoader::MenuFileNames())
+            FirmwareTestFiles::write(firmware, name);
+        // Request 1 erases the flag page, request n + 2 writes page n.
+        const QString log = world.root.filePath("requests.log");
+        const QString dump = world.root.filePath("dump");
+        QDir().mkpath(dump);
+        SimProcess sim;
+        QString error;
+        QVERIFY2(sim.start({"--programming", "--no-pace", "--log", log, "--dump", dump, "--fault", "40@noreply",
+                            "--fault", "41@noreply", "--fault", "42@noreply"},
+                           &error),
+                 qPrintable(error));
+        world.store({{"Options/CommPort", sim.portPath()}, {"Options/Show Tips at Startup", "False"}});
+        Run run;
+        run.display = x.display;
+        run.start(world, {makeParameterFile(world.root.path(), "a.Orva")});
+        const auto windowNamed = [&x](const QString &name) {
+            QString window;
+            QElapsedTimer clock;
+            clock.start();
+            while (window.isEmpty() && clock.elapsed() < 20000) {
+                window = x.run("xdotool", {"search", "--onlyvisible", "--name", name}).section('\n', 0, 0);
+                if (window.isEmpty())
+                    QTest::qWait(100);
+            }
+            return window;
+        };
+        // Tools > Upgrade Firmware (the menu's last item), then Next three times.
+        const QString main = windowNamed("^DravixV2 - ");
+        QVERIFY2(!main.isEmpty(), "the main window did not show");
+        x.run("xdotool", {"windowfocus", "--sync", main});
+        x.run("xdotool", {"key", "--delay", "100", "alt+b", "Right", "Up", "Return"});
+        const QString wizard = windowNamed("^Upgrade Orva Firmware$");
+        QVERIFY2(!wizard.isEmpty(), "the wizard did not show");
+        x.run("xdotool", {"windowfocus", "--sync", wizard});
+        x.run("xdotool", {"key", "--delay", "100", "alt+n", "alt+n", "alt+n"});
+        const auto requests = [&log] { return QString::fromUtf8(readAll(log)).count('\n'); };
+        QTRY_VERIFY_WITH_TIMEOUT(requests() >= 5, 20000);
+
+        ::kill(pid_t(run.process.processId()), SIGTERM);
+        const int requestsAtSignal = requests();
+        QVERIFY(run.process.waitForFinished(30000));
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 0);
+        QCOMPARE(run.messageLines(),
+                 (QStringList{"48|Upgrade Orva Firmware|The firmware upgrade is in progress. The program ends when the "
+                              "upgrade has finished.",
+                              "48|Upgrade Orva Firmware|Communication Error: No Response Timeout\\nException Code: None",
+                              "48|Upgrade Orva Firmware|Upgrading of Firmware Failed\\nError Code:3"}));
+        QVERIFY2(requestsAtSignal < 40, qPrintable(QString::number(requestsAtSignal)));
+        QCOMPARE(requests(), 42);
+        QVERIFY(world.settings().contains("Options/TimeoutTime"));
+        sim.stop();
+        QCOMPARE(readAll(dump + "/drive1-memory1.bin").left(2), QByteArray(2, char(0xFF)));
     }
 
     // A stored placement comes back as it was stored; a maximised window

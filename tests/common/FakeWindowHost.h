@@ -32,6 +32,7 @@ public:
     void LoadAndAssignSettingsFromFile(const QString &fileName, ParameterFiles::LoadKind kind) override;
     void ToggleComStatus() override;
     void unloadMainWindow() override;
+    bool programEnding() const override { return endingProgram; }
     void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) override;
     void mnuToolsWatchSave_Click(int systemIndex, QWidget *watchWindow) override;
     QString chooseComparisonFile(const QString &directory, const QString &fileName) override;
@@ -60,6 +61,8 @@ public:
     // What chooseComparisonFile answers.
     QString comparisonFile;
     bool portInUseElsewhere = false;
+    // What programEnding answers.
+    bool endingProgram = false;
     // Run after the call is recorded, when set.
     std::function<void()> onUpdateCaption;
     std::function<void(QWidget *, const QString &)> onShowHelp;

@@ -63,6 +63,7 @@ struct Rig {
     FakeWindowHost host;
     std::unique_ptr<FormFirmware> form;
     QList<int> stepsAtTransferEnds;
+    QStringList itemsAtTransferEnds;   // step 4's item as each transfer ended
 
     // The drive answers at once; a time-out only ends the failure cases, so
     // the whole upgrades get room for a loaded machine.
@@ -83,7 +84,10 @@ struct Rig {
         form->engine().mbMaster().setMbGotFrameDuration(3);
         form->engine().mbMaster().setMbTimeoutDuration(qint16(timeoutMs));
         QObject::connect(&form->engine(), &FirmwareTransfer::transferEnded, form.get(),
-                         [this] { stepsAtTransferEnds << form->CurrentStep(); });
+                         [this] {
+                             stepsAtTransferEnds << form->CurrentStep();
+                             itemsAtTransferEnds << form->findChild<QLabel *>(QStringLiteral("LabelIntro23"))->text();
+                         });
     }
 
     void toStep3()
@@ -129,9 +133,11 @@ private slots:
         MessageService::clearRecords();
     }
 
-    // Both images: flag page erased, firmware pages and their read-backs,
-    // menu pages and theirs, flag page cleared, and only then step 5. A
-    // close request while the drive is written is refused.
+    // Both images: flag page erased, firmware pages and their read-backs
+    // (page 0 goes out as the erase left it, all 0xFF with these files),
+    // menu pages and theirs, flag page cleared, and only then step 5. Step
+    // 4 names an image only while its pages are written. A close request
+    // while the drive is written is refused.
     void upgradeBoth()
     {
         Rig rig(true, 2000);
@@ -147,7 +153,7 @@ private slots:
         rig.upgrade();
 
         QCOMPARE(SimRequestLog::pageTrail(rig.sim.requestFrames()),
-                 QStringLiteral("FF W1:0-1023 R1:0-1023 W2:0-1023 R2:0-1023 F0"));
+                 QStringLiteral("FF FF W1:1-1023 R1:0-1023 W2:0-1023 R2:0-1023 F0"));
         QVERIFY(refusedWhileWriting);
         QCOMPARE(TestSupport::takeMessages(),
                  QStringList{message(Exclamation,
@@ -158,7 +164,7 @@ private slots:
         QVERIFY(!rig.form->engine().portOpen());
         QCOMPARE(rig.drive->memory(1), QByteArray(128, char(0)) + firmware.mid(128));
         QCOMPARE(rig.drive->memory(2), menus);
-        QCOMPARE(rig.form->findChild<QLabel *>(QStringLiteral("LabelIntro23"))->text(), QStringLiteral("Orvanta Menus"));
+        QCOMPARE(rig.itemsAtTransferEnds, (QStringList{"Orvanta...", "Orvanta Firmware", "Orvanta Menus", "Orvanta..."}));
 
         rig.form->CmdNav_Click(WizardFrame::NavNext);
         QCOMPARE(rig.form->CurrentStep(), 6);
@@ -251,7 +257,8 @@ private slots:
     // communication error after three tries, then the erase failure, and
     // nothing more is sent. A byte stuck below page 1023: the verify error,
     // the firmware failure with status 4, the menus not written, the flag
-    // page left erased.
+    // page left erased (page 0 of the firmware went out with its flag bytes
+    // as the erase left them).
     void driveFailures_data()
     {
         QTest::addColumn<bool>("programming");
@@ -261,7 +268,7 @@ private slots:
         QTest::newRow("normal mode") << false << false << "FF FF FF"
                                      << QStringList{message(Exclamation, QStringLiteral("Communication Error: No Response Timeout\r\nException Code: None")),
                                                     message(Exclamation, QStringLiteral("Failure while erasing Byte 0 of EEPROM"))};
-        QTest::newRow("stuck byte") << true << true << "FF W1:0-1023 R1:0-20"
+        QTest::newRow("stuck byte") << true << true << "FF FF W1:1-1023 R1:0-20"
                                     << QStringList{message(Exclamation, QStringLiteral("Verify Error at 00A1F\r\nEEPROM: %1\r\nBuffer: 5A")),
                                                    message(Exclamation, QStringLiteral("Upgrading of Firmware Failed\r\nError Code:4"))};
     }
@@ -280,13 +287,14 @@ private slots:
         }
         rig.toStep3();
         rig.upgrade();
+        if (stuck) {
+            QCOMPARE(rig.drive->memory(1).left(128), QByteArray(128, char(0xFF)));
+            QCOMPARE(rig.drive->memory(1).mid(128, 0xA1F - 128), firmware.mid(128, 0xA1F - 128));
+            QCOMPARE(rig.drive->memory(2), QByteArray(FirmwareTransfer::ImageSize, char(0xFF)));
+        }
         QCOMPARE(SimRequestLog::pageTrail(rig.sim.requestFrames()), wire);
         QCOMPARE(TestSupport::takeMessages(), messages);
         QVERIFY(!rig.form->isVisible());
-        if (stuck) {
-            QCOMPARE(rig.drive->memory(1).left(128), firmware.left(128));
-            QCOMPARE(rig.drive->memory(2), QByteArray(FirmwareTransfer::ImageSize, char(0xFF)));
-        }
     }
 
     // The steps: their buttons, the option check on Next and on Back, the
