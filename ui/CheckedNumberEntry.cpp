@@ -259,6 +259,9 @@ void CheckedNumberEntry::focusInEvent(QFocusEvent *event)
 
 void CheckedNumberEntry::focusOutEvent(QFocusEvent *event)
 {
+    // What leaving does to the text is the program's, also when a key the
+    // user pressed in the entry (Tab) moved the focus.
+    const QScopedValueRollback<bool> programText(m_userEditing, false);
     QLineEdit::focusOutEvent(event);
     const Qt::FocusReason reason = event->reason();
     // Another window (a message box) taking the focus is no leaving.

@@ -873,6 +873,11 @@ private slots:
         QTest::newRow("shortening it") << levels << "TextActual(0)" << "key:End key:Backspace key:Backspace type:75" << "-19.7";
         QTest::newRow("bias typed") << digital << "TextBiasGain(0)" << "type:-10000.5" << "-10000.";
         QTest::newRow("bias pasted") << digital << "TextBiasGain(1)" << "paste:123456789" << "1234567";
+        // Left by Tab or Shift+Tab, the entry is tidied as by any other way out.
+        QTest::newRow("bias tidied on Tab") << digital << "TextBiasGain(0)" << "type:-10000 tab" << "-10000.00";
+        QTest::newRow("level tidied on Shift+Tab")
+            << QStringList(bipolarCurrent) + QStringList{"CheckCalWithActualLevels"} << "TextActual(1)"
+            << "type:-19.5 backtab" << "-19.50";
     }
     void typing_limits()
     {
