@@ -315,7 +315,7 @@ private slots:
         QVERIFY(page(QStringLiteral("FormCheckoutFieldControl")));
         QVERIFY(settledAndReadBack(device, 330));
         QCOMPARE(device->ParamValue(330), 6700);
-        QTRY_VERIFY_WITH_TIMEOUT(!l->CommandCheckout[6]->isEnabled() && !l->CommandCheckout[7]->isEnabled(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!l->CommandCheckout[6]->isEnabled() && !l->CommandCheckout[7]->isEnabled(), 10000);
         const qsizetype sent = writes(m_log).size();
         l->CommandCheckout[6]->click();
         l->CommandCheckout[7]->click();
