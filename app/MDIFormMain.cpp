@@ -622,7 +622,11 @@ void MDIFormMain::ToggleComStatus()
     }
     if (!closeWindowsBeforeOffline())
         return;
-    engine->setOfflineRequested(true);
+    // The question and the windows' ends let events run: the line may have
+    // gone meanwhile, and a request left for a connection that is over would
+    // end the next one at once.
+    if (portOpen())
+        engine->setOfflineRequested(true);
 }
 
 bool MDIFormMain::closeWindowsBeforeOffline()

@@ -243,6 +243,34 @@ private slots:
         QCOMPARE(device->ParamValue(TagCommandEntry), 0);
     }
 
+    // The line lost while Offline waits for the end (a pulled cable): the
+    // program goes offline by itself, the message says that the drive may
+    // still be in SCR diagnostics, and no request to go offline is left
+    // over: with the line back, Online takes the program online and it reads
+    // the drive.
+    void lineLostWhileTheEndWaits()
+    {
+        FormSCRDiagnostic *w = startSelected();
+        QVERIFY(w);
+        MDIFormMain &main = m_online.window();
+        m_online.sim().pause();
+        QTimer::singleShot(300, &main, [this] { m_online.sim().kill(); });
+        MessageService::clearRecords();
+        main.toolbarButton(QStringLiteral("Offline"))->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(main.onlineEngine()->CommState(), qint32(OnlineEngine::OFFLINE), 15000);
+        QVERIFY(!main.portOpen());
+        QVERIFY(scrMessages().contains(endUnanswered));
+
+        QVERIFY(m_online.sim().start({QStringLiteral("--no-pace")}));
+        main.setPortLine(m_online.sim().portPath(), QStringLiteral("38400,N,8,2"));
+        ClassOrvanta *device = CurrentOrva();
+        const quint32 readBefore = device->ReadCount();
+        MessageService::setScriptedAnswers({MessageService::IdYes});
+        main.menuItems.value(QStringLiteral("mnuToolsOnline"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(device->ReadCount() > readBefore || !main.portOpen(), 15000);
+        QVERIFY(main.portOpen());
+    }
+
     // A box clicked just before Close on a slow drive: its code, still
     // waiting for the engine, is withdrawn; only the end goes out, and
     // nothing of the selection follows it.
