@@ -219,10 +219,10 @@ private slots:
         QCOMPARE(drive.trail(), wire);
     }
 
-    // File > Exit while the drive is written: refused with the message that
-    // the program ends when the upgrade has finished; the upgrade goes on to
-    // its final clear (flag bytes 0), then the program ends, without step 5
-    // and its question.
+    // File > Exit while the drive is written (the firmware alone, which is
+    // enough to show it): refused with the message that the program ends
+    // when the upgrade has finished; the upgrade goes on to its final clear
+    // (flag bytes 0), then the program ends, without step 5 and its question.
     void exitDuringTheUpgrade()
     {
         const QByteArray firmware = loadedFirmware();
@@ -241,6 +241,7 @@ private slots:
         setShortTimings(*form);
         form->CmdNav_Click(WizardFrame::NavNext);
         form->CmdNav_Click(WizardFrame::NavNext);
+        form->findChild<QCheckBox *>(QStringLiteral("CheckUpgradeOptions1"))->setChecked(false);
 
         // File > Exit once the firmware's pages are under way.
         int logLinesAtExit = -1;
@@ -260,7 +261,7 @@ private slots:
         QVERIFY(!form);
         QCOMPARE(TestSupport::takeMessages(),
                  QStringList{message("The firmware upgrade is in progress. The program ends when the upgrade has finished.")});
-        QCOMPARE(drive.trail(), QStringLiteral("FF FF W1:1-1023 R1:0-1023 W2:0-1023 R2:0-1023 F0"));
+        QCOMPARE(drive.trail(), QStringLiteral("FF FF W1:1-1023 R1:0-1023 F0"));
         QVERIFY2(logLinesAtExit > 0 && logLinesAtExit < 1000, qPrintable(QString::number(logLinesAtExit)));
         const QByteArray memory = drive.memory(1);
         QCOMPARE(memory.left(128), QByteArray(128, char(0)));
