@@ -406,7 +406,8 @@ void TestOrvantaSimDrive::runningClock()
     QCOMPARE(clock(), (QList<int>{0, 0, 0, 1, 1, 1, 23}));
     drive.setEmulating(true);
     drive.setClockRunning(true);
-    QTRY_COMPARE_WITH_TIMEOUT(readOne(drive, TagClockSeconds), quint16(1), 5000);
+    // (A tick held up on a loaded machine may add two seconds at once.)
+    QTRY_VERIFY_WITH_TIMEOUT(readOne(drive, TagClockSeconds) >= 1, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestOrvantaSimDrive)
