@@ -55,6 +55,7 @@
 #include <QTime>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 bool OnlineAtStartup = false;
@@ -521,34 +522,82 @@ void MDIFormMain::closeEvent(QCloseEvent *event)
         hHelp = nullptr;
     }
 
-    // The child windows close, each with its own closing code; one that
-    // refuses (its question answered Cancel) keeps the program open.
+    // The windows of their own close, then the child windows, each with its
+    // own closing code. One that refuses because its user said so (a
+    // question answered Cancel) keeps the program open. One that must finish
+    // first (its close still waits for the drive, or the firmware upgrade
+    // writes it) keeps the end: the program ends once that window has gone.
     // (A window that only hides itself, as the network window does, counts
     // as closed.)
-    // So do the windows of their own (the firmware upgrade refuses while it
-    // writes the drive, and ends the program itself once it has finished).
     m_askingWindowsToClose = true;
+    CloseAnswer answer = CloseAnswer::Closed;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window == this || window->parentWidget() != this || !window->isVisible() || !qobject_cast<QDialog *>(window))
             continue;
-        if (!window->close()) {
-            m_askingWindowsToClose = false;
-            event->ignore();
-            return;
+        answer = askToClose(window);
+        if (answer != CloseAnswer::Closed)
+            break;
+    }
+    if (answer == CloseAnswer::Closed) {
+        // Every child window is asked, as closing them all at once would.
+        const QList<QMdiSubWindow *> subs = mdiArea->subWindowList();
+        for (const QPointer<QMdiSubWindow> &sub : QList<QPointer<QMdiSubWindow>>(subs.cbegin(), subs.cend())) {
+            if (sub)
+                answer = std::max(answer, askToClose(sub));
         }
     }
     m_askingWindowsToClose = false;
-    mdiArea->closeAllSubWindows();
-    for (QMdiSubWindow *sub : mdiArea->subWindowList())
-        if (sub->isVisible()) {
-            event->ignore();
-            return;
-        }
+    if (answer == CloseAnswer::Refused)
+        m_programEndWaiting = false;
+    if (answer != CloseAnswer::Closed) {
+        event->ignore();
+        return;
+    }
 
     shutDown();
     event->accept();
     if (quitOnUnload)
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+MDIFormMain::CloseAnswer MDIFormMain::askToClose(QWidget *window)
+{
+    if (!window->close())
+        return m_programEndWaiting && m_programEndWaitsFor == window ? CloseAnswer::Finishing : CloseAnswer::Refused;
+    if (!window->isVisible())
+        return CloseAnswer::Closed;
+    // Its own close is under way (it waits for the drive to take what the
+    // close sends): the end waits for it.
+    programEndWaitsFor(window);
+    return CloseAnswer::Finishing;
+}
+
+void MDIFormMain::programEndWaitsFor(QWidget *window)
+{
+    if (!programEnding() || !window)
+        return;
+    m_programEndWaiting = true;
+    if (m_programEndWaitsFor == window)
+        return;
+    if (m_programEndWaitsFor)
+        m_programEndWaitsFor->removeEventFilter(this);
+    m_programEndWaitsFor = window;
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, &MDIFormMain::endProgramIfWaitedWindowGone);
+    });
+}
+
+void MDIFormMain::endProgramIfWaitedWindowGone()
+{
+    // Still shown (a hide by minimising): it has not gone.
+    if (!m_programEndWaiting || (m_programEndWaitsFor && m_programEndWaitsFor->isVisible()))
+        return;
+    m_programEndWaiting = false;
+    if (m_programEndWaitsFor)
+        m_programEndWaitsFor->removeEventFilter(this);
+    m_programEndWaitsFor = nullptr;
+    close();
 }
 
 void MDIFormMain::shutDown()

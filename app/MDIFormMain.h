@@ -88,7 +88,8 @@ public:
     void UpdateCaption();
     void LoadAndAssignSettingsFromFile(const QString &fileName, ParameterFiles::LoadKind kind) override;
     void unloadMainWindow() override;
-    bool programEnding() const override { return m_askingWindowsToClose; }
+    bool programEnding() const override { return m_askingWindowsToClose || m_programEndWaiting; }
+    void programEndWaitsFor(QWidget *window) override;
     void OpenParentBlock(qint16 tag) override;
     void mnuFilePrint_Click();
     // Watch Window > Save (0) and Save As (1) on the active child window, or
@@ -324,6 +325,14 @@ private:
     bool m_loaded = false;
     bool m_shuttingDown = false;
     bool m_askingWindowsToClose = false;
+    // A program end kept until this window has gone (it was finishing
+    // something on the drive when the end asked it to close).
+    QPointer<QWidget> m_programEndWaitsFor;
+    bool m_programEndWaiting = false;
+    // How a window answered the program end's request to close.
+    enum class CloseAnswer { Closed, Finishing, Refused };
+    CloseAnswer askToClose(QWidget *window);
+    void endProgramIfWaitedWindowGone();
     bool m_unloaded = false;
     bool m_readSettings = false;
     // The serial line's values (port, line settings, retry levels, time-outs).

@@ -509,6 +509,9 @@ void MDIFormMain::createStatusBar()
 
 bool MDIFormMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window a program end waits for: once it has gone, the end goes on.
+    if (event->type() == QEvent::Hide && m_programEndWaitsFor && watched == m_programEndWaitsFor)
+        QTimer::singleShot(0, this, &MDIFormMain::endProgramIfWaitedWindowGone);
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (auto it = m_panels.constBegin(); it != m_panels.constEnd(); ++it)
             if (it.value() == watched) {

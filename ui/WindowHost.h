@@ -49,10 +49,15 @@ public:
     virtual void ToggleComStatus() = 0;
     // Closes the main window, which shuts the whole program down.
     virtual void unloadMainWindow() = 0;
-    // True while the program's end asks the windows to close. A window that
-    // must refuse then (the firmware upgrade while it writes the drive) may
-    // take the request over: it calls unloadMainWindow() once it can close.
+    // True while the program's end asks the windows to close, and while it
+    // waits for one of them to finish (below).
     virtual bool programEnding() const = 0;
+    // Called while programEnding() by a window that refuses to close only
+    // because it must finish first (the firmware upgrade while it writes the
+    // drive), never for a refusal its user chose: the end is kept and the
+    // program ends the normal way once that window has closed. (A window
+    // whose own close is still under way is waited for the same way.)
+    virtual void programEndWaitsFor(QWidget *window) = 0;
     // The value-entry dialog on a parameter of a device (by key).
     virtual void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) = 0;
     // Watch Window > Save (0) or Save As (1) applied to the watch window.

@@ -428,10 +428,7 @@ void FormFirmware::closeFromUpgrade()
     m_closingFromUpgrade = true;
     close();
     m_closingFromUpgrade = false;
-    if (m_endProgramAfterUpgrade) {
-        m_endProgramAfterUpgrade = false;
-        host().unloadMainWindow();
-    }
+    m_endProgramAfterUpgrade = false;
 }
 
 void FormFirmware::UpgradeFactoryFirmware()
@@ -542,6 +539,7 @@ bool FormFirmware::queryClose()
         // end is kept and carried out when the upgrade has ended.
         if (host().programEnding()) {
             m_endProgramAfterUpgrade = true;
+            host().programEndWaitsFor(this);
             say(QStringLiteral("The firmware upgrade is in progress. The program ends when the upgrade has finished."));
         } else {
             say(QStringLiteral("The firmware upgrade is in progress. Please wait until it has finished."));

@@ -61,8 +61,8 @@ private:
     QWidget *buildStep(int step);
     void ApplyCommSettings();
     void refreshProgress();
-    // Closes the window from the upgrade sequence (no question asked), then
-    // ends the program if that was asked for during the upgrade.
+    // Closes the window from the upgrade sequence (no question asked); a
+    // program end asked for during the upgrade then goes on.
     void closeFromUpgrade();
     // Writes one loaded image with the engine and waits for its outcome.
     qint32 writeImage(const QByteArray &image, qint32 memorySelector);

@@ -871,6 +871,10 @@ void FormWizardDriveTuning::RestorePreTuningSettings()
     if (CheckSaveSettings->isChecked()) {
         if (DriveCommand::write(*d, TagSaveParameters, 1) && onWrite)
             onWrite(TagSaveParameters, 1);
+        // The program's end waits for this window and then closes the line:
+        // the save must have reached the drive by then.
+        if (host().programEnding() && !WaitForWriteDone(TagSaveParameters))
+            writeTimedOut(TagSaveParameters);
     }
     done();
 }

@@ -11,6 +11,7 @@
 #include "model/Global.h"
 #include "model/Tags.h"
 #include "platform/MessageService.h"
+#include "tools/FormWatch.h"
 
 #include "common/MainWindowRun.h"
 #include "common/OnlineProgram.h"
@@ -241,6 +242,65 @@ private slots:
         main.menuItems.value(QStringLiteral("mnuToolsOnline"))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(device->ParamReadStamp(TagCommandEntry) > readBefore, 15000);
         QCOMPARE(device->ParamValue(TagCommandEntry), 0);
+    }
+
+    // File > Exit while Close waits for a silent drive to answer the end:
+    // the end of the program waits for the window, and once the wait is
+    // over (its message shown) the program ends by itself, the end on the
+    // wire before the line closed. A watch window whose save question is
+    // answered Cancel keeps the program open: that refusal is not kept.
+    void exitWhileTheEndWaits_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("exit") << false;
+        QTest::newRow("exit cancelled by a watch window") << true;
+    }
+
+    void exitWhileTheEndWaits()
+    {
+        QFETCH(bool, cancelled);
+        FormSCRDiagnostic *w = startSelected();
+        QVERIFY(w);
+        QPointer<FormSCRDiagnostic> window(w);
+        MDIFormMain &main = m_online.window();
+        if (cancelled) {
+            main.menuItems.value(QStringLiteral("mnuToolsWatchNew"))->trigger();
+            auto *watch = qobject_cast<FormWatch *>(main.ActiveForm());
+            QVERIFY(watch);
+            watch->AddWatch(QStringLiteral("Orvanta"), TagScrDiagnostic, QStringLiteral("Orvanta1"), QStringLiteral("SCR"));
+            // Cancel now; No (close unsaved) when asked again, which only a kept end would do.
+            MessageService::setScriptedAnswers({MessageService::IdCancel, MessageService::IdNo});
+        }
+        bool windowOpenAtOffline = true;
+        QObject context;
+        connect(main.onlineEngine(), &OnlineEngine::cameOffline, &context,
+                [&] { windowOpenAtOffline = !window.isNull() && window->isVisible(); });
+        bool refused = false;
+        QTimer::singleShot(0, &context, [&] {
+            main.menuItems.value(QStringLiteral("mnuFileExit"))->trigger();
+            refused = !main.unloaded() && main.portOpen() && !window.isNull();
+        });
+        m_online.sim().pause();
+        const quint32 reads = CurrentOrva()->ReadCount();
+        MessageService::clearRecords();
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        QVERIFY(refused);
+        QCOMPARE(scrMessages(), QStringList{endUnanswered});
+        if (cancelled) {
+            // The window gone and the drive read again: the program goes on.
+            QTRY_VERIFY(window.isNull());
+            m_online.sim().resume();
+            QTRY_VERIFY_WITH_TIMEOUT(main.unloaded() || (CurrentOrva() && CurrentOrva()->ReadCount() > reads), 15000);
+            QVERIFY(!main.unloaded());
+            QVERIFY(main.portOpen());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(main.unloaded(), 15000);
+        QVERIFY(!windowOpenAtOffline);
+        // The drive, answering again, reads what was sent before the line closed.
+        m_online.sim().resume();
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(m_online.log(), TagCommandEntry).mid(opening.size(), 1),
+                                  QList<int>{CmdCommandEntryEnd}, 10000);
     }
 
     // The line lost while Offline waits for the end (a pulled cable): the

@@ -61,6 +61,11 @@ void FakeWindowHost::unloadMainWindow()
     calls.append(QStringLiteral("exit"));
 }
 
+void FakeWindowHost::programEndWaitsFor(QWidget *)
+{
+    calls.append(QStringLiteral("end waits"));
+}
+
 void FakeWindowHost::EditParamValue(ClassOrvantas &, const QString &key, int tag)
 {
     calls.append(QStringLiteral("edit %1 %2").arg(key).arg(tag));

@@ -16,7 +16,7 @@ class CommPort;
 // Call texts: "caption", "help <topic>", "open <form> <instance>",
 // "edit <key> <tag>", "watchsave <index>", "comparefile <folder> <name>",
 // "print", "load <file>" (a parameter file), "preset <file>" (a checkout
-// preset), "toggle", "exit", "parent <tag>",
+// preset), "toggle", "exit", "end waits", "parent <tag>",
 // "linkmenu <deleteTag> <sourceTag> <destinationTag>",
 // "portline <port> <settings>", "timings", "drivemodemenu <enabled items>"
 // (the indices of the enabled drive-mode items, "-" for none).
@@ -33,6 +33,7 @@ public:
     void ToggleComStatus() override;
     void unloadMainWindow() override;
     bool programEnding() const override { return endingProgram; }
+    void programEndWaitsFor(QWidget *window) override;
     void EditParamValue(ClassOrvantas &devices, const QString &key, int tag) override;
     void mnuToolsWatchSave_Click(int systemIndex, QWidget *watchWindow) override;
     QString chooseComparisonFile(const QString &directory, const QString &fileName) override;

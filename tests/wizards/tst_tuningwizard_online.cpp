@@ -268,6 +268,32 @@ private slots:
         QCOMPARE(writes.last(), QStringLiteral("406=1"));
     }
 
+    // File > Exit while the restore runs: the restore goes on to its save,
+    // then the program ends by itself; the save is the last write before
+    // the line closes.
+    void exitDuringTheRestore()
+    {
+        QPointer<FormWizardDriveTuning> form = configuredCurrentLoop(100);
+        QVERIFY(form);
+        MDIFormMain &main = m_online.window();
+        const int since = SimRequestLog::writes(m_online.log()).size();
+        QStringList writesAtOffline;
+        QObject context;
+        connect(main.onlineEngine(), &OnlineEngine::cameOffline, &context,
+                [&] { writesAtOffline = writesSince(m_online.log(), since); });
+        bool refused = false;
+        QTimer::singleShot(0, &context, [&] {
+            main.menuItems.value(QStringLiteral("mnuFileExit"))->trigger();
+            refused = !main.unloaded() && form && form->isVisible();
+        });
+        MessageService::setScriptedAnswers({MessageService::IdYes});
+        form->CmdNav_Click(WizardFrame::NavCancel);
+        QVERIFY(refused);
+        QTRY_VERIFY_WITH_TIMEOUT(main.unloaded(), 20000);
+        QVERIFY2(writesAtOffline.contains(QStringLiteral("97=500")), qPrintable(writesAtOffline.join(QLatin1Char(' '))));
+        QCOMPARE(writesAtOffline.last(), QStringLiteral("406=1"));
+    }
+
     // The drive stops answering as the restore clears the selectors: the
     // time-out message, nothing put back, no fault reset and no save.
     void restoreStopsAtSilentSelectors()
