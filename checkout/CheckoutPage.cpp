@@ -386,7 +386,7 @@ void CheckoutPage::closeEvent(QCloseEvent *event)
         TimerUpdateScreen.stop();
         unloadOwn();
         if (m_desc.setsButtonState)
-            FormCheckOutMain::ButtonState = true;
+            FormCheckOutMain::setButtonState(true);
     }
     QWidget::closeEvent(event);
 }

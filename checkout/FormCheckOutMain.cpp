@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QList>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -32,9 +33,23 @@ constexpr qint32 TestValue = 0x4000;
 constexpr int LeftColumn[] = {0, 1, 2, 3, 4, 13, 5};
 constexpr int RightColumn[] = {6, 7, 8, 9, 10, 11, 12};
 
+// The launchers that exist, to be told of a change of ButtonState.
+QList<FormCheckOutMain *> &launchers()
+{
+    static QList<FormCheckOutMain *> list;
+    return list;
+}
+
 } // namespace
 
 bool FormCheckOutMain::ButtonState = true;
+
+void FormCheckOutMain::setButtonState(bool state)
+{
+    ButtonState = state;
+    for (FormCheckOutMain *launcher : std::as_const(launchers()))
+        launcher->EnableDisableButtons();
+}
 
 const QString FormCheckOutMain::NoticeMotorPot =
     QStringLiteral("Please verify that external speed pot is set\r\nat minimum and motor load is selected.");
@@ -133,6 +148,7 @@ FormCheckOutMain::FormCheckOutMain(WindowHost &host, QWidget *parent)
             previous = CommandCheckout[column[row]];
         }
 
+    launchers().append(this);
     ButtonState = true;
     UpdateComStatusButton();
     EnableDisableButtons();
@@ -142,6 +158,11 @@ FormCheckOutMain::FormCheckOutMain(WindowHost &host, QWidget *parent)
         EnableDisableButtons();
     });
     TimerUpdateScreen.start();
+}
+
+FormCheckOutMain::~FormCheckOutMain()
+{
+    launchers().removeAll(this);
 }
 
 void FormCheckOutMain::showEvent(QShowEvent *event)
@@ -234,7 +255,7 @@ void FormCheckOutMain::CommandCheckout_Click(int index)
         // The page loads its preset first; only a page that opened holds the
         // other page steps back.
         if (m_host.openWindow(step.target) && self)
-            ButtonState = false;
+            setButtonState(false);
         break;
     case Step::OpenWindow:
         m_host.openWindow(step.target);

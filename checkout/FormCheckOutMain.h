@@ -21,6 +21,7 @@ class FormCheckOutMain : public QWidget
     Q_OBJECT
 public:
     explicit FormCheckOutMain(WindowHost &host, QWidget *parent = nullptr);
+    ~FormCheckOutMain() override;
 
     static constexpr int StepCount = 14;
 
@@ -44,6 +45,9 @@ public:
     // steps that open a page, set again by each test page (but the faults
     // page) when it closes, and set when the launcher loads.
     static bool ButtonState;
+    // Sets ButtonState and shows it on the launcher at once, not only at
+    // its next refresh.
+    static void setButtonState(bool state);
 
     void EnableDisableButtons();
     void UpdateComStatusButton();

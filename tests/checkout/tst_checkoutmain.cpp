@@ -135,15 +135,20 @@ private slots:
         m_host.onOpenWindow = [this](const QString &, int) { return m_page.get(); };
     }
 
+    // A page step holds the other page steps and the motor-load jog and run
+    // back at once, before the launcher's next tick, so no click in between
+    // loads a preset over the page's test set-up; a page that closes lets
+    // them go at once.
     void pageStepHoldsOthersUntilPageCloses()
     {
         setOnline(true);
         auto w = open();
+        w->TimerUpdateScreen.stop();
         w->CommandCheckout[0]->click();
-        QTRY_COMPARE_WITH_TIMEOUT(enabledSteps(*w), QStringLiteral("3 10 11 12 13"), 1000);
-        // A page that closes sets the flag again (the pages' own test shows they do).
-        FormCheckOutMain::ButtonState = true;
-        QTRY_COMPARE_WITH_TIMEOUT(enabledSteps(*w), QStringLiteral("0 1 2 3 4 5 6 7 8 9 10 11 12 13"), 1000);
+        QCOMPARE(enabledSteps(*w), QStringLiteral("3 10 11 12 13"));
+        // What a page's close does (the pages' own test shows they do).
+        FormCheckOutMain::setButtonState(true);
+        QCOMPARE(enabledSteps(*w), QStringLiteral("0 1 2 3 4 5 6 7 8 9 10 11 12 13"));
     }
 
     void presetStepTicksWhenFileMissing()
