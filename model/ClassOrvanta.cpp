@@ -9,6 +9,7 @@
 #include "model/ModelHost.h"
 #include "model/ParamRules.h"
 #include "model/ParameterFiles.h"
+#include "model/Tags.h"
 #include "platform/AppPaths.h"
 #include "platform/ProgramTitle.h"
 
@@ -30,7 +31,7 @@ QString &presetsOverride()
 // whole-set write.
 bool inClockOrReserved(int tag)
 {
-    return (tag >= 256 && tag <= 262) || (tag >= 434 && tag <= 437);
+    return isClockTag(tag) || (tag >= 434 && tag <= 437);
 }
 
 } // namespace
@@ -366,7 +367,7 @@ qint16 ClassOrvanta::WriteListCount() const
 void ClassOrvanta::SetAllWriteFlags(qint32 state)
 {
     for (int t = 0; t <= m_table.size() - 2; ++t) {
-        if ((t >= 256 && t <= 262) || (t >= 434 && t <= 436))
+        if (isClockTag(t) || (t >= 434 && t <= 436))
             continue;
         if (m_table[t].attributes & AttrReadOnly)
             continue;

@@ -31,6 +31,9 @@ inline constexpr int TagLinkNone = 0;
 // (1 Sunday to 7 Saturday, 0 none), day of the month, month, two-digit year.
 inline constexpr int TagClockSeconds = 256;
 inline constexpr int TagClockYear = 262;
+// The clock runs in the drive by itself: its tags are live values, never
+// part of a whole-set write nor of a restore of settings.
+inline constexpr bool isClockTag(int tag) { return tag >= TagClockSeconds && tag <= TagClockYear; }
 
 // Commands acting on the drive's memory; sent only when the user asks.
 inline constexpr int TagSaveParameters = 406;   // 1: make the parameters permanent

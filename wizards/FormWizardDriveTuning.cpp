@@ -851,7 +851,7 @@ void FormWizardDriveTuning::RestorePreTuningSettings()
             continue;
         // The drive's clock runs by itself: its time when the wizard opened
         // is no setting to put back.
-        if (tag >= TagClockSeconds && tag <= TagClockYear)
+        if (isClockTag(tag))
             continue;
         // A command (run, stop, jog, the memory commands, the logger's
         // control) is never put back: it is an event, not a setting. The
