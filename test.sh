@@ -12,7 +12,10 @@ export XDG_RUNTIME_DIR="$runtime"
 jobs="$(nproc 2>/dev/null || echo 2)"
 cd "$here/build"
 status=0
-ctest --output-on-failure --parallel "$jobs" "$@" || status=$?
+# Most tests spend their time waiting on the simulated drive's line, not on
+# the processor: two at a time per core keeps the cores busy (on two cores
+# 4 min 4 s -> 2 min 3 s, every test passing in five runs of the suite).
+ctest --output-on-failure --parallel "$((jobs * 2))" "$@" || status=$?
 
 # The model's tests and the image readers' once more under the address, leak
 # and undefined-behaviour sanitizers, in a model-only build of their own
