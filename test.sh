@@ -14,7 +14,7 @@ cd "$here/build"
 status=0
 # Most tests spend their time waiting on the simulated drive's line, not on
 # the processor: two at a time per core keeps the cores busy (on two cores
-# 4 min 4 s -> 2 min 3 s, every test passing in five runs of the suite).
+# 244 s -> 152 s from a fresh clone; every test passed in six runs).
 ctest --output-on-failure --parallel "$((jobs * 2))" "$@" || status=$?
 
 # The model's tests and the image readers' once more under the address, leak
