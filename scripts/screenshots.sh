@@ -509,13 +509,8 @@ if [ "$want_dialogs" -eq 1 ]; then
   # stopped and Offline: the end of the diagnostics is not answered within
   # its 5 s, and the window says so before the program goes offline.
   current="DialogScrEndUnanswered"
-  "$here/build/bin/orvanta-sim" >"$work/sim.out" 2>"$work/sim.log" &
-  sim_pid=$!
-  pids+=("$sim_pid")
-  for _ in $(seq 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
-  [ -s "$work/sim.out" ] || fail "the simulated drive did not start"
-  printf '[Options]\nShow%%20Tips%%20at%%20Startup=False\nCommPort=%s\n' "$(head -1 "$work/sim.out")" \
-    >"$XDG_CONFIG_HOME/DravixV2/DravixV2.ini"
+  sim_pid=""                                      # a drive of its own
+  start_sim
   start_program /CHECKOUT
   menu_item 2 o                                   # Tools > Online
   [ -n "$(wait_window '^DravixV2$')" ] || fail "no read-or-write prompt"
