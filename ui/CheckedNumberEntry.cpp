@@ -117,6 +117,14 @@ void CheckedNumberEntry::watchApplication(bool on)
         qApp->removeEventFilter(this);
 }
 
+void CheckedNumberEntry::dropClickOn(QWidget *control)
+{
+    // The click that moved the focus is delivered once the refusal returns:
+    // the control hears nothing of it, and of nothing after it.
+    m_dropClicksOn = control;
+    QTimer::singleShot(0, this, [this] { m_dropClicksOn = nullptr; });
+}
+
 bool CheckedNumberEntry::sameWindow(const QWidget *widget) const
 {
     return widget && widget != this && widget->window() == window();
@@ -232,8 +240,7 @@ bool CheckedNumberEntry::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (byUser(reason) && !runPendingFor(widget)) {
             if (reason == Qt::MouseFocusReason) {
-                m_dropClicksOn = widget;
-                QTimer::singleShot(0, this, [this] { m_dropClicksOn = nullptr; });
+                dropClickOn(widget);
             }
             return true;
         }
@@ -241,8 +248,7 @@ bool CheckedNumberEntry::eventFilter(QObject *watched, QEvent *event)
     // So does a click on a button that takes no focus.
     if (type == QEvent::MouseButtonPress && qobject_cast<QAbstractButton *>(widget) && widget->isEnabled()
         && !(widget->focusPolicy() & Qt::ClickFocus) && !runPendingFor(widget)) {
-        m_dropClicksOn = widget;
-        QTimer::singleShot(0, this, [this] { m_dropClicksOn = nullptr; });
+        dropClickOn(widget);
         return true;
     }
     return QLineEdit::eventFilter(watched, event);
@@ -274,8 +280,7 @@ void CheckedNumberEntry::focusOutEvent(QFocusEvent *event)
     // (it is delivered once this returns). Tab and accelerators were checked
     // before the focus moved.
     if (reason == Qt::MouseFocusReason && inWindow && !allowLeavingFor(target)) {
-        m_dropClicksOn = target;
-        QTimer::singleShot(0, this, [this] { m_dropClicksOn = nullptr; });
+        dropClickOn(target);
         return;
     }
     // Left by the user for a control exempt from checks: the check waits for

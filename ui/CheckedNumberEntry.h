@@ -80,6 +80,8 @@ private:
     // (the control is not to be acted on).
     bool runPendingFor(QWidget *control);
     bool sameWindow(const QWidget *widget) const;
+    // Drops the mouse events of the click under way on the control.
+    void dropClickOn(QWidget *control);
     // Cuts what does not fit of a user's insertion into the typing limit.
     void limitTyping(QString &text, int &cursor) const;
     void watchApplication(bool on);
