@@ -768,11 +768,10 @@ void MDIFormMain::showForm(QWidget *form, bool child, bool focus)
             sub->showNormal();
         else
             sub->show();
-        if (!placed && PlacesItself(form)) {
-            sub->setProperty("placed", true);
-        } else if (!placed) {
+        sub->setProperty("placed", true);
+        // A window that places itself is left where it puts itself.
+        if (!placed && !PlacesItself(form)) {
             // A new child window opens wholly inside the workspace, in cascade.
-            sub->setProperty("placed", true);
             if (sub->layout())
                 sub->layout()->activate();
             if (mdiArea->subWindowList().size() == 1)
