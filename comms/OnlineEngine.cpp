@@ -17,6 +17,7 @@
 #include "platform/ProgramTitle.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -294,6 +295,11 @@ OnlineEngine::Outcome OnlineEngine::classifyReply(int wordsNeeded)
 
 bool OnlineEngine::stateOffline(bool &startRequest)
 {
+    // Whichever way the connection ended, a request made for it is over:
+    // left set, it would end the next connection at its first turn.
+    m_offlineRequested = false;
+    m_sendingForOffline = false;
+    m_pendingForOffline.clear();
     const bool wasOpen = portOpen();
     if (wasOpen)
         m_port.setPortOpen(false);
@@ -338,6 +344,7 @@ bool OnlineEngine::stateOnlineInit()
             return goTo(OFFLINE);
         }
         m_connected = true;
+        ++m_connectionNumber;
     }
     m_deviceIndex = 1;
     return goTo(AnyDeviceEnabled() ? ADDRESS_TEST : OFFLINE);
@@ -502,29 +509,23 @@ bool OnlineEngine::stateSelectTransfer()
 
 bool OnlineEngine::stateDispatch()
 {
-    if (takeOfflineRequest() || !AnyDeviceEnabled())
+    if (m_sendingForOffline) {
+        // A further request while the pending writes go out changes nothing.
+        m_offlineRequested = false;
+        return dispatchPendingForOffline();
+    }
+    if (takeOfflineRequest()) {
+        beginSendingPendingForOffline();
+        return dispatchPendingForOffline();
+    }
+    if (!AnyDeviceEnabled())
         return goTo(OFFLINE);
     AdvanceScanPosition(m_scanIndex, m_deviceIndex);
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
     if (device.WriteFlag()) {
         device.setWriteFlag(false);
         if (device.WriteEntireSetFlag()) {
-            device.setWriteEntireSetFlag(false);
-            m_writeListIndex = 0;
-            // The whole set carries every setting; a command the user gave
-            // meanwhile is no setting and stays pending, sent after the set.
-            QVector<int> commands;
-            for (int t = 0; t < device.ParamCountSoftware(); ++t)
-                if (DriveCommand::isCommandTag(t) && device.ParamWriteFlag(t) == WritePending)
-                    commands << t;
-            device.SetAllWriteFlags(WriteInStep);
-            for (int t : commands)
-                device.setParamWriteFlag(t, WritePending);
-            device.setWriteFlag(!commands.isEmpty());
-            m_host.setProgressValue(0);
-            m_host.setProgressMax(device.WriteListCount() + 1);
-            setBusy(true);
-            setProgressShown(true);
+            startWholeSetWrite(device);
             goTo(BLOCK_WRITE);
         } else {
             goTo(SINGLE_WRITE);
@@ -535,6 +536,133 @@ bool OnlineEngine::stateDispatch()
         goTo(SCAN_READ);
     }
     return true;
+}
+
+void OnlineEngine::startWholeSetWrite(ClassOrvanta &device)
+{
+    device.setWriteEntireSetFlag(false);
+    m_writeListIndex = 0;
+    // The whole set carries every setting; a command the user gave
+    // meanwhile is no setting and stays pending, sent after the set.
+    QVector<int> commands;
+    for (int t = 0; t < device.ParamCountSoftware(); ++t)
+        if (DriveCommand::isCommandTag(t) && device.ParamWriteFlag(t) == WritePending)
+            commands << t;
+    device.SetAllWriteFlags(WriteInStep);
+    for (int t : commands)
+        device.setParamWriteFlag(t, WritePending);
+    device.setWriteFlag(!commands.isEmpty());
+    m_host.setProgressValue(0);
+    m_host.setProgressMax(device.WriteListCount() + 1);
+    setBusy(true);
+    setProgressShown(true);
+}
+
+// ---- Going offline: what is pending goes out first ---------------------------
+//
+// When the request is honoured, every enabled drive's pending writes of that
+// moment are noted (nothing made later is added) and sent, drive after drive
+// in collection order: a whole-set write still to start runs first, then the
+// single writes in ascending tag order, each as an ordinary write with its
+// retries. A command that would set the drive going or act on it is dropped
+// (sentOnGoingOffline). The first write given up after its retries ends it
+// all: a drive that stopped answering holds the offline no longer than one
+// write's retries. A refused write (an exception answer) is reported and the
+// rest still go.
+
+bool OnlineEngine::sentOnGoingOffline(int tag, qint32 value)
+{
+    switch (tag) {
+    case TagStop:
+    case TagSaveParameters:
+    case TagDataLogSource1:
+    case TagDataLogSource2:
+    case TagDataLogCount:
+        return true;
+    case TagCommandEntry:
+        return value == CmdCommandEntryEnd;
+    default:
+        return !DriveCommand::isCommandTag(tag);
+    }
+}
+
+void OnlineEngine::beginSendingPendingForOffline()
+{
+    m_sendingForOffline = true;
+    m_pendingForOffline.clear();
+    ClassOrvantas &orva = Devices::Orva();
+    for (int i = 1; i <= orva.Count(); ++i) {
+        ClassOrvanta *device = orva.Item(i);
+        if (!device || !device->Enabled())
+            continue;
+        PendingForOffline pending;
+        pending.key = device->Key();
+        pending.wholeSet = device->WriteFlag() && device->WriteEntireSetFlag();
+        for (int t = 1; t < device->ParamCountSoftware(); ++t) {
+            if (device->ParamWriteFlag(t) != WritePending)
+                continue;
+            if (sentOnGoingOffline(t, device->ParamValue(t))) {
+                pending.tags << t;
+            } else {
+                device->setParamWriteFlag(t, WriteInStep);
+                device->setParamWriteOutcome(t, ClassOrvanta::WriteOutcome::GivenUp);
+            }
+        }
+        if (pending.wholeSet || !pending.tags.isEmpty())
+            m_pendingForOffline << pending;
+    }
+}
+
+int OnlineEngine::nextPendingForOffline()
+{
+    if (m_pendingForOffline.isEmpty())
+        return 0;
+    ClassOrvanta *device = Devices::Orva().Item(m_pendingForOffline.first().key);
+    if (!device)
+        return 0;
+    for (int t : std::as_const(m_pendingForOffline.first().tags))
+        if (device->ParamWriteFlag(t) == WritePending)
+            return t;
+    return 0;
+}
+
+bool OnlineEngine::dispatchPendingForOffline()
+{
+    ClassOrvantas &orva = Devices::Orva();
+    while (!m_pendingForOffline.isEmpty()) {
+        PendingForOffline &pending = m_pendingForOffline.first();
+        ClassOrvanta *device = orva.Item(pending.key);
+        int index = 0;
+        for (int i = 1; device && i <= orva.Count() && index == 0; ++i)
+            if (orva.Item(i) == device)
+                index = i;
+        if (!device || index == 0 || !device->Enabled()) {
+            m_pendingForOffline.removeFirst();
+            continue;
+        }
+        m_deviceIndex = qint16(index);
+        if (pending.wholeSet) {
+            pending.wholeSet = false;
+            device->setWriteFlag(false);
+            startWholeSetWrite(*device);
+            return goTo(BLOCK_WRITE);
+        }
+        if (nextPendingForOffline() > 0)
+            return goTo(SINGLE_WRITE);
+        m_pendingForOffline.removeFirst();
+    }
+    return endSendingPendingForOffline();
+}
+
+bool OnlineEngine::endSendingPendingForOffline()
+{
+    m_sendingForOffline = false;
+    m_pendingForOffline.clear();
+    if (m_progressShown)
+        setProgressShown(false);
+    if (m_busy)
+        setBusy(false);
+    return goTo(OFFLINE);
 }
 
 // ---- States 8 and 9: the scan ------------------------------------------------
@@ -602,7 +730,7 @@ bool OnlineEngine::stateScanReadReply()
 
 bool OnlineEngine::stateSingleWrite()
 {
-    m_writeTag = qint16(FindFirstPendingWrite(m_deviceIndex));
+    m_writeTag = qint16(m_sendingForOffline ? nextPendingForOffline() : FindFirstPendingWrite(m_deviceIndex));
     if (m_writeTag < 1)
         return goTo(DISPATCH);
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
@@ -650,6 +778,11 @@ bool OnlineEngine::stateSingleWriteReply()
         device.setParamWriteFlag(m_writeTag, WriteInStep);
         device.setParamWriteOutcome(m_writeTag, refused ? ClassOrvanta::WriteOutcome::Refused
                                                         : ClassOrvanta::WriteOutcome::GivenUp);
+        if (!refused && m_sendingForOffline) {
+            // The drive stopped answering: what is left is dropped.
+            reportFailure(int(m_deviceIndex));
+            return endSendingPendingForOffline();
+        }
         return giveUp(DISPATCH);
     }
     case Outcome::Other:
@@ -664,6 +797,8 @@ bool OnlineEngine::stateSingleWriteReply()
         device.setParamWriteFlag(m_writeTag, WriteInStep);
         device.setParamWriteOutcome(m_writeTag, ClassOrvanta::WriteOutcome::Answered);
     }
+    if (m_sendingForOffline)
+        return goTo(DISPATCH);
     return goTo(FindFirstPendingWrite(m_deviceIndex) > 0 ? SINGLE_WRITE : DISPATCH);
 }
 
@@ -708,14 +843,12 @@ bool OnlineEngine::stateBlockWriteReply()
         return goTo(BLOCK_WRITE);
     case Outcome::CrcGiveUp:
     case Outcome::TimeoutGiveUp:
-        if (takeOfflineRequest()) {
+        if (m_sendingForOffline || m_offlineRequested) {
             // A drive that stopped answering would make every remaining run
             // wait out its retries: the write ends here and the engine goes
-            // offline as asked.
-            ResetErrorCounts();
-            setProgressShown(false);
-            setBusy(false);
-            return goTo(OFFLINE);
+            // offline as asked, with nothing more sent.
+            reportFailure(int(m_deviceIndex));
+            return endSendingPendingForOffline();
         }
         reportFailure(int(m_deviceIndex));
         ++m_writeListIndex;

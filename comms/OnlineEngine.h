@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
+class ClassOrvanta;
 class CommPort;
 class ModbusMaster;
 class OnlineEngineHost;
@@ -25,6 +27,10 @@ class OnlineEngineHost;
 // number and line settings already applied). Going offline:
 // setOfflineRequested(true); the engine honours it at its next address test,
 // parameter-count request or dispatch, and emits cameOffline when it rests.
+// Honoured at a dispatch, the request first sends what is pending for the
+// enabled drives at that moment (see stateDispatch), so no change a user or a
+// window made before going offline is lost; a request never outlives the
+// connection it was made for (OFFLINE clears it, whichever way it came).
 // Only the OFFLINE state closes the port; a port that went away by itself is
 // noticed at the next request, reported once ("... Transmit Error" and the
 // port's reason) and ends the connection the same way. A port that cannot be
@@ -81,9 +87,20 @@ public:
 
     qint32 CommState() const { return m_commState; }
 
-    // Set by ToggleComStatus to ask for going offline; cleared by the engine.
+    // Set by ToggleComStatus to ask for going offline; cleared by the engine
+    // when it comes to rest offline, whatever brought it there.
     bool OfflineRequested() const { return m_offlineRequested; }
     void setOfflineRequested(bool requested) { m_offlineRequested = requested; }
+    // Counts the connections opened so far: a request made for one
+    // connection can tell whether it still stands.
+    quint32 connectionNumber() const { return m_connectionNumber; }
+
+    // Whether a command pending when offline is honoured still goes out:
+    // only those that leave the drive safer or keep its settings (stop, the
+    // save, the end of a command-entry command, the data logger's sources and
+    // sample count, which are settings). Run, jog, fault reset, load, reset,
+    // a command-entry command and an SCR selection are dropped.
+    static bool sentOnGoingOffline(int tag, qint32 value);
 
     // Set by start-up when the user chose Online in the start-up dialog: the
     // first enabled drive is then read without the read-or-write question.
@@ -152,8 +169,15 @@ private:
     // and dispatch again in the same run.
     bool goTo(qint32 state) { m_commState = state; return true; }
     bool takeOfflineRequest();
+    // Going offline: what was pending at the request goes out first.
+    void beginSendingPendingForOffline();
+    bool dispatchPendingForOffline();
+    int nextPendingForOffline();
+    bool endSendingPendingForOffline();
     void setProgressShown(bool shown);
     void setBusy(bool busy);
+    // Starts the whole-set write of the device at DeviceIndex.
+    void startWholeSetWrite(ClassOrvanta &device);
 
     // The ways a reply state gives up on a request once its retries are spent
     // or the drive answered with an exception.
@@ -194,4 +218,17 @@ private:
     int m_scanCount = 0;
     QString m_dataLogDevice;       // key of the drive whose log is being read
     QString m_portLostReason;      // why the port went away, while it is closed
+    quint32 m_connectionNumber = 0;
+
+    // What goes out before going offline: per enabled drive (by key) the
+    // tags pending when the request was honoured, and whether its whole-set
+    // write was still to start. Sent one after another; the first write
+    // given up ends it.
+    struct PendingForOffline {
+        QString key;
+        bool wholeSet = false;
+        QVector<int> tags;
+    };
+    bool m_sendingForOffline = false;
+    QList<PendingForOffline> m_pendingForOffline;
 };

@@ -8,6 +8,7 @@
 #include "ui/WindowHelpers.h"
 #include "comms/OnlineEngine.h"
 #include "common/SimProcess.h"
+#include "common/SimRequestLog.h"
 #include "common/MainWindowRun.h"
 #include "common/TestSupport.h"
 #include "model/Devices.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -606,6 +608,45 @@ private slots:
         QVERIFY(w.unloaded());
         QVERIFY(!w.portOpen());
         QCOMPARE(Devices::Orva().Count(), 0);
+    }
+
+    // A change made in the same turn as the request to go offline, however
+    // it is asked for (the program's end too), reaches the drive before the
+    // line closes.
+    void offlineSendsTheChangeFirst_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("toolbar's Offline") << "toolbar";
+        QTest::newRow("Online menu item") << "menu";
+        QTest::newRow("status panel") << "panel";
+        QTest::newRow("File > Exit") << "exit";
+    }
+
+    void offlineSendsTheChangeFirst()
+    {
+        QFETCH(QString, how);
+        SimProcess sim;
+        const QString log = world->filePath("offline-requests.log");
+        QFile::remove(log);
+        QString error;
+        QVERIFY2(sim.start({"--log", log, "--log-times"}, &error), qPrintable("orvanta-sim did not start: " + error));
+        storeSimulatorLine(sim);
+        MessageService::setScriptedAnswers({6, 7});   // Read; the changes not saved to a file
+        MDIFormMain &w = start({"/ONLINE"});
+        QVERIFY(waitFor([&] { return w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }));
+        ClassOrvanta *device = CurrentOrva();
+        QVERIFY(waitFor([&] { return device->ReadCount() > 0; }));
+        QVERIFY(device->setParamValue(120, 4321));
+        if (how == "toolbar")
+            w.toolbarButton("Offline")->trigger();
+        else if (how == "menu")
+            w.menuItems.value("mnuToolsOnline")->trigger();
+        else if (how == "panel")
+            w.StatusBarMain_PanelDblClick("ComStatus");
+        else
+            w.menuItems.value("mnuFileExit")->trigger();
+        QVERIFY(waitFor([&] { return !w.portOpen(); }));
+        QCOMPARE(SimRequestLog::valuesOf(log, 120), QList<int>{4321});
     }
 
     // Exit while a drive holds unsaved parameters: "Go Offline?" answered No

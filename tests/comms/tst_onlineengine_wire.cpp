@@ -237,6 +237,166 @@ private slots:
         QVERIFY(!rig.host.progressShown);
     }
 
+    // Going offline sends what is pending at that moment first: changes and
+    // the commands that leave the drive safer or keep its settings, in tag
+    // order, each written once; a command that would set the drive going or
+    // act on it is dropped. A whole-set write still to start runs first.
+    void offlineSendsWhatIsPending_data()
+    {
+        QTest::addColumn<QList<QPair<int, int>>>("changes");
+        QTest::addColumn<QList<QPair<int, int>>>("commands");
+        QTest::addColumn<bool>("wholeSet");
+        QTest::addColumn<QList<int>>("written");
+        using Values = QList<QPair<int, int>>;
+        QTest::newRow("two changes") << Values{{227, 70}, {120, 1234}} << Values{} << false << QList<int>{120, 227};
+        QTest::newRow("stop and save go, the rest is dropped")
+            << Values{{120, 55}}
+            << Values{{TagRun, 1}, {TagJog, 1}, {TagStop, 1}, {TagSaveParameters, 1}, {TagLoadParameters, 1},
+                      {TagReinitialize, 2}, {TagFaultReset, 1}, {TagCommandEntry, CommandEntryUnlock},
+                      {TagScrDiagnostic, 192}, {TagDataLogControl, 2}}
+            << false << QList<int>{120, TagStop, TagSaveParameters};
+        QTest::newRow("the end of a command goes, a selection does not")
+            << Values{} << Values{{TagCommandEntry, CmdCommandEntryEnd}, {TagScrDiagnostic, 196}} << false
+            << QList<int>{TagCommandEntry};
+        QTest::newRow("a whole set still to start, then the save")
+            << Values{} << Values{{TagSaveParameters, 1}, {TagRun, 1}} << true << QList<int>{-1, TagSaveParameters};
+    }
+
+    void offlineSendsWhatIsPending()
+    {
+        using Values = QList<QPair<int, int>>;
+        QFETCH(Values, changes);
+        QFETCH(Values, commands);
+        QFETCH(bool, wholeSet);
+        QFETCH(QList<int>, written);
+        EngineRig rig;
+        ClassOrvanta *device = rig.scanning(1);
+        QVERIFY(device);
+        auto *drive = dynamic_cast<OrvantaSimDrive *>(rig.sim.drive(1));
+        QVERIFY(drive);
+        QList<quint16> held;
+        for (const auto &c : commands)
+            held << drive->tagValue(c.first);
+        const int before = rig.frames(ModbusPdu::WriteMultipleRegisters).size();
+
+        // All in one turn, as a window's last writes before the program ends.
+        for (const auto &c : changes)
+            QVERIFY(device->setParamValue(c.first, c.second));
+        for (const auto &c : commands)
+            QVERIFY(DriveCommand::write(*device, c.first, c.second));
+        if (wholeSet) {
+            device->setWriteEntireSetFlag(true);
+            device->setWriteFlag(true);
+        }
+        rig.engine.setOfflineRequested(true);
+        QVERIFY(rig.waitFor([&] { return rig.offline(); }, 10000));
+
+        QList<QByteArray> singles = rig.frames(ModbusPdu::WriteMultipleRegisters).mid(before);
+        QList<int> expected = written;
+        if (wholeSet) {
+            // The whole set's runs first, every one of them.
+            QVERIFY(singles.size() >= device->WriteListCount() + 1);
+            for (int run = 0; run <= device->WriteListCount(); ++run)
+                QCOMPARE(EngineRig::word(singles.at(run), 2), device->WriteList(run, 0));
+            singles = singles.mid(device->WriteListCount() + 1);
+            expected.removeAll(-1);
+        }
+        QList<int> sent;
+        for (const QByteArray &frame : singles) {
+            QCOMPARE(EngineRig::word(frame, 4), 1);
+            sent << EngineRig::word(frame, 2);
+        }
+        QCOMPARE(sent, expected);
+        for (const auto &c : changes)
+            QCOMPARE(int(qint16(drive->tagValue(c.first))), c.second);
+        // A dropped command left the drive as it was (one sent may have
+        // acted and been cleared by the drive: the frames above show it).
+        for (int i = 0; i < commands.size(); ++i)
+            if (!written.contains(commands.at(i).first))
+                QCOMPARE(drive->tagValue(commands.at(i).first), held.at(i));
+        QCOMPARE(rig.host.count(QStringLiteral("commerror")), 0);
+        QVERIFY(!rig.host.busy);
+        QVERIFY(!rig.host.progressShown);
+    }
+
+    // Only what is pending when the request is honoured goes out: a change
+    // made while those writes are on the wire waits for the next connection.
+    void offlineSendsNothingMadeLater()
+    {
+        EngineRig rig;
+        ClassOrvanta *device = rig.scanning(1);
+        QVERIFY(device);
+        rig.setTimings(1000, 10);
+        // Every answer comes late; the change is made while the first write waits for its own.
+        rig.sim.setAlwaysFault(SimFault::delay(300));
+        QVERIFY(device->setParamValue(120, 77));
+        rig.engine.setOfflineRequested(true);
+        QVERIFY(rig.waitFor([&] { return rig.writtenRegisters().contains(120); }));
+        QVERIFY(device->setParamValue(227, 80));
+        QVERIFY(rig.waitFor([&] { return rig.offline(); }, 5000));
+        QCOMPARE(rig.writtenRegisters(), QList<int>{120});
+        auto *drive = dynamic_cast<OrvantaSimDrive *>(rig.sim.drive(1));
+        QVERIFY(drive);
+        QCOMPARE(drive->tagValue(120), quint16(77));
+        QCOMPARE(drive->tagValue(227), quint16(50));
+    }
+
+    // A drive that stopped answering holds the offline no longer than one
+    // write's retries: the first write given up ends it, the rest are dropped.
+    void offlineStopsAtTheFirstWriteGivenUp()
+    {
+        EngineRig rig;
+        ClassOrvanta *device = rig.scanning(1);
+        QVERIFY(device);
+        rig.setLevels(3, 3);
+        rig.setTimings(40, 10);
+        rig.sim.setAlwaysFault(SimFault::noReply());
+        const int before = rig.frames(ModbusPdu::WriteMultipleRegisters).size();
+        QVERIFY(device->setParamValue(120, 1));
+        QVERIFY(device->setParamValue(226, 60));
+        QVERIFY(device->setParamValue(227, 60));
+        QElapsedTimer clock;
+        clock.start();
+        rig.engine.setOfflineRequested(true);
+        QVERIFY(rig.waitFor([&] { return rig.offline(); }, 5000));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        const QList<QByteArray> writes = rig.frames(ModbusPdu::WriteMultipleRegisters).mid(before);
+        QCOMPARE(writes.size(), 3);
+        QCOMPARE(countOf(writes, writes.first()), 3);
+        QCOMPARE(EngineRig::word(writes.first(), 2), 120);
+        QCOMPARE(device->ParamWriteOutcome(120), ClassOrvanta::WriteOutcome::GivenUp);
+        QCOMPARE(rig.host.count(QStringLiteral("commerror")), 1);
+    }
+
+    // A request to go offline that the engine did not get to honour (the
+    // line went and a write could not be sent) is over with that
+    // connection: the next start goes online and reads the drive.
+    void leftoverRequestEndsNothing()
+    {
+        EngineRig rig;
+        ClassOrvanta *device = rig.scanning(1);
+        QVERIFY(device);
+        rig.setTimings(60, 10);
+        rig.sim.setAlwaysFault(SimFault::noReply());
+        const int before = rig.frames(ModbusPdu::WriteMultipleRegisters).size();
+        QVERIFY(device->setParamValue(120, 9));
+        QVERIFY(rig.waitFor([&] { return rig.frames(ModbusPdu::WriteMultipleRegisters).size() > before; }));
+        // The line goes while the write waits for its answer, and the user
+        // asks to go offline in the same moment.
+        rig.engine.setOfflineRequested(true);
+        rig.port.setPortOpen(false);
+        QVERIFY(rig.waitFor([&] { return rig.offline(); }, 5000));
+        QCOMPARE(rig.host.messages.size(), 1);
+        QVERIFY(rig.host.messages.first().text.startsWith(QStringLiteral("Single Write Transmit Error")));
+        QVERIFY(!rig.engine.OfflineRequested());
+
+        rig.sim.setAlwaysFault(SimFault());
+        QVERIFY(rig.goOnline());
+        QVERIFY(rig.waitScanPasses(1, 1));
+        QVERIFY(!rig.offline());
+        QVERIFY(rig.goOffline());
+    }
+
     // Once offline is requested, a scan block that fails is not tried again.
     void offlineDuringAFailingScan()
     {

@@ -61,8 +61,19 @@ private slots:
 
     void cleanup() { QVERIFY(m_online.finish()); }
 
+    // Finish, and the program's end asked right after it (as a signal that
+    // waited for the wizard does): the wizard's writes reach the drive all
+    // the same, the save last.
+    void analogInputFromItsWindow_data()
+    {
+        QTest::addColumn<bool>("endAtOnce");
+        QTest::newRow("program goes on") << false;
+        QTest::newRow("program ends at once") << true;
+    }
+
     void analogInputFromItsWindow()
     {
+        QFETCH(bool, endAtOnce);
         QVERIFY(startOnline());
         auto *block = qobject_cast<BlockWindow *>(m_online.window().openWindow(QStringLiteral("FormAnalogInputs"), 1));
         QVERIFY(block && block->CommandIOTutorant && block->CommandIOTutorant->isEnabled());
@@ -100,6 +111,11 @@ private slots:
             w->navButton(WizardFrame::NavFinish)->click();
         });
         block->CommandIOTutorant->click();
+        if (endAtOnce) {
+            MessageService::setScriptedAnswers({MessageService::IdNo});   // the settings not saved to a file
+            m_online.window().close();
+            QVERIFY(m_online.window().unloaded());
+        }
         QCOMPARE(route.join(QLatin1Char(' ')), QStringLiteral("0 1 2 3 4 5 6 11"));
         QVERIFY(saveOffered);
         QTRY_VERIFY_WITH_TIMEOUT(!SimRequestLog::writesOf(m_online.log(), TagSaveParameters).isEmpty(), 30000);
@@ -121,7 +137,9 @@ private slots:
         QCOMPARE(SimRequestLog::valuesOf(m_online.log(), 48), QList<int>{quint16(-5000)});
         QCOMPARE(SimRequestLog::valuesOf(m_online.log(), 53), QList<int>{15000});
         for (const MessageService::Record &r : MessageService::records())
-            QVERIFY2(r.text.startsWith(QStringLiteral("Read (Yes) or Write (No)")), qPrintable(r.text));
+            QVERIFY2(r.text.startsWith(QStringLiteral("Read (Yes) or Write (No)"))
+                         || (endAtOnce && r.text.contains(QStringLiteral(" has been modified."))),
+                     qPrintable(r.text));
     }
 
     // Page 5 with a drive that stops answering: the status labels say "No
