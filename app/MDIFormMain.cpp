@@ -39,6 +39,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDate>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -69,6 +70,9 @@ const QString SectionStartup = QStringLiteral("Startup");
 const QString SectionColors = QStringLiteral("Colors");
 const QString SectionOptions = QStringLiteral("Options");
 const QString CRLF = QStringLiteral("\r\n");
+// The longest a window's close waits for its drive to take the end it
+// sends, with a margin.
+constexpr int EndOfDriveWorkWaitMs = 6000;
 
 // Window placement is stored in twips (1/1440 inch).
 double twipsPerPixel()
@@ -560,16 +564,23 @@ void MDIFormMain::closeEvent(QCloseEvent *event)
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-MDIFormMain::CloseAnswer MDIFormMain::askToClose(QWidget *window)
+MDIFormMain::CloseAnswer MDIFormMain::closeAnswerOf(QWidget *window)
 {
     if (!window->close())
+        return CloseAnswer::Refused;
+    return window->isVisible() ? CloseAnswer::Finishing : CloseAnswer::Closed;
+}
+
+MDIFormMain::CloseAnswer MDIFormMain::askToClose(QWidget *window)
+{
+    const CloseAnswer answer = closeAnswerOf(window);
+    if (answer == CloseAnswer::Refused)
         return m_programEndWaiting && m_programEndWaitsFor == window ? CloseAnswer::Finishing : CloseAnswer::Refused;
-    if (!window->isVisible())
-        return CloseAnswer::Closed;
     // Its own close is under way (it waits for the drive to take what the
     // close sends): the end waits for it.
-    programEndWaitsFor(window);
-    return CloseAnswer::Finishing;
+    if (answer == CloseAnswer::Finishing)
+        programEndWaitsFor(window);
+    return answer;
 }
 
 void MDIFormMain::programEndWaitsFor(QWidget *window)
@@ -669,37 +680,85 @@ void MDIFormMain::ToggleComStatus()
         if (::ShowMessage(text, 52, ProgramTitle) != MessageService::IdYes)
             return;
     }
-    if (!closeWindowsBeforeOffline())
-        return;
     // The question and the windows' ends let events run: the line may have
-    // gone meanwhile, and a request left for a connection that is over would
-    // end the next one at once.
-    if (portOpen())
+    // gone meanwhile (or gone and come back), and a request left for a
+    // connection that is over would end the next one at once.
+    const quint32 connection = engine->connectionNumber();
+    if (!closeWindowsBeforeOffline(connection))
+        return;
+    if (portOpen() && engine->connectionNumber() == connection)
         engine->setOfflineRequested(true);
 }
 
-bool MDIFormMain::closeWindowsBeforeOffline()
+QList<QWidget *> MDIFormMain::windowsEndingDriveWork()
+{
+    QList<QWidget *> forms;
+    for (const QString &name : FormCatalog::names()) {
+        const FormCatalog::Entry *entry = FormCatalog::find(name);
+        if (QWidget *form = entry && entry->closeBeforeOffline ? singleForm(name, false) : nullptr)
+            forms << form;
+    }
+    return forms;
+}
+
+bool MDIFormMain::closeWindowsBeforeOffline(quint32 connection)
 {
     // A window whose close ends what it started on a drive (SCR
     // diagnostics) closes while the line is still open, so that its end
     // reaches the drive; its close waits for the answer and says when there
-    // is none. One that is closing already (its wait under way) is left to
-    // finish, and offline follows once it has gone.
-    for (const QString &name : FormCatalog::names()) {
-        const FormCatalog::Entry *entry = FormCatalog::find(name);
-        QWidget *form = entry && entry->closeBeforeOffline ? singleForm(name, false) : nullptr;
-        if (!form)
-            continue;
+    // is none. One that is closing already (its wait under way, as when
+    // Offline comes again from inside that wait) is left to finish, and
+    // offline follows once it has gone, if that connection still stands.
+    for (QWidget *form : windowsEndingDriveWork()) {
         auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
-        if ((sub ? static_cast<QWidget *>(sub) : form)->close())
+        if (closeAnswerOf(sub ? static_cast<QWidget *>(sub) : form) == CloseAnswer::Closed)
             continue;
-        connect(form, &QObject::destroyed, this, [this] {
-            if (engine && portOpen())
+        connect(form, &QObject::destroyed, this, [this, connection] {
+            if (engine && portOpen() && engine->connectionNumber() == connection)
                 engine->setOfflineRequested(true);
         });
         return false;
     }
     return true;
+}
+
+void MDIFormMain::deviceLeavingLine(ClassOrvanta &device)
+{
+    if (!portOpen() || !engine)
+        return;
+    // A window holding this drive ends its work while the engine still
+    // reaches the drive (its close writes the end and waits for the answer).
+    // One whose close is under way already has its end pending: the change
+    // waits until the drive has taken what is pending for it, or the line
+    // is gone, at most as long as such a close waits.
+    const QString key = device.Key();
+    for (QWidget *form : windowsEndingDriveWork()) {
+        if (form->property("heldDriveKey").toString() != key)
+            continue;
+        auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+        if (closeAnswerOf(sub ? static_cast<QWidget *>(sub) : form) == CloseAnswer::Closed)
+            continue;
+        const auto settled = [this, key] {
+            ClassOrvanta *now = Devices::Orva().Item(key);
+            if (!now || !portOpen())
+                return true;
+            for (int t = 1; t < now->ParamCountSoftware(); ++t)
+                if (now->ParamWriteFlag(t) == WritePending)
+                    return false;
+            return true;
+        };
+        if (settled())
+            continue;
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (settled())
+                loop.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(EndOfDriveWorkWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 void MDIFormMain::setPortInUseElsewhere(bool inUse)

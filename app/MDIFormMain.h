@@ -130,6 +130,7 @@ public:
     bool isOnline() const override { return portOpen(); }
     void updateCaption() override { UpdateCaption(); }
     void promptToSaveChanges(ClassOrvanta &device) override { PromptToSaveChanges(false, &device); }
+    void deviceLeavingLine(ClassOrvanta &device) override;
     QString programTitle() const override;
     ClassOrvanta *currentDevice() const override;
     void showHelp(QWidget *window, const QString &topic) override;
@@ -224,8 +225,12 @@ private:
     void showOperatorButtons(bool shown);
     void shutDown();
     // Closes the windows that must end their work on a drive before going
-    // offline; false when one is still closing (offline then follows it).
-    bool closeWindowsBeforeOffline();
+    // offline; false when one is still closing (offline then follows it,
+    // unless that connection is over by then).
+    bool closeWindowsBeforeOffline(quint32 connection);
+    // The windows of the catalog that end something on a drive when they
+    // close (closeBeforeOffline), as they are open now.
+    QList<QWidget *> windowsEndingDriveWork();
 
     ::CommPort *MSComm1 = nullptr;
     ModbusMaster *mbMaster = nullptr;
@@ -329,8 +334,12 @@ private:
     // something on the drive when the end asked it to close).
     QPointer<QWidget> m_programEndWaitsFor;
     bool m_programEndWaiting = false;
-    // How a window answered the program end's request to close.
+    // How a window answered a request to close: closed (or only hidden),
+    // still finishing its close (Qt's close() answers true for a close
+    // already under way, the window still shown), or refused.
     enum class CloseAnswer { Closed, Finishing, Refused };
+    static CloseAnswer closeAnswerOf(QWidget *window);
+    // The program end's request to close a window.
     CloseAnswer askToClose(QWidget *window);
     void endProgramIfWaitedWindowGone();
     bool m_unloaded = false;

@@ -501,7 +501,10 @@ void FormSCRDiagnostic::endDiagnostics()
     ClassOrvanta *now = heldDrive();
     if (!now)
         return;
-    if (m_host.isOnline() && now->ParamWriteFlag(TagCommandEntry) == WriteInStep
+    // The end's own outcome counts, recorded when its write settled, whether
+    // the line is still open now or not (an Offline that came while the end
+    // waited closes it right after the answer).
+    if (now->ParamWriteFlag(TagCommandEntry) == WriteInStep
         && now->ParamWriteOutcome(TagCommandEntry) == ClassOrvanta::WriteOutcome::Answered)
         return;
     ShowMessage(QStringLiteral("The end of SCR Diagnostics was not answered by ") + now->Name() + QStringLiteral(".")

@@ -35,6 +35,9 @@ class WindowHost;
 class FormSCRDiagnostic : public QWidget
 {
     Q_OBJECT
+    // The key of the drive the window holds: the main window ends the
+    // diagnostics (closes the window) before that drive stops being reached.
+    Q_PROPERTY(QString heldDriveKey READ heldDriveKey)
 public:
     static constexpr int RequiredControlVersion = 29;
     static constexpr int RequiredTriggerVersion = 4;
@@ -57,6 +60,7 @@ public:
 
     // True until the opening sequence has ended, whatever its outcome.
     bool opening() const { return m_opening; }
+    QString heldDriveKey() const { return m_driveKey; }
 
     QCheckBox *CheckFwdScr[6] = {};
     QCheckBox *CheckRevScr[6] = {};

@@ -75,6 +75,8 @@ void ClassOrvanta::setName(const QString &name)
 
 void ClassOrvanta::setEnabled(bool enabled)
 {
+    if (m_enabled && !enabled)
+        modelHost().deviceLeavingLine(*this);
     m_enabled = enabled;
     setSoftwareModifiedFlag(true);
 }
@@ -89,6 +91,8 @@ void ClassOrvanta::setNetworkAddress(quint8 address)
 {
     if (address == 0)
         throw propertyError(AppError::InvalidPropertyValue);
+    if (address != m_networkAddress)
+        modelHost().deviceLeavingLine(*this);
     m_networkAddress = address;
     setSoftwareModifiedFlag(true);
 }

@@ -16,6 +16,11 @@ public:
     // Asks whether to save the given device's changes before it is released
     // (no Cancel); Yes saves it. Called only outside checkout mode.
     virtual void promptToSaveChanges(ClassOrvanta &device) { (void)device; }
+    // Called before a change that stops the online engine reaching the
+    // device (its scan turned off, another network address): a window that
+    // holds the drive in a state it must end (SCR diagnostics) ends it
+    // first, while the drive is still reached. Does nothing offline.
+    virtual void deviceLeavingLine(ClassOrvanta &device) { (void)device; }
 };
 
 ModelHost &modelHost();

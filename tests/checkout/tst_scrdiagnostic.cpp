@@ -6,6 +6,7 @@
 #include "checkout/ScrSymbol.h"
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
+#include "model/Global.h"
 #include "model/Tags.h"
 #include "platform/MessageService.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 class TestScrDiagnostic : public QObject, BlockWindowFixture
@@ -188,6 +190,40 @@ private slots:
         if (!removed)
             QCOMPARE(first->ParamValue(TagCommandEntry), 0);
         QVERIFY(texts().isEmpty());
+    }
+
+    // The end's own outcome decides the message, also when the line has
+    // closed by the time the wait looks (an Offline that came while the end
+    // waited closes the line right after the drive's answer).
+    void endOutcomeAfterTheLineClosed_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("answered") << int(ClassOrvanta::WriteOutcome::Answered) << false;
+        QTest::newRow("given up") << int(ClassOrvanta::WriteOutcome::GivenUp) << true;
+        QTest::newRow("refused") << int(ClassOrvanta::WriteOutcome::Refused) << true;
+    }
+
+    void endOutcomeAfterTheLineClosed()
+    {
+        QFETCH(int, outcome);
+        QFETCH(bool, message);
+        FormSCRDiagnostic *w = openStopped();
+        QVERIFY(w);
+        d().ParamUpdate(TagCommandEntry, CmdScrDiagnostics);
+        setOnline(true);
+        // An earlier command was answered: that outcome must not count for the end.
+        d().setParamWriteOutcome(TagCommandEntry, ClassOrvanta::WriteOutcome::Answered);
+        // The engine's turn: the end settles, then the line closes.
+        QTimer::singleShot(20, w, [this, outcome] {
+            d().setParamWriteFlag(TagCommandEntry, WriteInStep);
+            d().setParamWriteOutcome(TagCommandEntry, ClassOrvanta::WriteOutcome(outcome));
+            setOnline(false);
+        });
+        w->close();
+        QCOMPARE(texts(), message ? QStringList{QStringLiteral("The end of SCR Diagnostics was not answered by Orvanta1."
+                                                               "\r\n\r\nThe drive may still be in SCR Diagnostics.")}
+                                  : QStringList());
     }
 };
 

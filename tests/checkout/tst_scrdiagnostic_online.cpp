@@ -11,6 +11,7 @@
 #include "model/Global.h"
 #include "model/Tags.h"
 #include "platform/MessageService.h"
+#include "tools/FormNetwork.h"
 #include "tools/FormWatch.h"
 
 #include "common/MainWindowRun.h"
@@ -23,6 +24,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -43,6 +46,16 @@ using SimRequestLog::valuesOf;
 const QList<int> opening{CommandEntryUnlock, CmdFieldPhasingDiagnostics, CmdScrDiagnostics};
 const QString endUnanswered = QStringLiteral("The end of SCR Diagnostics was not answered by Orvanta1.\r\n\r\n"
                                              "The drive may still be in SCR Diagnostics.");
+
+// The requests the log holds for one network address.
+int requestsTo(const QString &log, int address)
+{
+    int n = 0;
+    for (const QByteArray &frame : SimRequestLog::frames(log))
+        if (!frame.isEmpty() && quint8(frame.at(0)) == address)
+            ++n;
+    return n;
+}
 
 // The window's own messages (the line's are not among them).
 QStringList scrMessages()
@@ -242,6 +255,107 @@ private slots:
         main.menuItems.value(QStringLiteral("mnuToolsOnline"))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(device->ParamReadStamp(TagCommandEntry) > readBefore, 15000);
         QCOMPARE(device->ParamValue(TagCommandEntry), 0);
+    }
+
+    // Offline asked again from inside the wait of the first one (a double
+    // click), or just after the window's Close while its end waits: the end
+    // is written and answered before the line closes, and nothing says it
+    // was not. The drive, read again, has left the diagnostics.
+    void offlineTwice_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("toolbar's Offline twice") << "toolbar" << "toolbar";
+        QTest::newRow("Close, then the toolbar's Offline") << "close" << "toolbar";
+        QTest::newRow("Close, then the status panel") << "close" << "panel";
+    }
+
+    void offlineTwice()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        FormSCRDiagnostic *w = startSelected();
+        QVERIFY(w);
+        QPointer<FormSCRDiagnostic> window(w);
+        MDIFormMain &main = m_online.window();
+        QList<int> sentAtClose{-1};
+        QObject context;
+        connect(main.onlineEngine(), &OnlineEngine::cameOffline, &context,
+                [&] { sentAtClose = valuesOf(m_online.log(), TagCommandEntry); });
+        const auto ask = [&main](const QString &how) {
+            if (how == QLatin1String("close"))
+                return void(qobject_cast<QMdiSubWindow *>(main.findChild<FormSCRDiagnostic *>()->parentWidget())->close());
+            if (how == QLatin1String("panel"))
+                return main.StatusBarMain_PanelDblClick(QStringLiteral("ComStatus"));
+            main.toolbarButton(QStringLiteral("Offline"))->trigger();
+        };
+        // The second request comes from inside the first one's wait for the end.
+        bool secondAsked = false;
+        QTimer::singleShot(0, &context, [&] {
+            ask(second);
+            secondAsked = true;
+        });
+        MessageService::clearRecords();
+        ask(first);
+        QTRY_VERIFY_WITH_TIMEOUT(secondAsked, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!main.portOpen(), 15000);
+        QCOMPARE(sentAtClose, opening + QList<int>{CmdCommandEntryEnd});
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(scrMessages(), QStringList());
+
+        ClassOrvanta *device = CurrentOrva();
+        const quint32 readBefore = device->ReadCount();
+        MessageService::setScriptedAnswers({MessageService::IdYes});
+        main.menuItems.value(QStringLiteral("mnuToolsOnline"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(device->ParamReadStamp(TagCommandEntry) > readBefore, 15000);
+        QCOMPARE(device->ParamValue(TagCommandEntry), 0);
+    }
+
+    // The drive that fires stops being reached while online: its scan
+    // turned off or its address changed in the network window. The
+    // diagnostics end first, on the drive at its old address, answered;
+    // then the change takes effect and nothing more goes to that drive.
+    void driveLeavesTheLine_data()
+    {
+        QTest::addColumn<bool>("address");
+        QTest::newRow("Scan Enabled unticked") << false;
+        QTest::newRow("address changed") << true;
+    }
+
+    void driveLeavesTheLine()
+    {
+        QFETCH(bool, address);
+        FormSCRDiagnostic *w = startSelected();
+        QVERIFY(w);
+        QPointer<FormSCRDiagnostic> window(w);
+        MDIFormMain &main = m_online.window();
+        ClassOrvanta *device = CurrentOrva();
+        main.menuItems.value(QStringLiteral("mnuNetwork"))->trigger();
+        auto *network = main.findChild<FormNetwork *>();
+        QVERIFY(network);
+        network->selectNode(network->rootNode()->child(0));
+        QCOMPARE(network->CheckEnabled->isChecked(), true);
+        MessageService::clearRecords();
+        if (address) {
+            network->TextNetworkAddress->setFocus();
+            network->TextNetworkAddress->selectAll();
+            QTest::keyClicks(network->TextNetworkAddress, QStringLiteral("7"));
+            network->TreeViewNetwork->setFocus();
+            QTRY_COMPARE(device->NetworkAddress(), quint8(7));
+        } else {
+            network->CheckEnabled->click();
+            QCOMPARE(device->Enabled(), false);
+        }
+        QCOMPARE(valuesOf(m_online.log(), TagCommandEntry, 1), opening + QList<int>{CmdCommandEntryEnd});
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(scrMessages(), QStringList());
+        // Nothing more for the drive at its old address: a scan turned off
+        // leaves no drive to scan (offline), a new address gets no answer.
+        const QString log = m_online.log();
+        const int requests = requestsTo(log, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!main.portOpen() || requestsTo(m_online.log(), 7) > 0, 15000);
+        QCOMPARE(requestsTo(m_online.log(), 1), requests);
+        QCOMPARE(valuesOf(m_online.log(), TagScrDiagnostic), QList<int>{192});
     }
 
     // File > Exit while Close waits for a silent drive to answer the end:
