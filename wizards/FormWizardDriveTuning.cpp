@@ -686,8 +686,11 @@ bool FormWizardDriveTuning::writeCommandAndWait(int tag, qint32 value)
 
 void FormWizardDriveTuning::writeTimedOut(int tag)
 {
-    ShowMessage(QStringLiteral("Timeout error writing to parameter ") + QString::number(tag) + QLatin1Char('.'),
-                MessageService::OkOnly, QString());
+    QString text = QStringLiteral("Timeout error writing to parameter ") + QString::number(tag) + QLatin1Char('.');
+    // A restore that stops part way leaves what it had not put back yet.
+    if (m_restoring && !m_setupRestored)
+        text += CRLF + CRLF + QStringLiteral("The drive may still hold the Tuning Tutorant's test configuration.");
+    ShowMessage(text, MessageService::OkOnly, QString());
     m_timedOut = true;
     m_tuningFinished = true;
     // The window closes (through the restore, without the exit question)
@@ -826,6 +829,7 @@ void FormWizardDriveTuning::RestorePreTuningSettings()
         }
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_setupRestored = false;
     LabelStatus->setText(QStringLiteral("Clearing destination parameters..."));
     const int count = std::min<int>(d->ParamCountHardware(), m_snapshot.size());
     QList<int> released;
@@ -865,6 +869,7 @@ void FormWizardDriveTuning::RestorePreTuningSettings()
             return done();
         }
     }
+    m_setupRestored = true;
     if (!writeCommandAndWait(TagFaultReset, 1))
         return done();
     LabelStatus->setText(QStringLiteral("Saving parameters..."));

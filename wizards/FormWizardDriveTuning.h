@@ -120,6 +120,9 @@ private:
     bool m_timedOut = false;
     bool m_closeRequested = false;
     bool m_restoring = false;
+    // The restore has put every setting back (what may follow is the fault
+    // reset and the save).
+    bool m_setupRestored = false;
     int m_busy = 0;
     QTimer m_timerTimeout;
     QList<QPair<QWidget *, bool>> m_enabledBeforeWait;

@@ -228,7 +228,8 @@ private slots:
     }
 
     // A drive that stops answering: the time-out message, then the restore's
-    // single message; no fault reset or save on the wire; the window closed.
+    // single message, which says that the drive may keep the test set-up; no
+    // fault reset or save on the wire; the window closed.
     void silentDrive()
     {
         QPointer<FormWizardDriveTuning> form = startOnline();
@@ -239,7 +240,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !form; }, 20000));
         QCOMPARE(timeoutMessages(),
                  (QStringList{QStringLiteral("Timeout error writing to parameter 312."),
-                              QStringLiteral("Timeout error writing to parameter 312.")}));
+                              QStringLiteral("Timeout error writing to parameter 312.\r\n\r\n"
+                                             "The drive may still hold the Tuning Tutorant's test configuration.")}));
         m_online.sim().resume();
         QVERIFY(SimRequestLog::valuesOf(m_online.log(), TagFaultReset).isEmpty());
         QVERIFY(SimRequestLog::valuesOf(m_online.log(), TagSaveParameters).isEmpty());
@@ -271,8 +273,16 @@ private slots:
     // File > Exit while the restore runs: the restore goes on to its save,
     // then the program ends by itself; the save is the last write before
     // the line closes.
+    void exitDuringTheRestore_data()
+    {
+        QTest::addColumn<bool>("during");
+        QTest::newRow("File > Exit during the restore") << true;
+        QTest::newRow("the program's end right after it") << false;
+    }
+
     void exitDuringTheRestore()
     {
+        QFETCH(bool, during);
         QPointer<FormWizardDriveTuning> form = configuredCurrentLoop(100);
         QVERIFY(form);
         MDIFormMain &main = m_online.window();
@@ -282,13 +292,21 @@ private slots:
         connect(main.onlineEngine(), &OnlineEngine::cameOffline, &context,
                 [&] { writesAtOffline = writesSince(m_online.log(), since); });
         bool refused = false;
-        QTimer::singleShot(0, &context, [&] {
-            main.menuItems.value(QStringLiteral("mnuFileExit"))->trigger();
-            refused = !main.unloaded() && form && form->isVisible();
-        });
+        if (during) {
+            QTimer::singleShot(0, &context, [&] {
+                main.menuItems.value(QStringLiteral("mnuFileExit"))->trigger();
+                refused = !main.unloaded() && form && form->isVisible();
+            });
+        }
         MessageService::setScriptedAnswers({MessageService::IdYes});
         form->CmdNav_Click(WizardFrame::NavCancel);
-        QVERIFY(refused);
+        if (!during) {
+            // As a signal that waited for the wizard ends the program: its
+            // last write, the save, is still on its way.
+            QVERIFY(!form || !form->isVisible());
+            main.close();
+        }
+        QCOMPARE(refused, during);
         QTRY_VERIFY_WITH_TIMEOUT(main.unloaded(), 20000);
         QVERIFY2(writesAtOffline.contains(QStringLiteral("97=500")), qPrintable(writesAtOffline.join(QLatin1Char(' '))));
         QCOMPARE(writesAtOffline.last(), QStringLiteral("406=1"));
@@ -307,7 +325,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!form, 20000);
         const QStringList timeouts = timeoutMessages();
         QCOMPARE(timeouts.size(), 1);
-        QVERIFY2(QRegularExpression(QStringLiteral("^Timeout error writing to parameter 3(6[79]|[7-9]\\d|40[0-5])\\.$"))
+        QVERIFY2(QRegularExpression(QStringLiteral("^Timeout error writing to parameter 3(6[79]|[7-9]\\d|40[0-5])\\.\r\n\r\n"
+                                                   "The drive may still hold the Tuning Tutorant's test configuration\\.$"))
                      .match(timeouts.first()).hasMatch(),
                  qPrintable(timeouts.first()));
         // What the engine had sent meanwhile reaches the drive once it answers again.
