@@ -203,19 +203,27 @@ private slots:
     // Going offline with a thyristor selected ends the diagnostics first:
     // the end reaches the drive before the port closes, the window closes,
     // and the drive, read again, has left them. A drive that does not
-    // answer the end: the message, and offline all the same.
+    // answer the end: the message, and offline all the same. Offline asked
+    // again from inside the wait of the first one (a double click), or just
+    // after the window's Close while its end waits, changes none of that:
+    // the end is answered before the line closes and nothing says it was not.
     void offline_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("again");
         QTest::addColumn<bool>("silent");
-        QTest::newRow("toolbar's Offline") << "toolbar" << false;
-        QTest::newRow("launcher's Go OffLine") << "launcher" << false;
-        QTest::newRow("Online menu item, drive silent at the end") << "menu" << true;
+        QTest::newRow("toolbar's Offline") << "toolbar" << QString() << false;
+        QTest::newRow("launcher's Go OffLine") << "launcher" << QString() << false;
+        QTest::newRow("Online menu item, drive silent at the end") << "menu" << QString() << true;
+        QTest::newRow("toolbar's Offline twice") << "toolbar" << "toolbar" << false;
+        QTest::newRow("Close, then the toolbar's Offline") << "close" << "toolbar" << false;
+        QTest::newRow("Close, then the status panel") << "close" << "panel" << false;
     }
 
     void offline()
     {
         QFETCH(QString, path);
+        QFETCH(QString, again);
         QFETCH(bool, silent);
         FormSCRDiagnostic *w = startSelected();
         QVERIFY(w);
@@ -225,19 +233,35 @@ private slots:
         QObject context;
         connect(main.onlineEngine(), &OnlineEngine::cameOffline, &context,
                 [&] { sentAtClose = valuesOf(m_online.log(), TagCommandEntry); });
+        const auto ask = [&main](const QString &how) {
+            if (how == QLatin1String("launcher")) {
+                auto *launcher = main.findChild<FormCheckOutMain *>();
+                QVERIFY(launcher);
+                QCOMPARE(launcher->CommandToggleComStatus->text(), QStringLiteral("Go OffLine"));
+                launcher->CommandToggleComStatus->click();
+            } else if (how == QLatin1String("close")) {
+                qobject_cast<QMdiSubWindow *>(main.findChild<FormSCRDiagnostic *>()->parentWidget())->close();
+            } else if (how == QLatin1String("panel")) {
+                main.StatusBarMain_PanelDblClick(QStringLiteral("ComStatus"));
+            } else if (how == QLatin1String("toolbar")) {
+                main.toolbarButton(QStringLiteral("Offline"))->trigger();
+            } else {
+                main.menuItems.value(QStringLiteral("mnuToolsOnline"))->trigger();
+            }
+        };
+        // A second request comes from inside the first one's wait for the end.
+        bool askedAgain = again.isEmpty();
+        if (!again.isEmpty()) {
+            QTimer::singleShot(0, &context, [&] {
+                ask(again);
+                askedAgain = true;
+            });
+        }
         if (silent)
             m_online.sim().pause();
         MessageService::clearRecords();
-        if (path == QLatin1String("launcher")) {
-            auto *launcher = main.findChild<FormCheckOutMain *>();
-            QVERIFY(launcher);
-            QCOMPARE(launcher->CommandToggleComStatus->text(), QStringLiteral("Go OffLine"));
-            launcher->CommandToggleComStatus->click();
-        } else if (path == QLatin1String("toolbar")) {
-            main.toolbarButton(QStringLiteral("Offline"))->trigger();
-        } else {
-            main.menuItems.value(QStringLiteral("mnuToolsOnline"))->trigger();
-        }
+        ask(path);
+        QTRY_VERIFY_WITH_TIMEOUT(askedAgain, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!main.portOpen(), 15000);
         if (silent) {
             QCOMPARE(scrMessages(), QStringList{endUnanswered});
@@ -249,60 +273,6 @@ private slots:
         QCOMPARE(scrMessages(), QStringList());
 
         // Online again, reading the drive: its command entry reads 0.
-        ClassOrvanta *device = CurrentOrva();
-        const quint32 readBefore = device->ReadCount();
-        MessageService::setScriptedAnswers({MessageService::IdYes});
-        main.menuItems.value(QStringLiteral("mnuToolsOnline"))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(device->ParamReadStamp(TagCommandEntry) > readBefore, 15000);
-        QCOMPARE(device->ParamValue(TagCommandEntry), 0);
-    }
-
-    // Offline asked again from inside the wait of the first one (a double
-    // click), or just after the window's Close while its end waits: the end
-    // is written and answered before the line closes, and nothing says it
-    // was not. The drive, read again, has left the diagnostics.
-    void offlineTwice_data()
-    {
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("second");
-        QTest::newRow("toolbar's Offline twice") << "toolbar" << "toolbar";
-        QTest::newRow("Close, then the toolbar's Offline") << "close" << "toolbar";
-        QTest::newRow("Close, then the status panel") << "close" << "panel";
-    }
-
-    void offlineTwice()
-    {
-        QFETCH(QString, first);
-        QFETCH(QString, second);
-        FormSCRDiagnostic *w = startSelected();
-        QVERIFY(w);
-        QPointer<FormSCRDiagnostic> window(w);
-        MDIFormMain &main = m_online.window();
-        QList<int> sentAtClose{-1};
-        QObject context;
-        connect(main.onlineEngine(), &OnlineEngine::cameOffline, &context,
-                [&] { sentAtClose = valuesOf(m_online.log(), TagCommandEntry); });
-        const auto ask = [&main](const QString &how) {
-            if (how == QLatin1String("close"))
-                return void(qobject_cast<QMdiSubWindow *>(main.findChild<FormSCRDiagnostic *>()->parentWidget())->close());
-            if (how == QLatin1String("panel"))
-                return main.StatusBarMain_PanelDblClick(QStringLiteral("ComStatus"));
-            main.toolbarButton(QStringLiteral("Offline"))->trigger();
-        };
-        // The second request comes from inside the first one's wait for the end.
-        bool secondAsked = false;
-        QTimer::singleShot(0, &context, [&] {
-            ask(second);
-            secondAsked = true;
-        });
-        MessageService::clearRecords();
-        ask(first);
-        QTRY_VERIFY_WITH_TIMEOUT(secondAsked, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!main.portOpen(), 15000);
-        QCOMPARE(sentAtClose, opening + QList<int>{CmdCommandEntryEnd});
-        QTRY_VERIFY(window.isNull());
-        QCOMPARE(scrMessages(), QStringList());
-
         ClassOrvanta *device = CurrentOrva();
         const quint32 readBefore = device->ReadCount();
         MessageService::setScriptedAnswers({MessageService::IdYes});
