@@ -565,16 +565,22 @@ void OnlineEngine::startWholeSetWrite(ClassOrvanta &device)
 // in collection order: a whole-set write still to start runs first, then the
 // single writes in ascending tag order, each as an ordinary write with its
 // retries. A command that would set the drive going or act on it is dropped
-// (sentOnGoingOffline). The first write given up after its retries ends it
-// all: a drive that stopped answering holds the offline no longer than one
-// write's retries. A refused write (an exception answer) is reported and the
-// rest still go.
+// (sentOnGoingOffline), judged again on the value it holds when it is sent
+// (one made since the request is dropped too); a command goes out once. The
+// first write given up after its retries ends it all: a drive that stopped
+// answering holds the offline no longer than one write's retries. A refused
+// write (an exception answer) is reported and the rest still go.
 
 bool OnlineEngine::sentOnGoingOffline(int tag, qint32 value)
 {
     switch (tag) {
+    case TagRun:
+    case TagJog:
+        return value == 0;
     case TagStop:
+        return value != 0;
     case TagSaveParameters:
+        return value == 1;
     case TagDataLogSource1:
     case TagDataLogSource2:
     case TagDataLogCount:
@@ -613,16 +619,21 @@ void OnlineEngine::beginSendingPendingForOffline()
     }
 }
 
-int OnlineEngine::nextPendingForOffline()
+int OnlineEngine::nextPendingForOffline(bool take)
 {
     if (m_pendingForOffline.isEmpty())
         return 0;
+    QVector<int> &tags = m_pendingForOffline.first().tags;
     ClassOrvanta *device = Devices::Orva().Item(m_pendingForOffline.first().key);
     if (!device)
         return 0;
-    for (int t : std::as_const(m_pendingForOffline.first().tags))
-        if (device->ParamWriteFlag(t) == WritePending)
-            return t;
+    for (int t : std::as_const(tags)) {
+        if (device->ParamWriteFlag(t) != WritePending)
+            continue;
+        if (take && DriveCommand::isCommandTag(t))
+            tags.removeOne(t);
+        return t;
+    }
     return 0;
 }
 
@@ -730,10 +741,20 @@ bool OnlineEngine::stateScanReadReply()
 
 bool OnlineEngine::stateSingleWrite()
 {
-    m_writeTag = qint16(m_sendingForOffline ? nextPendingForOffline() : FindFirstPendingWrite(m_deviceIndex));
+    const bool resend = std::exchange(m_resendWrite, false);
+    if (!m_sendingForOffline)
+        m_writeTag = qint16(FindFirstPendingWrite(m_deviceIndex));
+    else if (!resend || deviceAt(int(m_deviceIndex)).ParamWriteFlag(m_writeTag) != WritePending)
+        m_writeTag = qint16(nextPendingForOffline(true));
     if (m_writeTag < 1)
         return goTo(DISPATCH);
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    if (m_sendingForOffline && !sentOnGoingOffline(m_writeTag, device.ParamValue(m_writeTag))) {
+        // Made into a command that is not sent since the request was honoured.
+        device.setParamWriteFlag(m_writeTag, WriteInStep);
+        device.setParamWriteOutcome(m_writeTag, ClassOrvanta::WriteOutcome::GivenUp);
+        return goTo(DISPATCH);
+    }
     m_writeValue = device.ParamValue(m_writeTag);
     const QByteArray bytes = ModbusPdu::registerBytes({m_writeValue});
     if (!portOpen() || !m_master.mmWrite(device.NetworkAddress(), m_writeTag, bytes, 1))
@@ -769,6 +790,7 @@ bool OnlineEngine::stateSingleWriteReply()
     switch (outcome) {
     case Outcome::CrcRetry:
     case Outcome::TimeoutRetry:
+        m_resendWrite = true;
         return goTo(SINGLE_WRITE);
     case Outcome::CrcGiveUp:
     case Outcome::TimeoutGiveUp:
@@ -778,8 +800,9 @@ bool OnlineEngine::stateSingleWriteReply()
         device.setParamWriteFlag(m_writeTag, WriteInStep);
         device.setParamWriteOutcome(m_writeTag, refused ? ClassOrvanta::WriteOutcome::Refused
                                                         : ClassOrvanta::WriteOutcome::GivenUp);
-        if (!refused && m_sendingForOffline) {
-            // The drive stopped answering: what is left is dropped.
+        if (!refused && (m_sendingForOffline || m_offlineRequested)) {
+            // The drive stopped answering while offline is asked for: what is
+            // left is dropped rather than waiting out its retries once more.
             reportFailure(int(m_deviceIndex));
             return endSendingPendingForOffline();
         }

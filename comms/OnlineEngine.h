@@ -96,10 +96,11 @@ public:
     quint32 connectionNumber() const { return m_connectionNumber; }
 
     // Whether a command pending when offline is honoured still goes out:
-    // only those that leave the drive safer or keep its settings (stop, the
-    // save, the end of a command-entry command, the data logger's sources and
-    // sample count, which are settings). Run, jog, fault reset, load, reset,
-    // a command-entry command and an SCR selection are dropped.
+    // only those that leave the drive safer or keep its settings (stop, run
+    // and jog let go, the save, the end of a command-entry command, and the
+    // data logger's sources and sample count, which are settings). Run, jog,
+    // a stop let go, fault reset, load, reset, a command-entry command, an
+    // SCR selection and the logger's control are dropped.
     static bool sentOnGoingOffline(int tag, qint32 value);
 
     // Set by start-up when the user chose Online in the start-up dialog: the
@@ -172,7 +173,9 @@ private:
     // Going offline: what was pending at the request goes out first.
     void beginSendingPendingForOffline();
     bool dispatchPendingForOffline();
-    int nextPendingForOffline();
+    // The next tag to send of the first drive; take: a command tag handed
+    // out is taken off the list (a command goes out once).
+    int nextPendingForOffline(bool take = false);
     bool endSendingPendingForOffline();
     void setProgressShown(bool shown);
     void setBusy(bool busy);
@@ -230,5 +233,6 @@ private:
         QVector<int> tags;
     };
     bool m_sendingForOffline = false;
+    bool m_resendWrite = false;    // the single write in flight is to be sent again (a retry)
     QList<PendingForOffline> m_pendingForOffline;
 };

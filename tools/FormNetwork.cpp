@@ -359,8 +359,22 @@ void FormNetwork::CheckEnabled_Click()
 {
     if (!deviceSelected() || !CheckEnabled->isEnabled())
         return;
-    if (ClassOrvanta *device = CurrentOrva())
+    ClassOrvanta *device = CurrentOrva();
+    if (!device)
+        return;
+    // Turning the scan off may first wait for the drive to end what a window
+    // holds it in; a click meanwhile changes nothing, and the box then shows
+    // what the drive's setting became.
+    if (m_changingEnabled) {
+        CheckEnabled->setChecked(device->Enabled());
+        return;
+    }
+    {
+        Guard changing(m_changingEnabled);
         device->setEnabled(CheckEnabled->isChecked());
+    }
+    if (deviceSelected() && CurrentOrva() == device)
+        CheckEnabled->setChecked(device->Enabled());
 }
 
 void FormNetwork::CheckAutoSetParamCount_Click()

@@ -83,4 +83,7 @@ private:
     WindowHost &m_host;
     bool m_applying = false;
     bool m_validating = false;
+    // A change of Scan Enabled is under way (it may wait for a window that
+    // holds the drive to end its work first).
+    bool m_changingEnabled = false;
 };

@@ -20,7 +20,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -39,6 +42,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -62,6 +67,32 @@ public:
         setWindowTitle("Network");
     }
     QAbstractButton *button(const char *name) const { return findChild<QAbstractButton *>(QLatin1String(name)); }
+};
+
+// A window whose close ends something on a drive and takes its time: the
+// close waits (processing events) until the test lets it finish.
+class SlowEnd : public QWidget
+{
+public:
+    explicit SlowEnd(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_DeleteOnClose); }
+    static inline bool finish = false;
+    static inline std::function<void()> whileClosing;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (whileClosing)
+            QTimer::singleShot(0, this, std::exchange(whileClosing, nullptr));
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&loop] {
+            if (finish)
+                loop.quit();
+        });
+        poll.start(5);
+        loop.exec();
+        QWidget::closeEvent(event);
+    }
 };
 
 class FakeBlock : public QWidget
@@ -132,6 +163,7 @@ private slots:
     {
         ClassOrvanta::setPresetsFile(TestSupport::presetsPath());
         FormCatalog::add("FormNetwork", {.create = FormCatalog::make<FakeNetwork>});
+        FormCatalog::add("FormSlowEnd", {.create = FormCatalog::make<SlowEnd>, .closeBeforeOffline = true});
         FormCatalog::add("FormAnalogInputs", {.create = [](QWidget *p, WindowHost &, int n) -> QWidget * {
                              return new FakeBlock(p, "Analog Input ", n);
                          }});
@@ -647,6 +679,51 @@ private slots:
             w.menuItems.value("mnuFileExit")->trigger();
         QVERIFY(waitFor([&] { return !w.portOpen(); }));
         QCOMPARE(SimRequestLog::valuesOf(log, 120), QList<int>{4321});
+    }
+
+    // Offline while a window that ends something on a drive is still closing
+    // waits for it, and is dropped when the connection it was asked for has
+    // ended meanwhile: the line lost and the program online again before
+    // the window has gone stays online.
+    void offlineWaitsForAClosingWindow()
+    {
+        SimProcess sim;
+        QString error;
+        QVERIFY2(sim.start({}, &error), qPrintable("orvanta-sim did not start: " + error));
+        storeSimulatorLine(sim);
+        MessageService::setScriptedAnswers({6});   // Read
+        MDIFormMain &w = start({"/ONLINE"});
+        const auto scanning = [&w] { return w.portOpen() && w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH; };
+        QVERIFY(waitFor(scanning));
+        QPointer<QWidget> slow = w.OpenSingleForm("FormSlowEnd");
+        QVERIFY(slow);
+        SlowEnd::finish = false;
+        bool waitedForTheWindow = false;
+        bool onlineAgain = false;
+        SlowEnd::whileClosing = [&] {
+            w.toolbarButton("Offline")->trigger();
+            waitedForTheWindow = w.portOpen() && !w.onlineEngine()->OfflineRequested();
+            // The line goes, comes back, and the user goes online again.
+            sim.kill();
+            if (waitFor([&w] { return !w.portOpen() && w.onlineEngine()->CommState() == OnlineEngine::OFFLINE; })
+                && sim.start({}, &error)) {
+                w.setPortLine(sim.portPath(), "38400,N,8,1");
+                MessageService::setScriptedAnswers({6});
+                w.menuItems.value("mnuToolsOnline")->trigger();
+                onlineAgain = waitFor(scanning);
+            }
+            SlowEnd::finish = true;
+        };
+        qobject_cast<QMdiSubWindow *>(slow->parentWidget())->close();
+        QVERIFY(waitedForTheWindow);
+        QVERIFY(onlineAgain);
+        QVERIFY(waitFor([&] { return slow.isNull(); }));
+        // The scan goes on through a whole pass of the drive's blocks.
+        const qint16 scan = w.onlineEngine()->ScanIndex();
+        QVERIFY(waitFor([&] { return w.onlineEngine()->ScanIndex() < scan; }));
+        QVERIFY(waitFor([&] { return w.onlineEngine()->ScanIndex() > scan; }));
+        QVERIFY(w.portOpen());
+        QVERIFY(!w.onlineEngine()->OfflineRequested());
     }
 
     // Exit while a drive holds unsaved parameters: "Go Offline?" answered No

@@ -57,6 +57,13 @@ int requestsTo(const QString &log, int address)
     return n;
 }
 
+// A write of 0 to the command entry of the drive at address 1.
+bool isEndWrite(const QByteArray &frame)
+{
+    return frame.size() >= 9 && quint8(frame.at(0)) == 1 && quint8(frame.at(1)) == 0x10
+           && ((quint8(frame.at(2)) << 8) | quint8(frame.at(3))) == TagCommandEntry && frame.at(7) == 0 && frame.at(8) == 0;
+}
+
 // The window's own messages (the line's are not among them).
 QStringList scrMessages()
 {
@@ -288,13 +295,16 @@ private slots:
     void driveLeavesTheLine_data()
     {
         QTest::addColumn<bool>("address");
-        QTest::newRow("Scan Enabled unticked") << false;
-        QTest::newRow("address changed") << true;
+        QTest::addColumn<bool>("clickedAgain");
+        QTest::newRow("Scan Enabled unticked") << false << false;
+        QTest::newRow("Scan Enabled clicked again while the end waits") << false << true;
+        QTest::newRow("address changed") << true << false;
     }
 
     void driveLeavesTheLine()
     {
         QFETCH(bool, address);
+        QFETCH(bool, clickedAgain);
         FormSCRDiagnostic *w = startSelected();
         QVERIFY(w);
         QPointer<FormSCRDiagnostic> window(w);
@@ -313,18 +323,38 @@ private slots:
             network->TreeViewNetwork->setFocus();
             QTRY_COMPARE(device->NetworkAddress(), quint8(7));
         } else {
+            bool clicked = false;
+            if (clickedAgain) {
+                // The second click comes while the first waits for the end.
+                QTimer::singleShot(0, network, [&] {
+                    network->CheckEnabled->click();
+                    clicked = true;
+                });
+            }
             network->CheckEnabled->click();
+            QCOMPARE(clicked, clickedAgain);
             QCOMPARE(device->Enabled(), false);
+            QCOMPARE(network->CheckEnabled->isChecked(), false);
         }
         QCOMPARE(valuesOf(m_online.log(), TagCommandEntry, 1), opening + QList<int>{CmdCommandEntryEnd});
         QTRY_VERIFY(window.isNull());
         QCOMPARE(scrMessages(), QStringList());
-        // Nothing more for the drive at its old address: a scan turned off
-        // leaves no drive to scan (offline), a new address gets no answer.
-        const QString log = m_online.log();
-        const int requests = requestsTo(log, 1);
+        // Nothing more for the drive at its old address (a scan turned off
+        // leaves no drive to scan: offline; a new address gets no answer),
+        // but for a scan read that was on its way as the change took effect.
         QTRY_VERIFY_WITH_TIMEOUT(!main.portOpen() || requestsTo(m_online.log(), 7) > 0, 15000);
-        QCOMPARE(requestsTo(m_online.log(), 1), requests);
+        const QList<QByteArray> frames = SimRequestLog::frames(m_online.log());
+        qsizetype end = -1;
+        for (qsizetype i = 0; i < frames.size(); ++i)
+            if (isEndWrite(frames.at(i)))
+                end = i;
+        QVERIFY(end >= 0);
+        QStringList after;
+        for (const QByteArray &frame : frames.mid(end + 1))
+            if (quint8(frame.at(0)) == 1)
+                after << QString::fromLatin1(frame.toHex(' '));
+        QVERIFY2(after.size() <= 1 && (after.isEmpty() || after.first().startsWith(QLatin1String("01 03"))),
+                 qPrintable(after.join(QLatin1String(", "))));
         QCOMPARE(valuesOf(m_online.log(), TagScrDiagnostic), QList<int>{192});
     }
 

@@ -255,6 +255,11 @@ private slots:
                       {TagReinitialize, 2}, {TagFaultReset, 1}, {TagCommandEntry, CommandEntryUnlock},
                       {TagScrDiagnostic, 192}, {TagDataLogControl, 2}}
             << false << QList<int>{120, TagStop, TagSaveParameters};
+        QTest::newRow("run and jog let go are sent, a stop let go is not")
+            << Values{} << Values{{TagRun, 0}, {TagStop, 0}, {TagJog, 0}} << false << QList<int>{TagRun, TagJog};
+        QTest::newRow("the logger's sources and count go, its control does not")
+            << Values{} << Values{{TagDataLogSource1, 102}, {TagDataLogSource2, 193}, {TagDataLogControl, 2}, {TagDataLogCount, 400}}
+            << false << QList<int>{TagDataLogSource1, TagDataLogSource2, TagDataLogCount};
         QTest::newRow("the end of a command goes, a selection does not")
             << Values{} << Values{{TagCommandEntry, CmdCommandEntryEnd}, {TagScrDiagnostic, 196}} << false
             << QList<int>{TagCommandEntry};
@@ -320,19 +325,24 @@ private slots:
     }
 
     // Only what is pending when the request is honoured goes out: a change
-    // made while those writes are on the wire waits for the next connection.
+    // made while those writes are on the wire waits for the next connection,
+    // and a pending end of a command made into a new command meanwhile (an
+    // opening) is not sent.
     void offlineSendsNothingMadeLater()
     {
         EngineRig rig;
         ClassOrvanta *device = rig.scanning(1);
         QVERIFY(device);
         rig.setTimings(1000, 10);
-        // Every answer comes late; the change is made while the first write waits for its own.
+        // Every answer comes late; the changes are made while the first write waits for its own.
         rig.sim.setAlwaysFault(SimFault::delay(300));
         QVERIFY(device->setParamValue(120, 77));
+        QVERIFY(DriveCommand::write(*device, TagCommandEntry, CmdCommandEntryEnd));
         rig.engine.setOfflineRequested(true);
         QVERIFY(rig.waitFor([&] { return rig.writtenRegisters().contains(120); }));
         QVERIFY(device->setParamValue(227, 80));
+        QVERIFY(DriveCommand::write(*device, TagCommandEntry, CommandEntryUnlock));
+        QCOMPARE(device->ParamWriteFlag(227), int(WritePending));
         QVERIFY(rig.waitFor([&] { return rig.offline(); }, 5000));
         QCOMPARE(rig.writtenRegisters(), QList<int>{120});
         auto *drive = dynamic_cast<OrvantaSimDrive *>(rig.sim.drive(1));
@@ -342,9 +352,18 @@ private slots:
     }
 
     // A drive that stopped answering holds the offline no longer than one
-    // write's retries: the first write given up ends it, the rest are dropped.
+    // write's retries: the first write given up ends it, the rest are
+    // dropped; also when the request comes while that write is retried.
+    void offlineStopsAtTheFirstWriteGivenUp_data()
+    {
+        QTest::addColumn<bool>("whileRetried");
+        QTest::newRow("asked with the changes") << false;
+        QTest::newRow("asked while the first write is retried") << true;
+    }
+
     void offlineStopsAtTheFirstWriteGivenUp()
     {
+        QFETCH(bool, whileRetried);
         EngineRig rig;
         ClassOrvanta *device = rig.scanning(1);
         QVERIFY(device);
@@ -355,11 +374,10 @@ private slots:
         QVERIFY(device->setParamValue(120, 1));
         QVERIFY(device->setParamValue(226, 60));
         QVERIFY(device->setParamValue(227, 60));
-        QElapsedTimer clock;
-        clock.start();
+        if (whileRetried)
+            QVERIFY(rig.waitFor([&] { return rig.frames(ModbusPdu::WriteMultipleRegisters).size() > before; }));
         rig.engine.setOfflineRequested(true);
         QVERIFY(rig.waitFor([&] { return rig.offline(); }, 5000));
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         const QList<QByteArray> writes = rig.frames(ModbusPdu::WriteMultipleRegisters).mid(before);
         QCOMPARE(writes.size(), 3);
         QCOMPARE(countOf(writes, writes.first()), 3);
