@@ -218,6 +218,13 @@ FormFirmware::FormFirmware(WindowHost &host, QWidget *parent)
     // usual timings (220 ms response time-out, 60 ms end-of-frame silence).
     m_engine = new FirmwareTransfer(this);
     connect(m_engine, &FirmwareTransfer::progressChanged, this, &FormFirmware::refreshProgress);
+    // Whole-program test runs shorten them as the in-process tests do:
+    // DRAVIX_TEST_FIRMWARE_TIMINGS="silence ms,time-out ms".
+    const QStringList timings = qEnvironmentVariable("DRAVIX_TEST_FIRMWARE_TIMINGS").split(QLatin1Char(','));
+    if (timings.size() == 2) {
+        m_engine->mbMaster().setMbGotFrameDuration(qint16(timings.at(0).toInt()));
+        m_engine->mbMaster().setMbTimeoutDuration(qint16(timings.at(1).toInt()));
+    }
     ApplyCommSettings();
 
     for (int step = 1; step <= 6; ++step)
