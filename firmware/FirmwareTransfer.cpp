@@ -23,6 +23,19 @@ FirmwareTransfer::FirmwareTransfer(QObject *parent) : QObject(parent), m_image(I
 {
     m_master.bindPort(m_port);
     connect(&m_master, &ModbusMaster::mbEvent, this, &FirmwareTransfer::mbMaster_mbEvent);
+
+    // The flag page's outcome: acknowledged, or not within its second, or
+    // its transfer over without it (a transfer queued behind it still could).
+    m_byte0Timer.setSingleShot(true);
+    connect(&m_byte0Timer, &QTimer::timeout, this, [this] { endByte0Page(m_transferDone); });
+    connect(this, &FirmwareTransfer::transferDoneChanged, this, [this](bool done) {
+        if (done)
+            endByte0Page(true);
+    });
+    connect(this, &FirmwareTransfer::transferEnded, this, [this] {
+        if (m_queued.isEmpty())
+            endByte0Page(m_transferDone);
+    });
 }
 
 FirmwareTransfer::~FirmwareTransfer()
@@ -532,6 +545,19 @@ bool FirmwareTransfer::StartImageWrite()
 
 bool FirmwareTransfer::WriteByte0Page(bool Erase)
 {
+    StartByte0Page(Erase);
+    if (m_byte0Pending) {
+        QEventLoop loop;
+        connect(this, &FirmwareTransfer::byte0PageEnded, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return m_transferDone;
+}
+
+void FirmwareTransfer::StartByte0Page(bool Erase)
+{
+    m_byte0Timer.stop();
+    m_byte0Pending = true;
     try {
         m_pageSize = DefaultPageSize;
         FillBytes(m_image, Erase ? char(0xFF) : char(0));
@@ -541,11 +567,29 @@ bool FirmwareTransfer::WriteByte0Page(bool Erase)
         m_transferDone = false;
         m_nextWithoutReadBack = true;
         StartImageWrite();
-        return WaitForTransfer(1000);
     } catch (const std::exception &) {
         showMessage(QStringLiteral("An Error Occured during Initialization"));
-        return false;
+        m_transferDone = false;
+        endByte0Page(false);
+        return;
     }
+    if (!m_byte0Pending)
+        return;
+    // Nothing runs that could acknowledge it.
+    if (m_transferDone || !busy()) {
+        endByte0Page(m_transferDone);
+        return;
+    }
+    m_byte0Timer.start(1000);
+}
+
+void FirmwareTransfer::endByte0Page(bool acknowledged)
+{
+    if (!m_byte0Pending)
+        return;
+    m_byte0Pending = false;
+    m_byte0Timer.stop();
+    emit byte0PageEnded(acknowledged);
 }
 
 bool FirmwareTransfer::WaitForTransfer(int Milliseconds)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include "comms/ModbusMaster.h"
@@ -138,6 +139,12 @@ public:
     // Page 0 of the firmware memory, all 0xFF (erase) or all 0, without
     // read-back; true when acknowledged within a second.
     bool WriteByte0Page(bool Erase);
+    // The same write without waiting for it: byte0PageEnded tells the
+    // outcome once the page has been acknowledged, a second has passed
+    // without that, or the transfer has ended without it (also at once when
+    // the write could not start). A transfer still running after the second
+    // goes on to its own end.
+    void StartByte0Page(bool Erase);
     // Processes events until TransferDone or the time is up (100 ms when
     // below 1); returns TransferDone.
     bool WaitForTransfer(int Milliseconds);
@@ -152,6 +159,8 @@ signals:
     void transferDoneChanged(bool done);
     // The machine came back to IDLE from a transfer.
     void transferEnded();
+    // The outcome of StartByte0Page: true when the page was acknowledged.
+    void byte0PageEnded(bool acknowledged);
 
 private:
     enum class Reply { Waiting, Good, Resend, Failed };
@@ -184,6 +193,7 @@ private:
     void setStatusText(const QString &text);
     void showMessage(const QString &text);
     void setTransferDoneTrue();
+    void endByte0Page(bool acknowledged);
 
     CommPort m_port;
     ModbusMaster m_master;
@@ -214,6 +224,8 @@ private:
     bool m_startFailed = false;
     QList<Queued> m_queued;
     bool m_running = false;            // inside RunEepromTransfer
+    bool m_byte0Pending = false;       // StartByte0Page awaits its outcome
+    QTimer m_byte0Timer;               // its second
 
     qint32 m_progressMin = 0;
     qint32 m_progressMax = 100;

@@ -198,10 +198,54 @@ private slots:
         QCOMPARE(rig.engine.ProgressMax(), 1);
         QCOMPARE(rig.engine.StatusText(), QStringLiteral("Verifying EEPROM"));
 
-        QVERIFY(rig.engine.WriteByte0Page(false));
+        // Started without waiting: the outcome follows from the reply.
+        QSignalSpy outcome(&rig.engine, &FirmwareTransfer::byte0PageEnded);
+        rig.engine.StartByte0Page(false);
+        QVERIFY(rig.engine.portOpen());
+        QCOMPARE(outcome.count(), 0);
+        QVERIFY(waitFor(outcome, 1, 2000));
+        QCOMPARE(outcome.first().first().toBool(), true);
+        QCOMPARE(rig.engine.EngineState(), qint32(FirmwareTransfer::IDLE));
         QCOMPARE(rig.drive->memory(1).left(129), QByteArray(128, char(0)) + char(0x11));
         QCOMPARE(pageTrail(rig.sim.requestFrames()), QStringLiteral("W0 W0"));
         QCOMPARE(TestSupport::takeMessages(), QStringList());
+    }
+
+    // A flag page the drive does not acknowledge within its second: the
+    // outcome is a failure then, while the transfer goes on with its tries
+    // to its own end; a drive that gives up sooner ends it sooner.
+    void flagPageNotAcknowledged_data()
+    {
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<bool>("busyAtOutcome");
+        QTest::newRow("tries outlast the second") << 500 << true;
+        QTest::newRow("tries end within it") << 100 << false;
+    }
+
+    void flagPageNotAcknowledged()
+    {
+        QFETCH(int, timeoutMs);
+        QFETCH(bool, busyAtOutcome);
+        Rig rig;
+        rig.connectTo(rig.sim.portPath(), timeoutMs);
+        rig.drive->setProgramming(false);
+        QSignalSpy outcome(&rig.engine, &FirmwareTransfer::byte0PageEnded);
+        bool busy = false;
+        QObject::connect(&rig.engine, &FirmwareTransfer::byte0PageEnded, &rig.engine,
+                         [&] { busy = rig.engine.busy(); });
+        QElapsedTimer clock;
+        clock.start();
+        rig.engine.StartByte0Page(true);
+        QVERIFY(waitFor(outcome, 1, 5000));
+        QCOMPARE(outcome.first().first().toBool(), false);
+        QCOMPARE(busy, busyAtOutcome);
+        if (busyAtOutcome)
+            QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(rig.waitEnded());
+        QCOMPARE(pageTrail(rig.sim.requestFrames()), QStringLiteral("W0 W0 W0"));
+        QCOMPARE(TestSupport::takeMessages(),
+                 QStringList{exclamation("Communication Error: No Response Timeout\r\nException Code: None")});
+        QCOMPARE(outcome.count(), 1);
     }
 
     // Faults on numbered requests of a two-page write (pages 0 and 1, then
