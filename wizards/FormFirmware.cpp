@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFont>
 #include <QGridLayout>
@@ -10,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -225,6 +225,13 @@ FormFirmware::FormFirmware(WindowHost &host, QWidget *parent)
         m_engine->mbMaster().setMbGotFrameDuration(qint16(timings.at(0).toInt()));
         m_engine->mbMaster().setMbTimeoutDuration(qint16(timings.at(1).toInt()));
     }
+    // The upgrade goes on from the transfer's ends, each taken up once the
+    // transfer's own pass has returned.
+    connect(m_engine, &FirmwareTransfer::byte0PageEnded, this, &FormFirmware::flagPageWritten, Qt::QueuedConnection);
+    connect(m_engine, &FirmwareTransfer::transferEnded, this, &FormFirmware::transferCameToRest, Qt::QueuedConnection);
+    m_imageGuard = new QTimer(this);
+    m_imageGuard->setSingleShot(true);
+    connect(m_imageGuard, &QTimer::timeout, this, [this] { m_engine->setCancel(true); });
     ApplyCommSettings();
 
     for (int step = 1; step <= 6; ++step)
@@ -384,7 +391,113 @@ qint16 FormFirmware::WriteParam(qint16 Tag, qint16 NewValue, bool *ok)
     return registerRequest(FirmwareTransfer::CMD_WRITE_TAG, Tag, NewValue, ok);
 }
 
-qint32 FormFirmware::writeImage(const QByteArray &image, qint32 memorySelector)
+void FormFirmware::runStage(const std::function<void()> &part)
+{
+    try {
+        part();
+    } catch (const std::exception &) {
+        if (m_cursorSet) {
+            QApplication::restoreOverrideCursor();
+            m_cursorSet = false;
+        }
+        m_imageGuard->stop();
+        m_stage = Stage::None;
+        m_upgrading = false;
+        const QPointer<FormFirmware> alive(this);
+        say(QStringLiteral("Error in UpgradeFactoryFirmware() routine."));
+        if (alive && m_endProgramAfterUpgrade)
+            closeFromUpgrade();
+    }
+}
+
+void FormFirmware::UpgradeFactoryFirmware()
+{
+    m_withFirmware = m_options[0]->isChecked();
+    m_withMenus = m_options[1]->isChecked();
+    m_firmwareImage.clear();
+    m_menuImage.clear();
+    m_upgrading = true;
+    runStage([this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_cursorSet = true;
+
+        // The images first, each into its own buffer: a missing or corrupt
+        // file leaves the drive untouched.
+        if (m_withFirmware) {
+            m_item->setText(QStringLiteral("Orvanta Firmware"));
+            m_status->setText(QStringLiteral("Opening Firmware File..."));
+            m_percentage->clear();
+            repaint();
+            if (!FirmwareImageLoader::LoadFirmwareImage(&m_firmwareImage)) {
+                failUpgrade(QStringLiteral("Error loading firmware file."));
+                return;
+            }
+        }
+        if (m_withMenus) {
+            m_item->setText(QStringLiteral("Orvanta Menus"));
+            m_status->setText(QStringLiteral("Opening Menu Data Files..."));
+            m_percentage->clear();
+            repaint();
+            if (!FirmwareImageLoader::LoadMenuImages(&m_menuImage)) {
+                failUpgrade(QStringLiteral("Error loading menu files."));
+                return;
+            }
+        }
+
+        // Nothing is being written until an image's pages go out.
+        m_item->setText(ItemUnknown());
+        m_stage = Stage::Erase;
+        m_engine->StartByte0Page(true);
+    });
+}
+
+void FormFirmware::flagPageWritten(bool acknowledged)
+{
+    if (m_stage != Stage::Erase && m_stage != Stage::Clear)
+        return;
+    runStage([this, acknowledged] {
+        if (m_stage == Stage::Erase) {
+            if (!acknowledged) {
+                failUpgrade(QStringLiteral("Failure while erasing Byte 0 of EEPROM"));
+                return;
+            }
+            writeNextImage();
+            return;
+        }
+        if (!acknowledged) {
+            failUpgrade(QStringLiteral("Failure while clearing Byte 0 of EEPROM"));
+            return;
+        }
+        upgradeFinished();
+    });
+}
+
+void FormFirmware::writeNextImage()
+{
+    if (m_withFirmware) {
+        m_withFirmware = false;
+        m_item->setText(QStringLiteral("Orvanta Firmware"));
+        m_stage = Stage::Firmware;
+        if (!startImage(m_firmwareImage, ModbusMaster::ExtFirmwareMemory))
+            failUpgrade(QStringLiteral("Error loading firmware file."));
+        return;
+    }
+    if (m_withMenus) {
+        m_withMenus = false;
+        m_item->setText(QStringLiteral("Orvanta Menus"));
+        m_stage = Stage::Menus;
+        if (!startImage(m_menuImage, ModbusMaster::ExtMenuMemory))
+            failUpgrade(QStringLiteral("Error loading menu files."));
+        return;
+    }
+    // The flag page is cleared before step 5 is shown, so the
+    // congratulations can only follow a complete upgrade.
+    m_item->setText(ItemUnknown());
+    m_stage = Stage::Clear;
+    m_engine->StartByte0Page(false);
+}
+
+bool FormFirmware::startImage(const QByteArray &image, qint32 memorySelector)
 {
     m_engine->setPageSize(FirmwareImageLoader::PageSize);
     m_engine->setFirstPage(0);
@@ -403,34 +516,84 @@ qint32 FormFirmware::writeImage(const QByteArray &image, qint32 memorySelector)
         m_engine->setFirmwareImage(image);
     }
     m_engine->setTransferStatus(FirmwareTransfer::TransferBusy);
+    m_imageStarted = false;
     if (!m_engine->StartImageWrite())
-        return -1;
-    // Every way a transfer ends sets its status; the bound only guards
-    // against a wait that would never end.
-    if (m_engine->TransferStatus() == FirmwareTransfer::TransferBusy) {
-        QEventLoop loop;
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(m_engine, &FirmwareTransfer::transferStatusChanged, &loop, [&loop](qint32 status) {
-            if (status != FirmwareTransfer::TransferBusy)
-                loop.quit();
-        });
-        guard.start(4 * 60 * 60 * 1000);
-        loop.exec();
-        if (m_engine->TransferStatus() == FirmwareTransfer::TransferBusy) {
-            m_engine->setCancel(true);
-            m_engine->RunEepromTransfer(FirmwareTransfer::CMD_CONTINUE);
-            m_engine->setTransferStatus(FirmwareTransfer::TransferIdle);
-        }
+        return false;
+    // Every way a transfer ends sets its status and then ends it; the
+    // guard only bounds a write that would never end.
+    m_imageStarted = true;
+    m_imageGuard->start(4 * 60 * 60 * 1000);
+    return true;
+}
+
+void FormFirmware::transferCameToRest()
+{
+    if (m_stage == Stage::Closing) {
+        if (!m_engine->busy())
+            closeFromUpgrade();
+        return;
     }
-    return m_engine->TransferStatus();
+    // An image's transfer is over once it has left its busy status (the end
+    // of the transfer before it, still on its way here, is not).
+    if ((m_stage == Stage::Firmware || m_stage == Stage::Menus) && m_imageStarted
+        && m_engine->TransferStatus() != FirmwareTransfer::TransferBusy)
+        imageWritten();
+}
+
+void FormFirmware::imageWritten()
+{
+    m_imageStarted = false;
+    m_imageGuard->stop();
+    runStage([this] {
+        const qint32 status = m_engine->TransferStatus();
+        if (status != FirmwareTransfer::TransferVerified) {
+            const QString what = m_stage == Stage::Firmware ? QStringLiteral("Upgrading of Firmware Failed")
+                                                            : QStringLiteral("Upgrade of Menu Data Failed");
+            failUpgrade(what + CRLF + QStringLiteral("Error Code:") + QString::number(status));
+            return;
+        }
+        writeNextImage();
+    });
+}
+
+void FormFirmware::upgradeFinished()
+{
+    if (m_endProgramAfterUpgrade) {
+        // The program's end waited for this: no step 5 and no question.
+        closeFromUpgrade();
+        return;
+    }
+    m_stage = Stage::None;
+    if (m_cursorSet) {
+        QApplication::restoreOverrideCursor();
+        m_cursorSet = false;
+    }
+    m_upgrading = false;
+    CmdNav_Click(NavNext);
+}
+
+void FormFirmware::failUpgrade(const QString &text)
+{
+    m_stage = Stage::None;
+    m_imageGuard->stop();
+    const QPointer<FormFirmware> alive(this);
+    say(text);
+    if (alive)
+        closeFromUpgrade();
 }
 
 void FormFirmware::closeFromUpgrade()
 {
-    if (QApplication::overrideCursor())
+    // A transfer still under way (a flag page not acknowledged in time goes
+    // on with its retries) ends first; its end brings us back here.
+    m_stage = Stage::Closing;
+    if (m_engine->busy())
+        return;
+    m_stage = Stage::None;
+    if (m_cursorSet) {
         QApplication::restoreOverrideCursor();
+        m_cursorSet = false;
+    }
     m_upgrading = false;
     m_closingFromUpgrade = true;
     close();
@@ -438,105 +601,9 @@ void FormFirmware::closeFromUpgrade()
     m_endProgramAfterUpgrade = false;
 }
 
-void FormFirmware::UpgradeFactoryFirmware()
+void FormFirmware::sayLater(const QString &text)
 {
-    const bool firmware = m_options[0]->isChecked();
-    const bool menus = m_options[1]->isChecked();
-    m_upgrading = true;
-    bool cursorSet = false;
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        cursorSet = true;
-
-        // The images first, each into its own buffer: a missing or corrupt
-        // file leaves the drive untouched.
-        QByteArray firmwareImage;
-        QByteArray menuImage;
-        if (firmware) {
-            m_item->setText(QStringLiteral("Orvanta Firmware"));
-            m_status->setText(QStringLiteral("Opening Firmware File..."));
-            m_percentage->clear();
-            repaint();
-            if (!FirmwareImageLoader::LoadFirmwareImage(&firmwareImage)) {
-                say(QStringLiteral("Error loading firmware file."));
-                closeFromUpgrade();
-                return;
-            }
-        }
-        if (menus) {
-            m_item->setText(QStringLiteral("Orvanta Menus"));
-            m_status->setText(QStringLiteral("Opening Menu Data Files..."));
-            m_percentage->clear();
-            repaint();
-            if (!FirmwareImageLoader::LoadMenuImages(&menuImage)) {
-                say(QStringLiteral("Error loading menu files."));
-                closeFromUpgrade();
-                return;
-            }
-        }
-
-        // Nothing is being written until an image's pages go out.
-        m_item->setText(ItemUnknown());
-        if (!m_engine->WriteByte0Page(true)) {
-            say(QStringLiteral("Failure while erasing Byte 0 of EEPROM"));
-            closeFromUpgrade();
-            return;
-        }
-        if (firmware) {
-            m_item->setText(QStringLiteral("Orvanta Firmware"));
-            const qint32 status = writeImage(firmwareImage, ModbusMaster::ExtFirmwareMemory);
-            if (status < 0) {
-                say(QStringLiteral("Error loading firmware file."));
-                closeFromUpgrade();
-                return;
-            }
-            if (status != FirmwareTransfer::TransferVerified) {
-                say(QStringLiteral("Upgrading of Firmware Failed") + CRLF + QStringLiteral("Error Code:")
-                    + QString::number(status));
-                closeFromUpgrade();
-                return;
-            }
-        }
-        if (menus) {
-            m_item->setText(QStringLiteral("Orvanta Menus"));
-            const qint32 status = writeImage(menuImage, ModbusMaster::ExtMenuMemory);
-            if (status < 0) {
-                say(QStringLiteral("Error loading menu files."));
-                closeFromUpgrade();
-                return;
-            }
-            if (status != FirmwareTransfer::TransferVerified) {
-                say(QStringLiteral("Upgrade of Menu Data Failed") + CRLF + QStringLiteral("Error Code:")
-                    + QString::number(status));
-                closeFromUpgrade();
-                return;
-            }
-        }
-        // The flag page is cleared before step 5 is shown, so the
-        // congratulations can only follow a complete upgrade.
-        m_item->setText(ItemUnknown());
-        if (!m_engine->WriteByte0Page(false)) {
-            say(QStringLiteral("Failure while clearing Byte 0 of EEPROM"));
-            closeFromUpgrade();
-            return;
-        }
-        if (m_endProgramAfterUpgrade) {
-            // The program's end waited for this: no step 5 and no question.
-            closeFromUpgrade();
-            return;
-        }
-        QApplication::restoreOverrideCursor();
-        cursorSet = false;
-        m_upgrading = false;
-        CmdNav_Click(NavNext);
-    } catch (const std::exception &) {
-        if (cursorSet)
-            QApplication::restoreOverrideCursor();
-        m_upgrading = false;
-        say(QStringLiteral("Error in UpgradeFactoryFirmware() routine."));
-        if (m_endProgramAfterUpgrade)
-            closeFromUpgrade();
-    }
+    QTimer::singleShot(0, this, [text] { say(text); });
 }
 
 bool FormFirmware::queryClose()
@@ -547,9 +614,9 @@ bool FormFirmware::queryClose()
         if (host().programEnding()) {
             m_endProgramAfterUpgrade = true;
             host().programEndWaitsFor(this);
-            say(QStringLiteral("The firmware upgrade is in progress. The program ends when the upgrade has finished."));
+            sayLater(QStringLiteral("The firmware upgrade is in progress. The program ends when the upgrade has finished."));
         } else {
-            say(QStringLiteral("The firmware upgrade is in progress. Please wait until it has finished."));
+            sayLater(QStringLiteral("The firmware upgrade is in progress. Please wait until it has finished."));
         }
         return false;
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 #include "ui/WizardFrame.h"
 
@@ -10,6 +11,7 @@ class FirmwareTransfer;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
+class QTimer;
 
 // The firmware upgrade wizard: six steps that tell the user how to put the
 // drive into its programming mode, let them choose what to upgrade (the
@@ -22,6 +24,13 @@ class QProgressBar;
 // cleared; only then is step 5 shown. While the upgrade runs (step 4) the
 // window cannot be closed from outside and the program cannot go online; a
 // program end asked for then is carried out once the upgrade has ended.
+//
+// The upgrade runs on from the transfer's own signals, each part started by
+// the end of the one before; nothing of it waits in an event loop of its own.
+// So a modal window opened meanwhile (a message, a file dialog, About) holds
+// neither the pages nor the parts that follow, nor the program's end kept
+// for the upgrade. The window's own refusals while it runs are shown once
+// the close that asked has returned, for the same reason.
 class FormFirmware : public WizardFrame
 {
     Q_OBJECT
@@ -41,14 +50,17 @@ public:
     qint16 ReadParam(qint16 Tag, bool *ok = nullptr);
     qint16 WriteParam(qint16 Tag, qint16 NewValue, bool *ok = nullptr);
 
-    // The upgrade of the chosen images; runs when step 4 is entered.
+    // Starts the upgrade of the chosen images; runs when step 4 is entered
+    // and returns at once. The upgrade goes on by itself and ends on step 5
+    // or with its failure message and the window closed.
     void UpgradeFactoryFirmware();
 
     // The port and line settings the window applied at load ("38400,N,8,2").
     QString commPort() const { return m_commPort; }
     QString commSettings() const { return m_commSettings; }
     FirmwareTransfer &engine() { return *m_engine; }
-    // True while the upgrade sequence runs.
+    // True while the upgrade sequence runs: from its start until step 5 is
+    // shown or the window has closed after a failure.
     bool upgrading() const { return m_upgrading; }
 
 protected:
@@ -58,14 +70,35 @@ protected:
     bool queryClose() override;
 
 private:
+    // The part of the upgrade under way.
+    enum class Stage { None, Erase, Firmware, Menus, Clear, Closing };
+
     QWidget *buildStep(int step);
     void ApplyCommSettings();
     void refreshProgress();
-    // Closes the window from the upgrade sequence (no question asked); a
-    // program end asked for during the upgrade then goes on.
+    // Closes the window from the upgrade sequence (no question asked) once
+    // the transfer has come to rest; a program end asked for during the
+    // upgrade then goes on.
     void closeFromUpgrade();
-    // Writes one loaded image with the engine and waits for its outcome.
-    qint32 writeImage(const QByteArray &image, qint32 memorySelector);
+    // The sequence's failure message, then the window closes.
+    void failUpgrade(const QString &text);
+    // Runs a part of the sequence; an unexpected error ends the upgrade
+    // with its message.
+    void runStage(const std::function<void()> &part);
+    // The next part after the flag page was erased or an image written.
+    void writeNextImage();
+    // Starts writing one loaded image and verifying it; its end comes
+    // through imageWritten. False when the write could not start.
+    bool startImage(const QByteArray &image, qint32 memorySelector);
+    void flagPageWritten(bool acknowledged);
+    // A transfer of the engine has ended (queued after its pass).
+    void transferCameToRest();
+    void imageWritten();
+    void upgradeFinished();
+    // A refusal while the upgrade runs, shown once the close that asked has
+    // returned: a box inside a close would hold that close (and a program
+    // end waiting on it) until someone answers.
+    void sayLater(const QString &text);
     qint16 registerRequest(qint32 command, qint16 tag, qint16 value, bool *ok);
 
     FirmwareTransfer *m_engine = nullptr;
@@ -79,4 +112,13 @@ private:
     bool m_upgrading = false;
     bool m_closingFromUpgrade = false;
     bool m_endProgramAfterUpgrade = false;
+    Stage m_stage = Stage::None;
+    bool m_withFirmware = false;
+    bool m_withMenus = false;
+    QByteArray m_firmwareImage;
+    QByteArray m_menuImage;
+    bool m_cursorSet = false;
+    bool m_imageStarted = false;       // an image's write was started
+    // Bounds an image write that would never end.
+    QTimer *m_imageGuard = nullptr;
 };

@@ -174,12 +174,33 @@ private slots:
     }
 
     // A program end by signal while the firmware upgrade writes the drive
-    // (opened and started by keys on a display of the test's own): refused
-    // with the message that the program ends when the upgrade has finished;
-    // the upgrade goes on until the drive stops answering, and after its
-    // failure message the program ends normally, the flag bytes erased.
+    // (opened and started by keys on a display of the test's own, both
+    // images): refused with the message that the program ends when the
+    // upgrade has finished, and the program ends by itself once it has.
+    // With recorded messages and a drive that stops answering: after the
+    // upgrade's failure message, the flag bytes left erased. With real
+    // message boxes, the signal at page 500: the refusal stays open and
+    // nobody answers it, yet the upgrade finishes (flag bytes cleared, both
+    // images verified) and the program ends.
+    void signalDuringTheFirmwareUpgrade_data()
+    {
+        QTest::addColumn<bool>("realBoxes");
+        QTest::addColumn<QStringList>("simFaults");
+        QTest::addColumn<int>("signalAtRequest");
+        QTest::addColumn<int>("requestsInAll");
+        // Request 1 erases the flag page, request n + 2 writes page n.
+        QTest::newRow("recorded messages, drive silent from page 38")
+            << false << QStringList{"--fault", "40@noreply", "--fault", "41@noreply", "--fault", "42@noreply"} << 5
+            << 42;
+        QTest::newRow("real boxes, signal at page 500") << true << QStringList() << 502 << 2 + 4 * 1024;
+    }
+
     void signalDuringTheFirmwareUpgrade()
     {
+        QFETCH(bool, realBoxes);
+        QFETCH(QStringList, simFaults);
+        QFETCH(int, signalAtRequest);
+        QFETCH(int, requestsInAll);
         XServer x;
         QVERIFY2(x.start(), "Xvfb did not start");
         World world;
@@ -187,30 +208,36 @@ private slots:
         FirmwareTestFiles::write(firmware, FirmwareImageLoader::FirmwareFileName());
         for (const QString &name : FirmwareImageLoader::MenuFileNames())
             FirmwareTestFiles::write(firmware, name);
-        // Request 1 erases the flag page, request n + 2 writes page n.
         const QString log = world.root.filePath("requests.log");
         const QString dump = world.root.filePath("dump");
         QDir().mkpath(dump);
         SimProcess sim;
         QString error;
-        QVERIFY2(sim.start({"--programming", "--no-pace", "--log", log, "--dump", dump, "--fault", "40@noreply",
-                            "--fault", "41@noreply", "--fault", "42@noreply"},
-                           &error),
+        QVERIFY2(sim.start(QStringList{"--programming", "--no-pace", "--log", log, "--dump", dump} + simFaults, &error),
                  qPrintable(error));
         world.store({{"Options/CommPort", sim.portPath()}, {"Options/Show Tips at Startup", "False"}});
         Run run;
         run.display = x.display;
+        if (realBoxes) {
+            // Every message a real box on the display; the whole upgrade at
+            // the short timings of the in-process tests.
+            run.environment.insert("DRAVIX_TEST_MESSAGES", "");
+            run.environment.insert("DRAVIX_TEST_FIRMWARE_TIMINGS", "3,1000");
+        }
         run.start(world, {makeParameterFile(world.root.path(), "a.Orva")});
-        const auto windowNamed = [&x](const QString &name) {
-            QString window;
+        const auto windowsNamed = [&x](const QString &name) {
+            return x.run("xdotool", {"search", "--onlyvisible", "--name", name}).split('\n', Qt::SkipEmptyParts);
+        };
+        const auto windowNamed = [&windowsNamed](const QString &name) {
+            QStringList windows;
             QElapsedTimer clock;
             clock.start();
-            while (window.isEmpty() && clock.elapsed() < 20000) {
-                window = x.run("xdotool", {"search", "--onlyvisible", "--name", name}).section('\n', 0, 0);
-                if (window.isEmpty())
+            while (windows.isEmpty() && clock.elapsed() < 20000) {
+                windows = windowsNamed(name);
+                if (windows.isEmpty())
                     QTest::qWait(100);
             }
-            return window;
+            return windows.value(0);
         };
         // Tools > Upgrade Firmware (the menu's last item), then Next three times.
         const QString main = windowNamed("^DravixV2 - ");
@@ -222,23 +249,45 @@ private slots:
         x.run("xdotool", {"windowfocus", "--sync", wizard});
         x.run("xdotool", {"key", "--delay", "100", "alt+n", "alt+n", "alt+n"});
         const auto requests = [&log] { return QString::fromUtf8(readAll(log)).count('\n'); };
-        QTRY_VERIFY_WITH_TIMEOUT(requests() >= 5, 20000);
+        QVERIFY(TestSupport::waitUntil([&] { return requests() >= signalAtRequest; }, 60000));
 
         ::kill(pid_t(run.process.processId()), SIGTERM);
         const int requestsAtSignal = requests();
-        QVERIFY(run.process.waitForFinished(30000));
+        if (realBoxes) {
+            // The refusal's box beside the wizard, and nobody answers it.
+            QVERIFY(TestSupport::waitUntil([&] { return windowsNamed("^Upgrade Orva Firmware$").size() == 2; }, 20000));
+            QVERIFY2(requests() < requestsInAll, "the upgrade ended before the box was seen");
+        }
+        QVERIFY2(run.process.waitForFinished(90000),
+                 qPrintable(QStringLiteral("still running after %1 requests").arg(requests())));
         QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.process.exitCode(), 0);
-        QCOMPARE(run.messageLines(),
-                 (QStringList{"48|Upgrade Orva Firmware|The firmware upgrade is in progress. The program ends when the "
-                              "upgrade has finished.",
-                              "48|Upgrade Orva Firmware|Communication Error: No Response Timeout\\nException Code: None",
-                              "48|Upgrade Orva Firmware|Upgrading of Firmware Failed\\nError Code:3"}));
-        QVERIFY2(requestsAtSignal < 40, qPrintable(QString::number(requestsAtSignal)));
-        QCOMPARE(requests(), 42);
+        QVERIFY2(requestsAtSignal < signalAtRequest + 100, qPrintable(QString::number(requestsAtSignal)));
+        QCOMPARE(requests(), requestsInAll);
         QVERIFY(world.settings().contains("Options/TimeoutTime"));
         sim.stop();
-        QCOMPARE(readAll(dump + "/drive1-memory1.bin").left(2), QByteArray(2, char(0xFF)));
+        const QByteArray memory = readAll(dump + "/drive1-memory1.bin");
+        if (!realBoxes) {
+            QCOMPARE(run.messageLines(),
+                     (QStringList{"48|Upgrade Orva Firmware|The firmware upgrade is in progress. The program ends when the "
+                                  "upgrade has finished.",
+                                  "48|Upgrade Orva Firmware|Communication Error: No Response Timeout\\nException Code: None",
+                                  "48|Upgrade Orva Firmware|Upgrading of Firmware Failed\\nError Code:3"}));
+            QCOMPARE(memory.left(2), QByteArray(2, char(0xFF)));
+            return;
+        }
+        // Both images as the upgrade loads them, verified in the drive.
+        const QByteArray binDir = qgetenv("DRAVIX_BIN_DIR");
+        qputenv("DRAVIX_BIN_DIR", world.bin().toLocal8Bit());
+        QByteArray firmwareImage;
+        QByteArray menuImage;
+        const bool loaded = FirmwareImageLoader::LoadFirmwareImage(&firmwareImage)
+                            && FirmwareImageLoader::LoadMenuImages(&menuImage);
+        qputenv("DRAVIX_BIN_DIR", binDir);
+        QVERIFY(loaded);
+        QCOMPARE(memory.left(128), QByteArray(128, char(0)));
+        QVERIFY(memory.mid(128) == firmwareImage.mid(128));
+        QVERIFY(readAll(dump + "/drive1-memory2.bin") == menuImage);
     }
 
     // A stored placement comes back as it was stored; a maximised window

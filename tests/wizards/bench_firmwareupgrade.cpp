@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -62,7 +63,9 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
-    form.CmdNav_Click(WizardFrame::NavNext);   // step 3 -> 4: the whole upgrade
+    form.CmdNav_Click(WizardFrame::NavNext);   // step 3 -> 4: the upgrade starts
+    while (form.upgrading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = clock.nsecsElapsed() / 1e9;
 
     // Per image page: the write (9 + 128 bytes) and its 9-byte reply, the

@@ -101,8 +101,13 @@ struct Rig {
         form->findChild<QCheckBox *>(QStringLiteral("CheckUpgradeOptions0"))->setChecked(firmware);
         form->findChild<QCheckBox *>(QStringLiteral("CheckUpgradeOptions1"))->setChecked(menu);
     }
-    // Next on step 3: the whole upgrade runs inside it.
-    void upgrade() { form->CmdNav_Click(WizardFrame::NavNext); }
+    // Next on step 3 starts the upgrade, which goes on from the drive's
+    // replies: true once it has ended (step 5, or its failure).
+    bool upgrade()
+    {
+        form->CmdNav_Click(WizardFrame::NavNext);
+        return TestSupport::waitUntil([this] { return !form->upgrading(); }, 120000);
+    }
     bool enabled(int button) const { return form->navButton(button)->isEnabled(); }
 };
 
@@ -150,7 +155,7 @@ private slots:
         QTimer::singleShot(300, rig.form.get(), [&] {
             refusedWhileWriting = rig.form->upgrading() && !rig.form->close() && rig.form->upgrading();
         });
-        rig.upgrade();
+        QVERIFY(rig.upgrade());
 
         QCOMPARE(SimRequestLog::pageTrail(rig.sim.requestFrames()),
                  QStringLiteral("FF FF W1:1-1023 R1:0-1023 W2:0-1023 R2:0-1023 F0"));
@@ -195,7 +200,7 @@ private slots:
                 rig.sim.setFaultForRequest(n, SimFault::noReply());
         rig.toStep3();
         rig.choose(false, true);
-        rig.upgrade();
+        QVERIFY(rig.upgrade());
         QCOMPARE(SimRequestLog::pageTrail(rig.sim.requestFrames()),
                  silentAtTheEnd ? QStringLiteral("FF W2:0-1023 R2:0-1023 F0 F0 F0")
                                 : QStringLiteral("FF W2:0-1023 R2:0-1023 F0"));
@@ -244,7 +249,7 @@ private slots:
         if (!replacement.isEmpty())
             FirmwareTestFiles::write(rig.folder.firmware, replacement, file);
         rig.toStep3();
-        rig.upgrade();
+        QVERIFY(rig.upgrade());
         QCOMPARE(rig.sim.requestFrames(), QList<QByteArray>());
         QCOMPARE(TestSupport::takeMessages(),
                  (QStringList{message(readerStyle, readerText.contains(QLatin1String("%1")) ? readerText.arg(path) : readerText),
@@ -263,12 +268,18 @@ private slots:
     {
         QTest::addColumn<bool>("programming");
         QTest::addColumn<bool>("stuck");
+        QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<QString>("wire");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("normal mode") << false << false << "FF FF FF"
-                                     << QStringList{message(Exclamation, QStringLiteral("Communication Error: No Response Timeout\r\nException Code: None")),
-                                                    message(Exclamation, QStringLiteral("Failure while erasing Byte 0 of EEPROM"))};
-        QTest::newRow("stuck byte") << true << true << "FF FF W1:1-1023 R1:0-20"
+        const QString silent = QStringLiteral("Communication Error: No Response Timeout\r\nException Code: None");
+        const QString eraseFailed = QStringLiteral("Failure while erasing Byte 0 of EEPROM");
+        QTest::newRow("normal mode") << false << false << 200 << "FF FF FF"
+                                     << QStringList{message(Exclamation, silent), message(Exclamation, eraseFailed)};
+        // The erase is given up after its second while its tries go on: the
+        // window closes once they have ended.
+        QTest::newRow("normal mode, slow time-out") << false << false << 500 << "FF FF FF"
+                                                    << QStringList{message(Exclamation, eraseFailed), message(Exclamation, silent)};
+        QTest::newRow("stuck byte") << true << true << 200 << "FF FF W1:1-1023 R1:0-20"
                                     << QStringList{message(Exclamation, QStringLiteral("Verify Error at 00A1F\r\nEEPROM: %1\r\nBuffer: 5A")),
                                                    message(Exclamation, QStringLiteral("Upgrading of Firmware Failed\r\nError Code:4"))};
     }
@@ -277,16 +288,17 @@ private slots:
     {
         QFETCH(bool, programming);
         QFETCH(bool, stuck);
+        QFETCH(int, timeoutMs);
         QFETCH(QString, wire);
         QFETCH(QStringList, messages);
-        Rig rig(programming);
+        Rig rig(programming, timeoutMs);
         const QByteArray firmware = loaded(true);
         if (stuck) {
             rig.drive->setStuckByte(1, 0xA1F, 0x5A);
             messages[0] = messages[0].arg(QString::number(quint8(firmware.at(0xA1F)), 16).toUpper().rightJustified(2, QLatin1Char('0')));
         }
         rig.toStep3();
-        rig.upgrade();
+        QVERIFY(rig.upgrade());
         if (stuck) {
             QCOMPARE(rig.drive->memory(1).left(128), QByteArray(128, char(0xFF)));
             QCOMPARE(rig.drive->memory(1).mid(128, 0xA1F - 128), firmware.mid(128, 0xA1F - 128));
@@ -295,6 +307,8 @@ private slots:
         QCOMPARE(SimRequestLog::pageTrail(rig.sim.requestFrames()), wire);
         QCOMPARE(TestSupport::takeMessages(), messages);
         QVERIFY(!rig.form->isVisible());
+        QVERIFY(!rig.form->engine().portOpen());
+        QVERIFY(!rig.host.portInUseElsewhere);
     }
 
     // The steps: their buttons, the option check on Next and on Back, the
