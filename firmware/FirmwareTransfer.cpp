@@ -27,6 +27,8 @@ FirmwareTransfer::FirmwareTransfer(QObject *parent) : QObject(parent), m_image(I
     // The flag page's outcome: acknowledged, or not within its second, or
     // its transfer over without it (a transfer queued behind it still could).
     m_byte0Timer.setSingleShot(true);
+    // Its whole second: a coarse timer may end up to 5 % early.
+    m_byte0Timer.setTimerType(Qt::PreciseTimer);
     connect(&m_byte0Timer, &QTimer::timeout, this, [this] { endByte0Page(m_transferDone); });
     connect(this, &FirmwareTransfer::transferDoneChanged, this, [this](bool done) {
         if (done)
