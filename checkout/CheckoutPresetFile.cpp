@@ -1,6 +1,6 @@
 #include "checkout/CheckoutPresetFile.h"
 
-#include "model/ClassOrvanta.h"
+#include "model/ParameterFiles.h"
 #include "platform/AppPaths.h"
 #include "ui/WindowHost.h"
 
@@ -29,17 +29,7 @@ QString pathIn(const QString &programFolder, const QString &name)
 
 void load(WindowHost &host, const QString &name)
 {
-    ClassOrvanta *before = host.currentDevice();
-    const quint8 address = before ? before->NetworkAddress() : 0;
-    const qint16 count = before ? before->ParamCountHardware() : 0;
     host.LoadAndAssignSettingsFromFile(path(name), ParameterFiles::LoadKind::CheckoutPreset);
-    ClassOrvanta *after = host.currentDevice();
-    if (before && after == before) {
-        if (after->NetworkAddress() != address)
-            after->setNetworkAddress(address);
-        if (after->ParamCountHardware() != count)
-            after->setParamCountHardware(count);
-    }
 }
 
 } // namespace CheckoutPresetFile

@@ -15,11 +15,11 @@ QString path(const QString &name);
 QString pathIn(const QString &programFolder, const QString &name);
 
 // Loads the preset into the current device through the main window's load
-// (online the whole set is then written). A preset holds settings only: the
-// device keeps its network address and the drive's parameter count, so a
-// drive at another address than the file's stays reachable, and (the load's
-// own rule for presets) its model, its rated and nameplate currents and its
-// file name; it counts as changed afterwards.
+// (online the whole set is then written). A preset holds settings only (the
+// load's own rule for presets): the device keeps its network address, so a
+// drive at another address than the file's stays reachable, its parameter
+// count, type, notes and enabled state, the drive's model, its rated and
+// nameplate currents and its file name; it counts as changed afterwards.
 void load(WindowHost &host, const QString &name);
 
 } // namespace CheckoutPresetFile

@@ -315,13 +315,18 @@ bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName, LoadKin
     }
 
     const int count = device.ParamCountSoftware();
+    const bool preset = kind == LoadKind::CheckoutPreset;
     QVector<SettingsRecord> records;
     FileProperties properties;
     // The whole file is read and checked before the device is touched.
     try {
         const std::unique_ptr<Database> db = openParameterFile(fileName);
         records = readSettings(openSettings(*db), count);
-        properties = readProperties(db->openRecordset(PropertiesTable), count);
+        // A preset is settings only: the device keeps all it says of itself
+        // (type, notes, whether it is scanned, its parameter count and its
+        // address), so none of the preset's properties is read.
+        if (!preset)
+            properties = readProperties(db->openRecordset(PropertiesTable), count);
     } catch (const AppError &e) {
         ShowMessage(readFailureText(e, fileName), 0, QString());
         return false;
@@ -342,7 +347,6 @@ bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName, LoadKin
     const ClassOrvanta before = device;
     try {
         const bool online = modelHost().isOnline();
-        const bool preset = kind == LoadKind::CheckoutPreset;
         // Every link mark goes, also of tags the file does not hold; the
         // rules below mark the links the loaded values make.
         for (int t = 0; t < count; ++t)
@@ -396,7 +400,7 @@ bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName, LoadKin
         return false;
     }
 
-    if (kind == LoadKind::CheckoutPreset) {
+    if (preset) {
         // The device now holds settings its own file does not.
         device.setSoftwareModifiedFlag(true);
         return true;

@@ -13,9 +13,11 @@ public:
     // What a loaded file is to the device. A parameter file becomes the
     // device's file. A checkout preset is a set of test settings applied to
     // the device: it takes none of the file's rows for the drive's model and
-    // its rated and nameplate currents (tags 411, 122 and 123), and the
-    // device keeps its own file name and counts as changed, so that a save
-    // never writes the session into the preset.
+    // its rated and nameplate currents (tags 411, 122 and 123) and nothing of
+    // its "Properties" table (the device keeps its type, notes, enabled
+    // state, parameter count and network address), and the device keeps its
+    // own file name and counts as changed, so that a save never writes the
+    // session into the preset.
     enum class LoadKind { ParameterFile, CheckoutPreset };
 
     // False after a failure, which has been shown to the user; a failed load

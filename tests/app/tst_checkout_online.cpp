@@ -20,6 +20,7 @@
 
 #include "common/MainWindowRun.h"
 #include "common/SimProcess.h"
+#include "common/SimRequestLog.h"
 #include "common/TestSupport.h"
 
 #include <QApplication>
@@ -369,6 +370,32 @@ private slots:
         QCOMPARE(device->FileName(), QStringLiteral("Unnamed"));
         QVERIFY(device->SoftwareModifiedFlag());
         QCOMPARE(m_window->windowTitle(), QStringLiteral("DravixV2 - [Unnamed*]"));
+    }
+
+    // A drive at address 2 (the preset file was saved at 1): the preset
+    // step's whole set goes to that drive, and to no other address; the
+    // device stays at 2.
+    void presetStepWritesTheDriveAtItsOwnAddress()
+    {
+        FormCheckOutMain *l = startOnline({QStringLiteral("--address"), QStringLiteral("2")},
+                                          [] { CurrentOrva()->setNetworkAddress(2); });
+        QVERIFY(l);
+        ClassOrvanta *device = CurrentOrva();
+        QCOMPARE(int(device->NetworkAddress()), 2);
+        const int forwardSpeed = 190;   // 2000 in the preset
+        QVERIFY(device->ParamValue(forwardSpeed) != 2000);
+        QTRY_VERIFY(l->CommandCheckout[6]->isEnabled());
+        l->CommandCheckout[6]->click();
+        QVERIFY2(MessageService::records().isEmpty(), qPrintable(MessageService::records().value(0).text));
+        QCOMPARE(int(device->NetworkAddress()), 2);
+        QVERIFY(settledAndReadBack(device, forwardSpeed));
+        QCOMPARE(device->ParamValue(forwardSpeed), 2000);
+        const QList<int> carried = valuesCarried(m_log, forwardSpeed);
+        QCOMPARE(QSet<int>(carried.begin(), carried.end()), QSet<int>{2000});
+        QSet<int> addresses;
+        for (const QByteArray &frame : SimRequestLog::frames(m_log))
+            addresses << (frame.isEmpty() ? -1 : int(quint8(frame.at(0))));
+        QCOMPARE(addresses, QSet<int>{2});
     }
 
     // Opened offline, then online: the inputs are disabled within half a

@@ -1,8 +1,8 @@
 // The checkout windows in the main window, offline: where the launcher
 // stands when the program starts in checkout mode and when it is opened
 // again, the focus of a test page the launcher opens, what a preset step's
-// load leaves of the device and its file, and what a preset file that cannot
-// be used is reported as.
+// load leaves of the device, its properties and its file, and what a preset
+// file that cannot be used is reported as.
 #include "app/MDIFormMain.h"
 #include "checkout/CheckoutPage.h"
 #include "checkout/CheckoutPresetFile.h"
@@ -14,6 +14,7 @@
 #include "model/Tags.h"
 #include "platform/MessageService.h"
 
+#include "common/ClassOrvantaTestAccess.h"
 #include "common/MainWindowRun.h"
 #include "common/TestSupport.h"
 
@@ -213,6 +214,47 @@ private slots:
         QCOMPARE(fileValue(userFile, forwardSpeed), 2000);
         QCOMPARE(fileValue(userFile, TagMotorCurrent), 100);
         QCOMPARE(digest(preset), presetBefore);
+    }
+
+    // Nor does a preset step take what the preset file says of the device:
+    // the user's notes, the device's type, a scan the user turned off, its
+    // address and its parameter count stay, and File > Save writes them into
+    // the user's file.
+    void presetStepKeepsTheDevicesProperties()
+    {
+        FormCheckOutMain *l = start();
+        QVERIFY(l);
+        ClassOrvanta *device = CurrentOrva();
+        const QString notes = QStringLiteral("Line 4 winder, brushes changed in May");
+        device->setNotes(notes);
+        ClassOrvantaTestAccess::setDeviceType(*device, QStringLiteral("Line 4 drive"));
+        device->setEnabled(false);
+        device->setNetworkAddress(2);
+        device->setParamCountHardware(300);
+        const QString userFile = world->filePath(QStringLiteral("Line4.Orva"));
+        QVERIFY(device->SaveSettingsToFile(userFile));
+
+        MessageService::clearRecords();
+        l->CommandCheckout_Click(6);
+        QVERIFY2(MessageService::records().isEmpty(), qPrintable(MessageService::records().value(0).text));
+        QCOMPARE(device->ParamValue(190), 2000);   // the preset's forward speed
+        QCOMPARE(device->Notes(), notes);
+        QCOMPARE(device->DeviceType(), QStringLiteral("Line 4 drive"));
+        QVERIFY(!device->Enabled());
+        QCOMPARE(int(device->NetworkAddress()), 2);
+        QCOMPARE(int(device->ParamCountHardware()), 300);
+        QVERIFY(device->SoftwareModifiedFlag());
+
+        m_window->mnuFileSave_Click(0);
+        QVERIFY(!device->SoftwareModifiedFlag());
+        ClassOrvanta saved;
+        QVERIFY(saved.LoadSettingsFromFile(userFile));
+        QCOMPARE(saved.ParamValue(190), 2000);
+        QCOMPARE(saved.Notes(), notes);
+        QCOMPARE(saved.DeviceType(), QStringLiteral("Line 4 drive"));
+        QVERIFY(!saved.Enabled());
+        QCOMPARE(int(saved.NetworkAddress()), 2);
+        QCOMPARE(int(saved.ParamCountHardware()), 300);
     }
 
     // A preset that cannot be used is refused (the step is still ticked) and

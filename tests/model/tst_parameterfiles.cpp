@@ -437,6 +437,43 @@ private slots:
         QCOMPARE(int(d.NetworkAddress()), 9);
     }
 
+    // A checkout preset takes its settings and nothing the file says of the
+    // device: its type, notes, enabled state, parameter count and address
+    // stay the device's own, as do its file name; it counts as changed.
+    void presetKeepsTheDevicesProperties()
+    {
+        const QString file = baseFile(QStringLiteral("preset.Orva"));
+        execSql(file, {QStringLiteral("UPDATE Settings SET Value = 42 WHERE Tag = 200"),
+                       QStringLiteral("UPDATE Properties SET DeviceType = 'Orvanta', Enabled = 'True', Notes = '', "
+                                      "ParamCountHardware = '400', NetworkAddress = '1'")});
+        TestDevice d;
+        ClassOrvantaTestAccess::setDeviceType(d, QStringLiteral("Line 3 drive"));
+        d.setEnabled(false);
+        d.setNotes(QStringLiteral("Line 3 winder"));
+        d.setParamCountHardware(300);
+        d.setNetworkAddress(2);
+        d.setFileName(QStringLiteral("/somewhere/Line3.Orva"));
+        d.setSoftwareModifiedFlag(false);
+        QStringList scan;
+        for (int i = 0; i < d.ScanListCount(); ++i)
+            scan << QStringLiteral("%1/%2").arg(d.ScanList(i, 0)).arg(d.ScanList(i, 1));
+
+        QVERIFY2(ParameterFiles::Load(d, file, ParameterFiles::LoadKind::CheckoutPreset), qPrintable(messages()));
+        QCOMPARE(d.ParamValue(200), 42);
+        QCOMPARE(d.DeviceType(), QStringLiteral("Line 3 drive"));
+        QCOMPARE(d.Enabled(), false);
+        QCOMPARE(d.Notes(), QStringLiteral("Line 3 winder"));
+        QCOMPARE(int(d.ParamCountHardware()), 300);
+        QCOMPARE(int(d.NetworkAddress()), 2);
+        QStringList after;
+        for (int i = 0; i < d.ScanListCount(); ++i)
+            after << QStringLiteral("%1/%2").arg(d.ScanList(i, 0)).arg(d.ScanList(i, 1));
+        QCOMPARE(after, scan);
+        QCOMPARE(d.FileName(), QStringLiteral("/somewhere/Line3.Orva"));
+        QVERIFY(d.SoftwareModifiedFlag());
+        QVERIFY(MessageService::records().isEmpty());
+    }
+
     void badFileLeavesDeviceAlone_data()
     {
         QTest::addColumn<QString>("kind");
