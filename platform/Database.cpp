@@ -47,6 +47,35 @@ QString typeClause(const Database::Field &field)
     return QStringLiteral("TEXT");
 }
 
+// Where a file shorter than its header says has lost its end: the engine reads
+// the pages it lacks as if they were there, so its own check may pass the
+// file and a read then finds blanks in place of values. The count in the
+// header is trusted only when the header marks it as current (bytes 24-27
+// equal to bytes 92-95), as the engine does. Empty: whole, or no such header.
+QString missingEnd(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return QString();
+    const auto number = [&header](int at, int bytes) {
+        quint32 n = 0;
+        for (int i = 0; i < bytes; ++i)
+            n = n << 8 | quint8(header.at(at + i));
+        return n;
+    };
+    const quint32 pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
+    const quint32 pages = number(28, 4);
+    if (pages == 0 || number(24, 4) != number(92, 4))
+        return QString();
+    const qint64 expected = qint64(pages) * pageSize;
+    if (file.size() >= expected)
+        return QString();
+    return QStringLiteral("the file holds %1 bytes of the %2 its %3 pages take").arg(file.size()).arg(expected).arg(pages);
+}
+
 } // namespace
 
 QString Database::errorText(const QSqlError &error)
@@ -142,6 +171,9 @@ std::unique_ptr<Database> Database::create(const QString &path)
 
 void Database::checkIntact() const
 {
+    const QString cut = missingEnd(m_path);
+    if (!cut.isEmpty())
+        throw AppError(ErrDamaged, QStringLiteral("Damaged database '%1': %2").arg(m_path, cut));
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     QString finding;
     if (!query.exec(QStringLiteral("PRAGMA quick_check(1)")))

@@ -61,8 +61,9 @@ public:
 
     QString path() const { return m_path; }
 
-    // Raises ErrDamaged when the database's own check of its file finds it
-    // damaged (cut short, pages overwritten); reads the whole file.
+    // Raises ErrDamaged when the file is shorter than the pages its header
+    // counts (however little is missing) or the database's own check of it
+    // finds it damaged (pages overwritten); reads the whole file.
     void checkIntact() const;
 
     // User tables, in name order.

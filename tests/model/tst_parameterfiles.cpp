@@ -478,34 +478,44 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QString>("message");   // %1: the file; empty: any text
         const QStringList none;
-        QTest::newRow("missing file") << "missing" << none;
-        QTest::newRow("not a database") << "text" << none;
-        QTest::newRow("empty file") << "empty" << none;
-        QTest::newRow("cut short") << "cut" << none;
-        QTest::newRow("no Settings table") << "sql" << QStringList{"DROP TABLE Settings"};
-        QTest::newRow("no Settings records") << "sql" << QStringList{"DELETE FROM Settings"};
-        QTest::newRow("no Properties table") << "sql" << QStringList{"DROP TABLE Properties"};
-        QTest::newRow("no Properties record") << "sql" << QStringList{"DELETE FROM Properties"};
-        QTest::newRow("Settings without Max") << "sql" << QStringList{"ALTER TABLE Settings DROP COLUMN Max"};
-        QTest::newRow("Null Min late in Settings") << "sql" << QStringList{"UPDATE Settings SET Value = 3", "UPDATE Settings SET Min = NULL WHERE Tag = 350"};
-        QTest::newRow("Null Name") << "sql" << QStringList{"UPDATE Settings SET Name = NULL WHERE Tag = 0"};
-        QTest::newRow("text in Value") << "sql" << QStringList{"UPDATE Settings SET Value = 3", "UPDATE Settings SET Value = 'abc' WHERE Tag = 200"};
-        QTest::newRow("Attributes beyond 32 bits") << "sql" << QStringList{"UPDATE Settings SET Attributes = 4294967296 WHERE Tag = 3"};
-        QTest::newRow("ParamCountHardware 0") << "sql" << QStringList{"UPDATE Properties SET ParamCountHardware = '0'"};
-        QTest::newRow("ParamCountHardware above the table") << "sql" << QStringList{QStringLiteral("UPDATE Properties SET ParamCountHardware = '%1'").arg(TagCount + 1)};
-        QTest::newRow("ParamCountHardware Null") << "sql" << QStringList{"UPDATE Properties SET ParamCountHardware = NULL"};
-        QTest::newRow("NetworkAddress 0") << "sql" << QStringList{"UPDATE Properties SET NetworkAddress = '0'"};
-        QTest::newRow("NetworkAddress 300") << "sql" << QStringList{"UPDATE Properties SET NetworkAddress = '300'"};
-        QTest::newRow("NetworkAddress x") << "sql" << QStringList{"UPDATE Properties SET NetworkAddress = 'x'"};
-        QTest::newRow("NetworkAddress Null") << "sql" << QStringList{"UPDATE Properties SET NetworkAddress = NULL"};
-        QTest::newRow("Enabled maybe") << "sql" << QStringList{"UPDATE Properties SET Enabled = 'maybe'"};
+        const QString any;
+        const QString damaged = QStringLiteral("Cannot open '%1' because it is damaged or is not a parameter file.");
+        QTest::newRow("missing file") << "missing" << none << any;
+        QTest::newRow("not a database") << "text" << none << any;
+        QTest::newRow("empty file") << "empty" << none << any;
+        // However little of its end a file has lost, it is damaged.
+        QTest::newRow("cut short by 1 byte") << "cut 1" << none << damaged;
+        QTest::newRow("cut short by 20 bytes") << "cut 20" << none << damaged;
+        QTest::newRow("cut short by 1000 bytes") << "cut 1000" << none << damaged;
+        QTest::newRow("no Settings table") << "sql" << QStringList{"DROP TABLE Settings"} << any;
+        QTest::newRow("no Settings records") << "sql" << QStringList{"DELETE FROM Settings"} << any;
+        QTest::newRow("no Properties table") << "sql" << QStringList{"DROP TABLE Properties"} << any;
+        QTest::newRow("no Properties record") << "sql" << QStringList{"DELETE FROM Properties"} << any;
+        QTest::newRow("Settings without Max") << "sql" << QStringList{"ALTER TABLE Settings DROP COLUMN Max"} << any;
+        QTest::newRow("Null Min late in Settings") << "sql" << QStringList{"UPDATE Settings SET Value = 3", "UPDATE Settings SET Min = NULL WHERE Tag = 350"} << any;
+        QTest::newRow("Null Name") << "sql" << QStringList{"UPDATE Settings SET Name = NULL WHERE Tag = 0"} << any;
+        QTest::newRow("text in Value") << "sql" << QStringList{"UPDATE Settings SET Value = 3", "UPDATE Settings SET Value = 'abc' WHERE Tag = 200"} << any;
+        QTest::newRow("Attributes beyond 32 bits") << "sql" << QStringList{"UPDATE Settings SET Attributes = 4294967296 WHERE Tag = 3"} << any;
+        QTest::newRow("ParamCountHardware 0") << "sql" << QStringList{"UPDATE Properties SET ParamCountHardware = '0'"} << any;
+        QTest::newRow("ParamCountHardware above the table") << "sql" << QStringList{QStringLiteral("UPDATE Properties SET ParamCountHardware = '%1'").arg(TagCount + 1)} << any;
+        QTest::newRow("ParamCountHardware Null") << "sql" << QStringList{"UPDATE Properties SET ParamCountHardware = NULL"} << any;
+        QTest::newRow("NetworkAddress 0") << "sql" << QStringList{"UPDATE Properties SET NetworkAddress = '0'"} << any;
+        QTest::newRow("NetworkAddress 300") << "sql" << QStringList{"UPDATE Properties SET NetworkAddress = '300'"} << any;
+        // A whole file with a bad value: the error's own description.
+        QTest::newRow("NetworkAddress x")
+            << "sql" << QStringList{"UPDATE Properties SET NetworkAddress = 'x'"}
+            << "Type mismatch: \"x\" in field \"NetworkAddress\" of table \"Properties\" is not a number.";
+        QTest::newRow("NetworkAddress Null") << "sql" << QStringList{"UPDATE Properties SET NetworkAddress = NULL"} << any;
+        QTest::newRow("Enabled maybe") << "sql" << QStringList{"UPDATE Properties SET Enabled = 'maybe'"} << any;
     }
 
     void badFileLeavesDeviceAlone()
     {
         QFETCH(QString, kind);
         QFETCH(QStringList, sql);
+        QFETCH(QString, message);
         QString file = path(QStringLiteral("bad.Orva"));
         QFile::remove(file);
         if (kind == QLatin1String("text")) {
@@ -518,9 +528,9 @@ private slots:
         } else if (kind == QLatin1String("sql")) {
             QCOMPARE(baseFile(QStringLiteral("bad.Orva")), file);
             execSql(file, sql);
-        } else if (kind == QLatin1String("cut")) {
+        } else if (kind.startsWith(QLatin1String("cut "))) {
             QCOMPARE(baseFile(QStringLiteral("bad.Orva")), file);
-            QVERIFY(QFile::resize(file, QFileInfo(file).size() - 1000));
+            QVERIFY(QFile::resize(file, QFileInfo(file).size() - kind.section(QLatin1Char(' '), 1).toInt()));
         }
         const QByteArray bytes = fileBytes(file);
 
@@ -529,7 +539,8 @@ private slots:
         const QStringList before = dumpAll(d);
         QVERIFY(!ParameterFiles::Load(d, file));
         QCOMPARE(dumpAll(d), before);
-        expectOneMessage(0, QString());
+        expectOneMessage(0, QString(),
+                         message.isEmpty() ? QString() : QString(message).replace(QLatin1String("%1"), QDir::toNativeSeparators(file)));
         // Reading never changes or creates the file.
         QCOMPARE(QFile::exists(file), kind != QLatin1String("missing"));
         QCOMPARE(fileBytes(file), bytes);
