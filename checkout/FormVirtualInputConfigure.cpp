@@ -224,18 +224,29 @@ bool FormVirtualInputConfigure::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
             // Enter belongs to the box (its release opens the entry), not to OK.
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_enterPressedIn = i;
                 return true;
+            }
             break;
         }
         case QEvent::KeyRelease: {
             const auto *k = static_cast<QKeyEvent *>(event);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !k->isAutoRepeat()) {
-                EnterValue(i);
+                // Only an Enter pressed here: the release of one that closed
+                // the value entry (or another window) lands here too.
+                const bool pressedHere = m_enterPressedIn == i;
+                m_enterPressedIn = -1;
+                if (pressedHere)
+                    EnterValue(i);
                 return true;
             }
             break;
         }
+        case QEvent::FocusOut:
+            if (m_enterPressedIn == i)
+                m_enterPressedIn = -1;
+            break;
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
                 && TextBiasGain[i]->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {

@@ -67,4 +67,6 @@ private:
     int m_inputType = 0;
     QString m_deviceKey;
     qint32 m_values[2] = {0, 0};
+    // The value box in which Enter was pressed and not yet released; -1: none.
+    int m_enterPressedIn = -1;
 };

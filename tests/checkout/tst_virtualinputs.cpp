@@ -386,6 +386,72 @@ private slots:
         QCOMPARE(dialog.value(1), 100);
     }
 
+    // Enter released in a value box opens the entry; Enter pressed in the
+    // entry takes its value and closes it for good: the release of that key,
+    // which comes to the value box the focus returns to, opens no second
+    // entry.
+    void enterInTheEntryOpensItOnce()
+    {
+        const int tag = plainTag(-100, 100);
+        auto *w = open<FormVirtualSignalInput>();
+        FormVirtualInputConfigure dialog(m_host, w);
+        dialog.Initialize(w, VirtualInput::SignalInput, w->deviceKey(), qint16(tag), -100, 100);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit *box = dialog.TextBiasGain[1];
+        box->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+
+        MessageService::reset();   // the real value-entry dialog
+        int entries = 0;
+        const auto openEntry = [] { return qobject_cast<FormModifyValue *>(QApplication::activeModalWidget()); };
+        // An entry that opens after the first is counted and closed.
+        const auto catchEntry = [&] {
+            QTimer::singleShot(0, this, [&] {
+                if (FormModifyValue *entry = openEntry()) {
+                    ++entries;
+                    entry->reject();
+                }
+            });
+        };
+        QTimer::singleShot(0, this, [&] {
+            FormModifyValue *entry = openEntry();
+            if (!entry)
+                return;
+            ++entries;
+            entry->TextValue[2]->setText(QStringLiteral("7"));
+            QTest::keyPress(entry->TextValue[2], Qt::Key_Return);
+            if (entry->isVisible())
+                entry->reject();
+        });
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(entries, 1);
+        QCOMPARE(dialog.value(1), 7);
+
+        // The release of the Enter that closed the entry.
+        catchEntry();
+        QTest::keyRelease(box, Qt::Key_Return);
+        QCOMPARE(entries, 1);
+        QVERIFY(!openEntry());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.value(1), 7);
+
+        // Nor does the release of an Enter whose press the box heard before
+        // it lost the focus.
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        box->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyPress(box, Qt::Key_Return);
+        dialog.TextBiasGain[0]->setFocus(Qt::TabFocusReason);
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        catchEntry();
+        QTest::keyRelease(box, Qt::Key_Return);
+        QCOMPARE(entries, 1);
+    }
+
     // Cancel leaves the window as it was.
     void cancelChangesNothing()
     {
