@@ -123,6 +123,11 @@ bool FirmwareImageLoader::LoadHexImage(const QString &path)
     default:
         break;
     }
+    // No data: the caller says so (a header of nothing has no place to check).
+    if (count == 0 && m_noDataFails) {
+        m_dataCount = 0;
+        return false;
+    }
     if (!placeHeaderAndSum(path, count))
         return false;
     m_dataCount = count;
@@ -189,6 +194,7 @@ bool FirmwareImageLoader::loadAll(const QStringList &names, bool firmware, QByte
 {
     FirmwareImageLoader loader;
     loader.setFirmwareFile(firmware);
+    loader.m_noDataFails = true;
     for (const QString &name : names) {
         const QString path = FirmwareFilePath(name);
         loader.m_dataCount = 0;

@@ -27,7 +27,10 @@ class QFile;
 //
 // A file that holds no data (empty, or only its end record) loads as such:
 // W = 0 and S = 0. The upgrade's loaders below refuse it, as they do a file
-// that fails to load: an upgrade must never write an image of nothing.
+// that fails to load: an upgrade must never write an image of nothing. They
+// refuse it as soon as it is read, before its header and sum are placed, so
+// a menu file of no data after others is reported as such and not as a sum
+// that would land on their data.
 //
 // Every message has the title "Upgrade Orva Firmware". The loaders only fill
 // the image and report; the caller starts the transfer.
@@ -86,4 +89,7 @@ private:
     quint16 m_imageSum = 0;
     qint32 m_dataCount = 0;
     bool m_firmwareFile = false;
+    // A HEX file of no data fails once read, with no message of its own: the
+    // upgrade's loaders report it.
+    bool m_noDataFails = false;
 };

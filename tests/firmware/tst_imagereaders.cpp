@@ -257,6 +257,35 @@ private slots:
         QCOMPARE(menu, QByteArray("untouched"));
     }
 
+    // A menu file of no data (empty, or its end record alone) stops the load
+    // as a file of no data wherever it stands, also after files whose data
+    // its header and sum would have covered.
+    void menuFileWithoutDataStopsTheLoad_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("replacement");   // an image entry's name
+        for (int i = 0; i < FirmwareImageLoader::MenuFileNames().size(); ++i)
+            QTest::addRow("%s empty", qPrintable(FirmwareImageLoader::MenuFileNames().at(i))) << i << "empty.hex";
+        QTest::newRow("e2sn-output.hex end record only") << 2 << "eof-only.hex";
+    }
+
+    void menuFileWithoutDataStopsTheLoad()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, replacement);
+        QTemporaryDir program;
+        const QString folder = program.path() + QStringLiteral("/Firmware");
+        for (const QString &name : FirmwareImageLoader::MenuFileNames())
+            FirmwareTestFiles::write(folder, name);
+        const QString name = FirmwareImageLoader::MenuFileNames().at(index);
+        FirmwareTestFiles::write(folder, replacement, name);
+        ProgramFolder here(program.path());
+        QByteArray menu("untouched");
+        QVERIFY(!FirmwareImageLoader::LoadMenuImages(&menu));
+        QCOMPARE(TestSupport::takeMessages(), QStringList{"0||Error loading " + folder + '/' + name});
+        QCOMPARE(menu, QByteArray("untouched"));
+    }
+
     // Mutated files: every read ends in a count, a code or an AppError, never
     // a crash or a write outside the image (the sanitizer build checks that).
     void mutatedFilesNeverCrash_data()
