@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <utility>
+
 namespace {
 
 // Set to false on a control whose taking the focus must not run checks.
@@ -233,15 +235,37 @@ bool CheckedNumberEntry::eventFilter(QObject *watched, QEvent *event)
 
     if (!m_pending)
         return QLineEdit::eventFilter(watched, event);
+    // The control the focus leaves: when the program disables or hides the
+    // control that holds the focus, Qt moves the focus on as Tab would, and
+    // only the control left tells that move from the user's Tab.
+    if (type == QEvent::FocusOut)
+        m_focusLeft = widget;
     // A control that takes part, getting the focus by the user's move, runs
     // the pending check; refused, the focus comes back and a click on it is
-    // dropped.
+    // dropped. A move the program made leaves the check pending.
     if (type == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (byUser(reason) && !runPendingFor(widget)) {
+        const QPointer<QWidget> left = std::exchange(m_focusLeft, nullptr);
+        const bool programMove = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && left
+                                 && (!left->isEnabled() || !left->isVisible());
+        if (byUser(reason) && !programMove && !runPendingFor(widget)) {
             if (reason == Qt::MouseFocusReason) {
                 dropClickOn(widget);
             }
+            return true;
+        }
+    }
+    // A control that takes part and holds the focus got it from the program:
+    // its first use, a key or a click, runs the check instead.
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && widget->hasFocus()
+        && takesPartInChecks(widget)) {
+        const bool modifierOnly = type == QEvent::KeyPress && [key = static_cast<QKeyEvent *>(event)->key()] {
+            return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+                   || key == Qt::Key_AltGr;
+        }();
+        if (!modifierOnly && !runPendingFor(widget)) {
+            if (type == QEvent::MouseButtonPress)
+                dropClickOn(widget);
             return true;
         }
     }
@@ -257,6 +281,7 @@ bool CheckedNumberEntry::eventFilter(QObject *watched, QEvent *event)
 void CheckedNumberEntry::focusInEvent(QFocusEvent *event)
 {
     m_pending = false;
+    m_focusLeft = nullptr;
     watchApplication(true);
     QLineEdit::focusInEvent(event);
     emit focusEntered();

@@ -21,7 +21,11 @@ class QValidator;
 // accelerator, or its accelerator) runs it, with the refusal rules above.
 // So a value is never used or passed on unchecked whatever way the user
 // goes, and the text checked is the one the entry shows then (a capture
-// button may have replaced it meanwhile).
+// button may have replaced it meanwhile). Only the user's actions run it:
+// when the program disables or hides the control that holds the focus (a
+// timer turning a capture button off), the focus Qt moves on runs nothing,
+// and the check waits for the user's first key or click in the control that
+// got the focus, or for a move to another.
 //
 // An accelerator of the entry's own label is no leaving: it only selects the
 // whole text, as getting the focus does.
@@ -96,5 +100,7 @@ private:
     bool m_watching = false;
     bool m_checking = false;
     bool m_pending = false;
+    // While a check is pending: the control the focus last left.
+    QPointer<QWidget> m_focusLeft;
     QPointer<QWidget> m_dropClicksOn;
 };

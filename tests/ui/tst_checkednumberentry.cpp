@@ -210,6 +210,64 @@ private slots:
         QCOMPARE(p.box->text(), shown);
     }
 
+    // The program disabling or hiding the exempt button that holds the focus
+    // (a capture button a timer turns off) makes Qt move the focus on as Tab
+    // would, here to Apply: no check runs and nothing is refused. The check
+    // stays pending until the user uses a control that takes part: a click on
+    // Apply, a key in it. The user's own Tab from the exempt button runs it
+    // at once.
+    void programFocusMoveLeavesTheCheckPending_data()
+    {
+        QTest::addColumn<QString>("move");   // "disable", "hide" or "tab" (the user's)
+        QTest::addColumn<QString>("then");   // "click" or "space" on Apply
+        QTest::newRow("exempt button disabled, then a click on Apply") << "disable" << "click";
+        QTest::newRow("exempt button disabled, then Space on Apply") << "disable" << "space";
+        QTest::newRow("exempt button hidden, then a click on Apply") << "hide" << "click";
+        QTest::newRow("the user's Tab to Apply") << "tab" << "";
+    }
+
+    void programFocusMoveLeavesTheCheckPending()
+    {
+        QFETCH(QString, move);
+        QFETCH(QString, then);
+        Panel &p = *m_panel;
+        QWidget::setTabOrder(p.exempt, p.apply);
+        p.box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(p.box->hasFocus());
+        p.box->setText(QStringLiteral("250"));
+        leave(Leave::ClickExempt);
+        QTRY_VERIFY(p.exempt->hasFocus());
+        QCOMPARE(p.captured, 1);
+        const QString shown = p.box->text();
+        QSignalSpy refusals(p.box, &CheckedNumberEntry::refused);
+
+        if (move == QLatin1String("tab")) {
+            QTest::keyClick(p.exempt, Qt::Key_Tab);
+            QCOMPARE(p.checks, QStringList{shown});
+            QCOMPARE(refusals.count(), 1);
+            QVERIFY(p.box->hasFocus());
+            return;
+        }
+        if (move == QLatin1String("disable"))
+            p.exempt->setEnabled(false);
+        else
+            p.exempt->hide();
+        QVERIFY(p.apply->hasFocus());
+        QCOMPARE(p.checks, QStringList{});
+        QCOMPARE(refusals.count(), 0);
+
+        if (then == QLatin1String("click"))
+            QTest::mouseClick(p.apply, Qt::LeftButton);
+        else
+            QTest::keyClick(p.apply, Qt::Key_Space);
+        QCOMPARE(p.checks, QStringList{shown});
+        QCOMPARE(refusals.count(), 1);
+        QVERIFY(p.box->hasFocus());
+        QCOMPARE(p.box->selectedText(), shown);
+        QCoreApplication::processEvents();
+        QCOMPARE(p.applied, 0);
+    }
+
     // Shift+Tab out of the chart range box back to the entry before it.
     void rangeBoxBackTab()
     {

@@ -2,7 +2,7 @@
 // Analog Input 1 window's "I/O Tutorant..." button, the pages filled as a user
 // fills them and Finish with the drive stopped; what reached the drive is read
 // from the simulator's request log. And the calibration page while the drive
-// stops answering and comes back.
+// stops answering and comes back, also with an entry's check pending.
 #include "app/MDIFormMain.h"
 #include "blocks/BlockWindow.h"
 #include "comms/OnlineEngine.h"
@@ -48,6 +48,48 @@ class TestIOWizardOnline : public QObject
     bool startOnline()
     {
         return m_online.start([](ClassOrvanta &drive) { drive.ParamUpdate(TagDriveModel, 4); }, TagDriveModel, 4);
+    }
+
+    // The wizard shown as the program shows it, led to the calibration page
+    // of analog input 1 (voltage, unipolar: counts 0 to 4095); nullptr when
+    // an option is missing.
+    FormWizardIO *openCalibrationPage()
+    {
+        MDIFormMain &w = m_online.window();
+        auto *form = new FormWizardIO(w, &w);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->show();
+        const auto next = [&] { form->navButton(WizardFrame::NavNext)->click(); };
+        bool chosen = true;
+        next();
+        chosen = chosen && form->selectOption(QStringLiteral("OptionInputsOutputs(0)"));
+        next();
+        chosen = chosen && form->selectOption(QStringLiteral("OptionInputType(0)"));
+        chosen = chosen && form->selectOption(QStringLiteral("OptionInput(0)"));
+        next();
+        auto *list = form->findChild<QComboBox *>(QStringLiteral("ComboDestination"));
+        const int item = list->findText(QString::number(Destination) + QLatin1Char(' '), Qt::MatchStartsWith);
+        list->setCurrentIndex(item);
+        emit list->activated(item);
+        next();
+        chosen = chosen && form->selectOption(QStringLiteral("OptionAnalogType(1)"));
+        chosen = chosen && form->selectOption(QStringLiteral("OptionPolarity(0)"));
+        next();
+        if (chosen)
+            return form;
+        form->close();
+        return nullptr;
+    }
+
+    // The entry checks' refusals shown so far.
+    static QStringList refusals()
+    {
+        QStringList texts;
+        for (const MessageService::Record &r : MessageService::records())
+            if (r.text.startsWith(QLatin1String("Please enter")))
+                texts << r.text;
+        return texts;
     }
 
 private slots:
@@ -149,26 +191,8 @@ private slots:
     void calibrationWithSilentDrive()
     {
         QVERIFY(startOnline());
-        MDIFormMain &w = m_online.window();
-        QPointer<FormWizardIO> form = new FormWizardIO(w, &w);
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        form->setWindowModality(Qt::ApplicationModal);
-        form->show();
-        const auto next = [&] { form->navButton(WizardFrame::NavNext)->click(); };
-        next();
-        QVERIFY(form->selectOption(QStringLiteral("OptionInputsOutputs(0)")));
-        next();
-        QVERIFY(form->selectOption(QStringLiteral("OptionInputType(0)")));
-        QVERIFY(form->selectOption(QStringLiteral("OptionInput(0)")));
-        next();
-        auto *list = form->findChild<QComboBox *>(QStringLiteral("ComboDestination"));
-        const int item = list->findText(QString::number(Destination) + QLatin1Char(' '), Qt::MatchStartsWith);
-        list->setCurrentIndex(item);
-        emit list->activated(item);
-        next();
-        QVERIFY(form->selectOption(QStringLiteral("OptionAnalogType(1)")));
-        QVERIFY(form->selectOption(QStringLiteral("OptionPolarity(0)")));
-        next();
+        QPointer<FormWizardIO> form = openCalibrationPage();
+        QVERIFY(form);
         QCOMPARE(form->CurrentStep(), 5);
 
         auto *status = form->findChild<QLabel *>(QStringLiteral("LabelStatus"));
@@ -191,6 +215,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(live(), 20000);
         for (const MessageService::Record &r : MessageService::records())
             QVERIFY2(r.title != QLatin1String("Communications Error"), qPrintable(r.text));
+        form->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!form, 10000);
+    }
+
+    // The "100% Auto" button holds the focus, the count entry left for it
+    // holding a value its check refuses, when a drive that stops answering
+    // disables the button: the focus moves on without the user, so the check
+    // waits (no box opened from the page's timer) and runs at the next Next,
+    // which it stops.
+    void staleReadingLeavesTheEntryCheckPending()
+    {
+        QVERIFY(startOnline());
+        QPointer<FormWizardIO> form = openCalibrationPage();
+        QVERIFY(form);
+        QCOMPARE(form->CurrentStep(), 5);
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        auto *autoButton = form->findChild<QAbstractButton *>(QStringLiteral("CommandRecord(1)"));
+        QTRY_VERIFY_WITH_TIMEOUT(autoButton->isEnabled(), 10000);
+        auto *count = form->findChild<QLineEdit *>(QStringLiteral("TextCal(0)"));
+        count->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(count->hasFocus());
+        count->setText(QStringLiteral("5000"));
+        QTest::mouseClick(autoButton, Qt::LeftButton);
+        QTRY_VERIFY(autoButton->hasFocus());
+        QCOMPARE(refusals(), QStringList());
+
+        m_online.sim().pause();
+        QTRY_VERIFY_WITH_TIMEOUT(!autoButton->isEnabled(), 10000);
+        QVERIFY(!autoButton->hasFocus());
+        QCOMPARE(refusals(), QStringList());
+        QVERIFY(!count->hasFocus());
+
+        QTest::mouseClick(form->navButton(WizardFrame::NavNext), Qt::LeftButton);
+        QCOMPARE(refusals(), QStringList{QStringLiteral("Please enter a numeric value between 0 and 4095.")});
+        QCOMPARE(form->CurrentStep(), 5);
+        QVERIFY(count->hasFocus());
+        m_online.sim().resume();
         form->close();
         QTRY_VERIFY_WITH_TIMEOUT(!form, 10000);
     }
