@@ -337,9 +337,8 @@ bool ParameterFiles::Load(ClassOrvanta &device, const QString &fileName, LoadKin
 
     // A file that turns the drive's scan off or moves it to another address
     // lets what holds the drive end first, while the engine still reaches it.
-    if (kind != LoadKind::CheckoutPreset
-        && ((properties.enabled && !*properties.enabled && device.Enabled())
-            || (properties.networkAddress && *properties.networkAddress != device.NetworkAddress())))
+    if ((properties.enabled && !*properties.enabled && device.Enabled())
+        || (properties.networkAddress && *properties.networkAddress != device.NetworkAddress()))
         modelHost().deviceLeavingLine(device);
 
     // The rules may still raise an error on what the file holds: keep the whole
