@@ -222,10 +222,13 @@ bool FormVirtualInputConfigure::eventFilter(QObject *watched, QEvent *event)
             continue;
         switch (event->type()) {
         case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            // Enter belongs to the box (its release opens the entry), not to OK.
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_enterPressedIn = i;
+            const auto *k = static_cast<QKeyEvent *>(event);
+            // Enter belongs to the box (its release opens the entry), not to
+            // OK. A repeat of an Enter held down since the value entry (it
+            // closed that entry) is no press made here.
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                if (!k->isAutoRepeat())
+                    m_enterPressedIn = i;
                 return true;
             }
             break;

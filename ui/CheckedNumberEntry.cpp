@@ -256,14 +256,16 @@ bool CheckedNumberEntry::eventFilter(QObject *watched, QEvent *event)
         }
     }
     // A control that takes part and holds the focus got it from the program:
-    // its first use, a key or a click, runs the check instead.
+    // its first use, a key or a click, runs the check instead. A modifier
+    // alone is no use, nor Escape, which cancels as it would have from the
+    // control the program moved the focus from.
     if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && widget->hasFocus()
         && takesPartInChecks(widget)) {
-        const bool modifierOnly = type == QEvent::KeyPress && [key = static_cast<QKeyEvent *>(event)->key()] {
+        const bool noUse = type == QEvent::KeyPress && [key = static_cast<QKeyEvent *>(event)->key()] {
             return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
-                   || key == Qt::Key_AltGr;
+                   || key == Qt::Key_AltGr || key == Qt::Key_Escape;
         }();
-        if (!modifierOnly && !runPendingFor(widget)) {
+        if (!noUse && !runPendingFor(widget)) {
             if (type == QEvent::MouseButtonPress)
                 dropClickOn(widget);
             return true;

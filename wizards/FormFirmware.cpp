@@ -221,9 +221,13 @@ FormFirmware::FormFirmware(WindowHost &host, QWidget *parent)
     // Whole-program test runs shorten them as the in-process tests do:
     // DRAVIX_TEST_FIRMWARE_TIMINGS="silence ms,time-out ms".
     const QStringList timings = qEnvironmentVariable("DRAVIX_TEST_FIRMWARE_TIMINGS").split(QLatin1Char(','));
-    if (timings.size() == 2) {
-        m_engine->mbMaster().setMbGotFrameDuration(qint16(timings.at(0).toInt()));
-        m_engine->mbMaster().setMbTimeoutDuration(qint16(timings.at(1).toInt()));
+    bool silenceOk = false;
+    bool timeoutOk = false;
+    const int silence = timings.size() == 2 ? timings.at(0).toInt(&silenceOk) : 0;
+    const int timeout = timings.size() == 2 ? timings.at(1).toInt(&timeoutOk) : 0;
+    if (silenceOk && timeoutOk && silence > 0 && timeout > 0 && silence <= 32767 && timeout <= 32767) {
+        m_engine->mbMaster().setMbGotFrameDuration(qint16(silence));
+        m_engine->mbMaster().setMbTimeoutDuration(qint16(timeout));
     }
     // The upgrade goes on from the transfer's ends, each taken up once the
     // transfer's own pass has returned.

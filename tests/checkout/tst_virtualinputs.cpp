@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -429,8 +430,13 @@ private slots:
         QCOMPARE(entries, 1);
         QCOMPARE(dialog.value(1), 7);
 
-        // The release of the Enter that closed the entry.
+        // The release of the Enter that closed the entry, held down long
+        // enough to repeat on the box first.
         catchEntry();
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent repeat(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(box, &repeat);
+        }
         QTest::keyRelease(box, Qt::Key_Return);
         QCOMPARE(entries, 1);
         QVERIFY(!openEntry());

@@ -214,8 +214,9 @@ private slots:
     // (a capture button a timer turns off) makes Qt move the focus on as Tab
     // would, here to Apply: no check runs and nothing is refused. The check
     // stays pending until the user uses a control that takes part: a click on
-    // Apply, a key in it. The user's own Tab from the exempt button runs it
-    // at once.
+    // Apply, a key in it (not Escape, which cancels as it would from the
+    // exempt button). The user's own Tab from the exempt button runs it at
+    // once.
     void programFocusMoveLeavesTheCheckPending_data()
     {
         QTest::addColumn<QString>("move");   // "disable", "hide" or "tab" (the user's)
@@ -223,6 +224,7 @@ private slots:
         QTest::newRow("exempt button disabled, then a click on Apply") << "disable" << "click";
         QTest::newRow("exempt button disabled, then Space on Apply") << "disable" << "space";
         QTest::newRow("exempt button hidden, then a click on Apply") << "hide" << "click";
+        QTest::newRow("exempt button disabled, Escape, then Space on Apply") << "disable" << "escape";
         QTest::newRow("the user's Tab to Apply") << "tab" << "";
     }
 
@@ -256,6 +258,11 @@ private slots:
         QCOMPARE(p.checks, QStringList{});
         QCOMPARE(refusals.count(), 0);
 
+        if (then == QLatin1String("escape")) {
+            QTest::keyClick(p.apply, Qt::Key_Escape);
+            QCOMPARE(p.checks, QStringList{});
+            QCOMPARE(refusals.count(), 0);
+        }
         if (then == QLatin1String("click"))
             QTest::mouseClick(p.apply, Qt::LeftButton);
         else
