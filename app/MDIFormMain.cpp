@@ -571,6 +571,12 @@ MDIFormMain::CloseAnswer MDIFormMain::closeAnswerOf(QWidget *window)
     return window->isVisible() ? CloseAnswer::Finishing : CloseAnswer::Closed;
 }
 
+MDIFormMain::CloseAnswer MDIFormMain::closeForm(QWidget *form)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    return closeAnswerOf(sub ? static_cast<QWidget *>(sub) : form);
+}
+
 MDIFormMain::CloseAnswer MDIFormMain::askToClose(QWidget *window)
 {
     const CloseAnswer answer = closeAnswerOf(window);
@@ -710,8 +716,7 @@ bool MDIFormMain::closeWindowsBeforeOffline(quint32 connection)
     // Offline comes again from inside that wait) is left to finish, and
     // offline follows once it has gone, if that connection still stands.
     for (QWidget *form : windowsEndingDriveWork()) {
-        auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
-        if (closeAnswerOf(sub ? static_cast<QWidget *>(sub) : form) == CloseAnswer::Closed)
+        if (closeForm(form) == CloseAnswer::Closed)
             continue;
         connect(form, &QObject::destroyed, this, [this, connection] {
             if (engine && portOpen() && engine->connectionNumber() == connection)
@@ -733,19 +738,11 @@ void MDIFormMain::deviceLeavingLine(ClassOrvanta &device)
     // is gone, at most as long as such a close waits.
     const QString key = device.Key();
     for (QWidget *form : windowsEndingDriveWork()) {
-        if (form->property("heldDriveKey").toString() != key)
-            continue;
-        auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
-        if (closeAnswerOf(sub ? static_cast<QWidget *>(sub) : form) == CloseAnswer::Closed)
+        if (form->property("heldDriveKey").toString() != key || closeForm(form) == CloseAnswer::Closed)
             continue;
         const auto settled = [this, key] {
             ClassOrvanta *now = Devices::Orva().Item(key);
-            if (!now || !portOpen())
-                return true;
-            for (int t = 1; t < now->ParamCountSoftware(); ++t)
-                if (now->ParamWriteFlag(t) == WritePending)
-                    return false;
-            return true;
+            return !now || !portOpen() || FindFirstPendingWrite(Devices::Orva().indexOf(now)) == 0;
         };
         if (settled())
             continue;

@@ -339,6 +339,9 @@ private:
     // already under way, the window still shown), or refused.
     enum class CloseAnswer { Closed, Finishing, Refused };
     static CloseAnswer closeAnswerOf(QWidget *window);
+    // The same for a window of the catalog: its child-window frame, where it
+    // has one, is what closes.
+    static CloseAnswer closeForm(QWidget *form);
     // The program end's request to close a window.
     CloseAnswer askToClose(QWidget *window);
     void endProgramIfWaitedWindowGone();

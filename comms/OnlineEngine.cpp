@@ -643,11 +643,8 @@ bool OnlineEngine::dispatchPendingForOffline()
     while (!m_pendingForOffline.isEmpty()) {
         PendingForOffline &pending = m_pendingForOffline.first();
         ClassOrvanta *device = orva.Item(pending.key);
-        int index = 0;
-        for (int i = 1; device && i <= orva.Count() && index == 0; ++i)
-            if (orva.Item(i) == device)
-                index = i;
-        if (!device || index == 0 || !device->Enabled()) {
+        const int index = device ? orva.indexOf(device) : 0;
+        if (index == 0 || !device->Enabled()) {
             m_pendingForOffline.removeFirst();
             continue;
         }

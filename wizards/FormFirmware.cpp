@@ -478,22 +478,23 @@ void FormFirmware::flagPageWritten(bool acknowledged)
 
 void FormFirmware::writeNextImage()
 {
-    if (m_withFirmware) {
-        m_withFirmware = false;
-        m_item->setText(QStringLiteral("Orvanta Firmware"));
-        m_stage = Stage::Firmware;
-        if (!startImage(m_firmwareImage, ModbusMaster::ExtFirmwareMemory))
-            failUpgrade(QStringLiteral("Error loading firmware file."));
+    // Each chosen image once, the firmware first; true when one was started.
+    const auto writeImage = [this](bool &chosen, const QString &item, Stage stage, const QByteArray &image,
+                                   qint32 memory, const QString &loadFailure) {
+        if (!chosen)
+            return false;
+        chosen = false;
+        m_item->setText(item);
+        m_stage = stage;
+        if (!startImage(image, memory))
+            failUpgrade(loadFailure);
+        return true;
+    };
+    if (writeImage(m_withFirmware, QStringLiteral("Orvanta Firmware"), Stage::Firmware, m_firmwareImage,
+                   ModbusMaster::ExtFirmwareMemory, QStringLiteral("Error loading firmware file."))
+        || writeImage(m_withMenus, QStringLiteral("Orvanta Menus"), Stage::Menus, m_menuImage,
+                      ModbusMaster::ExtMenuMemory, QStringLiteral("Error loading menu files.")))
         return;
-    }
-    if (m_withMenus) {
-        m_withMenus = false;
-        m_item->setText(QStringLiteral("Orvanta Menus"));
-        m_stage = Stage::Menus;
-        if (!startImage(m_menuImage, ModbusMaster::ExtMenuMemory))
-            failUpgrade(QStringLiteral("Error loading menu files."));
-        return;
-    }
     // The flag page is cleared before step 5 is shown, so the
     // congratulations can only follow a complete upgrade.
     m_item->setText(ItemUnknown());
