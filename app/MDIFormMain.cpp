@@ -676,7 +676,10 @@ void MDIFormMain::ToggleComStatus()
     const int count = Devices::Orva().Count();
     for (int i = 1; i <= count && !unsaved; ++i) {
         ClassOrvanta *device = Devices::Orva().Item(i);
-        if (device && TagNotSaved < device->ParamCountSoftware() && device->ParamValue(TagNotSaved) != 0)
+        // A save given after the drive's last change keeps it: the flag as
+        // last read is about to be (or has just been) cleared.
+        if (device && TagNotSaved < device->ParamCountSoftware() && device->ParamValue(TagNotSaved) != 0
+            && !device->SaveCoversChanges())
             unsaved = true;
     }
     if (unsaved && !CheckoutMode) {
@@ -807,10 +810,12 @@ void MDIFormMain::SetOnlineControls(bool online)
     m_buttons.value(QStringLiteral("Orva Save"))->setEnabled(online);
     setItemEnabled(mnuUpgradeFirmware, !online);
     networkWindowButtons(online);
-    if (online)
+    if (online) {
         TimerEmulateOrva.stop();
-    else
+    } else {
         TimerEmulateOrva.start();
+        operatorFollowsDevice();
+    }
 }
 
 void MDIFormMain::networkWindowButtons(bool online)

@@ -223,6 +223,9 @@ private:
     void networkWindowButtons(bool online);
     void operatorWrite(int tag, qint32 value);
     void showOperatorButtons(bool shown);
+    // Offline: a Run or Jog still shown down that the drive was never told
+    // (dropped on going offline) comes up again.
+    void operatorFollowsDevice();
     void shutDown();
     // Closes the windows that must end their work on a drive before going
     // offline; false when one is still closing (offline then follows it,

@@ -573,6 +573,25 @@ void MDIFormMain::operatorWrite(int tag, qint32 value)
     device->setParamValue(tag, value);
 }
 
+void MDIFormMain::operatorFollowsDevice()
+{
+    const ClassOrvanta *device = Devices::Orva().Item(m_operatorDevice);
+    if (!device)
+        return;
+    QAction *run = m_buttons.value(QStringLiteral("Run"));
+    QAction *stop = m_buttons.value(QStringLiteral("Stop"));
+    QAction *jog = m_buttons.value(QStringLiteral("Jog"));
+    if (run->isChecked() && device->ParamValue(TagRun) == 0) {
+        stop->setChecked(true);
+        jog->setEnabled(true);
+    }
+    if (jog->isChecked() && device->ParamValue(TagJog) == 0) {
+        jog->setChecked(false);
+        run->setEnabled(true);
+        stop->setEnabled(true);
+    }
+}
+
 void MDIFormMain::showOperatorButtons(bool shown)
 {
     for (const char *key : {"Run", "Stop", "Jog"})

@@ -299,6 +299,7 @@ bool OnlineEngine::stateOffline(bool &startRequest)
     // left set, it would end the next connection at its first turn.
     m_offlineRequested = false;
     m_sendingForOffline = false;
+    m_resendWrite = false;
     m_pendingForOffline.clear();
     const bool wasOpen = portOpen();
     if (wasOpen)
@@ -544,14 +545,7 @@ void OnlineEngine::startWholeSetWrite(ClassOrvanta &device)
     m_writeListIndex = 0;
     // The whole set carries every setting; a command the user gave
     // meanwhile is no setting and stays pending, sent after the set.
-    QVector<int> commands;
-    for (int t = 0; t < device.ParamCountSoftware(); ++t)
-        if (DriveCommand::isCommandTag(t) && device.ParamWriteFlag(t) == WritePending)
-            commands << t;
-    device.SetAllWriteFlags(WriteInStep);
-    for (int t : commands)
-        device.setParamWriteFlag(t, WritePending);
-    device.setWriteFlag(!commands.isEmpty());
+    device.BeginWholeSetWrite();
     m_host.setProgressValue(0);
     m_host.setProgressMax(device.WriteListCount() + 1);
     setBusy(true);
@@ -560,16 +554,20 @@ void OnlineEngine::startWholeSetWrite(ClassOrvanta &device)
 
 // ---- Going offline: what is pending goes out first ---------------------------
 //
-// When the request is honoured, every enabled drive's pending writes of that
-// moment are noted (nothing made later is added) and sent, drive after drive
+// The request is honoured at the next dispatch, which every write reaches as
+// soon as it has settled (a whole-set write once its runs are done). Then
+// every enabled drive's pending writes of that moment are sent (nothing asked
+// for later: each drive's PendingOrder() then bounds them), drive after drive
 // in collection order: a whole-set write still to start runs first, then the
-// single writes in ascending tag order, each as an ordinary write with its
-// retries. A command that would set the drive going or act on it is dropped
-// (sentOnGoingOffline), judged again on the value it holds when it is sent
-// (one made since the request is dropped too); a command goes out once. The
-// first write given up after its retries ends it all: a drive that stopped
-// answering holds the offline no longer than one write's retries. A refused
-// write (an exception answer) is reported and the rest still go.
+// single writes in the order FindFirstPendingWrite gives, each as an ordinary
+// write with its retries. A command that would set the drive going or act on
+// it is dropped and takes back its value (sentOnGoingOffline), judged again
+// on the value it holds when it is sent; from the request on, it is not sent
+// again either when its own write is retried. The first write given up after
+// its retries ends it all: a drive that stopped answering holds the offline
+// no longer than one write's retries. A refused write (an exception answer)
+// is reported and the rest still go. A command left pending at the end was
+// never told to the drive and takes back its value too.
 
 bool OnlineEngine::sentOnGoingOffline(int tag, qint32 value)
 {
@@ -604,37 +602,36 @@ void OnlineEngine::beginSendingPendingForOffline()
         PendingForOffline pending;
         pending.key = device->Key();
         pending.wholeSet = device->WriteFlag() && device->WriteEntireSetFlag();
+        pending.madeBy = device->PendingOrder();
         for (int t = 1; t < device->ParamCountSoftware(); ++t) {
-            if (device->ParamWriteFlag(t) != WritePending)
-                continue;
-            if (sentOnGoingOffline(t, device->ParamValue(t))) {
-                pending.tags << t;
-            } else {
-                device->setParamWriteFlag(t, WriteInStep);
-                device->setParamWriteOutcome(t, ClassOrvanta::WriteOutcome::GivenUp);
-            }
+            if (device->ParamWriteFlag(t) == WritePending && !sentOnGoingOffline(t, device->ParamValue(t)))
+                device->DropPendingCommand(t);
         }
-        if (pending.wholeSet || !pending.tags.isEmpty())
+        if (pending.wholeSet || FindFirstPendingWrite(*device, pending.madeBy) > 0)
             m_pendingForOffline << pending;
     }
 }
 
-int OnlineEngine::nextPendingForOffline(bool take)
+int OnlineEngine::nextWrite(const ClassOrvanta &device) const
 {
-    if (m_pendingForOffline.isEmpty())
+    if (!m_sendingForOffline)
+        return FindFirstPendingWrite(device);
+    // Going offline: the drive being served is the first of the list.
+    if (m_pendingForOffline.isEmpty() || m_pendingForOffline.first().key != device.Key())
         return 0;
-    QVector<int> &tags = m_pendingForOffline.first().tags;
-    ClassOrvanta *device = Devices::Orva().Item(m_pendingForOffline.first().key);
-    if (!device)
-        return 0;
-    for (int t : std::as_const(tags)) {
-        if (device->ParamWriteFlag(t) != WritePending)
-            continue;
-        if (take && DriveCommand::isCommandTag(t))
-            tags.removeOne(t);
-        return t;
-    }
-    return 0;
+    return FindFirstPendingWrite(device, m_pendingForOffline.first().madeBy);
+}
+
+bool OnlineEngine::offlineAsked() const
+{
+    return m_offlineRequested || m_sendingForOffline;
+}
+
+bool OnlineEngine::nextAfterWrite(const ClassOrvanta &device)
+{
+    // A series goes on while its drive has writes pending; from an offline
+    // request on, the dispatch decides what still goes out.
+    return goTo(!offlineAsked() && nextWrite(device) > 0 ? SINGLE_WRITE : DISPATCH);
 }
 
 bool OnlineEngine::dispatchPendingForOffline()
@@ -655,7 +652,7 @@ bool OnlineEngine::dispatchPendingForOffline()
             startWholeSetWrite(*device);
             return goTo(BLOCK_WRITE);
         }
-        if (nextPendingForOffline() > 0)
+        if (nextWrite(*device) > 0)
             return goTo(SINGLE_WRITE);
         m_pendingForOffline.removeFirst();
     }
@@ -666,6 +663,14 @@ bool OnlineEngine::endSendingPendingForOffline()
 {
     m_sendingForOffline = false;
     m_pendingForOffline.clear();
+    ClassOrvantas &orva = Devices::Orva();
+    for (int i = 1; i <= orva.Count(); ++i) {
+        ClassOrvanta *device = orva.Item(i);
+        for (int t = 1; device && t < device->ParamCountSoftware(); ++t) {
+            if (DriveCommand::isCommandTag(t))
+                device->DropPendingCommand(t);
+        }
+    }
     if (m_progressShown)
         setProgressShown(false);
     if (m_busy)
@@ -738,21 +743,21 @@ bool OnlineEngine::stateScanReadReply()
 
 bool OnlineEngine::stateSingleWrite()
 {
-    const bool resend = std::exchange(m_resendWrite, false);
-    if (!m_sendingForOffline)
-        m_writeTag = qint16(FindFirstPendingWrite(m_deviceIndex));
-    else if (!resend || deviceAt(int(m_deviceIndex)).ParamWriteFlag(m_writeTag) != WritePending)
-        m_writeTag = qint16(nextPendingForOffline(true));
+    ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    // A retry sends the same tag again, as long as it is still to be written.
+    const bool resend = std::exchange(m_resendWrite, false) && device.ParamWriteFlag(m_writeTag) == WritePending;
+    if (!resend)
+        m_writeTag = qint16(nextWrite(device));
     if (m_writeTag < 1)
         return goTo(DISPATCH);
-    ClassOrvanta &device = deviceAt(int(m_deviceIndex));
-    if (m_sendingForOffline && !sentOnGoingOffline(m_writeTag, device.ParamValue(m_writeTag))) {
-        // Made into a command that is not sent since the request was honoured.
-        device.setParamWriteFlag(m_writeTag, WriteInStep);
-        device.setParamWriteOutcome(m_writeTag, ClassOrvanta::WriteOutcome::GivenUp);
+    if (offlineAsked() && !sentOnGoingOffline(m_writeTag, device.ParamValue(m_writeTag))) {
+        // A command that would set the drive going or act on it is not sent
+        // once offline is asked for, not even as a retry.
+        device.DropPendingCommand(m_writeTag);
         return goTo(DISPATCH);
     }
     m_writeValue = device.ParamValue(m_writeTag);
+    m_writeOrder = device.ParamPendingOrder(m_writeTag);
     const QByteArray bytes = ModbusPdu::registerBytes({m_writeValue});
     if (!portOpen() || !m_master.mmWrite(device.NetworkAddress(), m_writeTag, bytes, 1))
         return sendFailure(QStringLiteral("Single Write Transmit Error"));
@@ -765,10 +770,13 @@ bool OnlineEngine::stateResetReply()
     if (state < NoResponseTimeout || state > ExceptionResponse)
         return stillWaiting();
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
-    device.setParamWriteFlag(m_writeTag, WriteInStep);
-    device.setParamWriteOutcome(m_writeTag, state == NoResponseTimeout ? ClassOrvanta::WriteOutcome::GivenUp
-                                            : state == ExceptionResponse ? ClassOrvanta::WriteOutcome::Refused
-                                                                         : ClassOrvanta::WriteOutcome::Answered);
+    if (state == NoResponseTimeout || state == ExceptionResponse) {
+        device.setParamWriteFlag(m_writeTag, WriteInStep);
+        device.setParamWriteOutcome(m_writeTag, state == NoResponseTimeout ? ClassOrvanta::WriteOutcome::GivenUp
+                                                                           : ClassOrvanta::WriteOutcome::Refused);
+    } else {
+        device.ParamWriteAnswered(m_writeTag, m_writeOrder, m_writeValue);
+    }
     // A drive that refuses the command has not reset: only an answer that is
     // not an exception counts as done.
     if (state == NoResponseTimeout || state == ExceptionResponse) {
@@ -777,8 +785,11 @@ bool OnlineEngine::stateResetReply()
         m_host.ShowMessage(QStringLiteral("Reset/Re-initialze completed!"), 64, ProgramTitle);
         DelaySeconds(1);
     }
-    deviceAt(int(m_deviceIndex)).setTestAddressMode(true);
-    return goTo(DISPATCH);
+    // The message and the wait let events run: the drive is taken afresh,
+    // and what was asked for meanwhile (or behind the reset) goes on.
+    ClassOrvanta &after = deviceAt(int(m_deviceIndex));
+    after.setTestAddressMode(true);
+    return nextAfterWrite(after);
 }
 
 bool OnlineEngine::stateSingleWriteReply()
@@ -810,16 +821,11 @@ bool OnlineEngine::stateSingleWriteReply()
     case Outcome::Frame:
         break;
     }
-    // A change made while the write was on its way has not reached the
-    // drive: it stays pending and is sent next.
+    // A change (or the command given again) while the write was on its way
+    // has not reached the drive: it stays pending and is sent in its turn.
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
-    if (device.ParamValue(m_writeTag) == m_writeValue) {
-        device.setParamWriteFlag(m_writeTag, WriteInStep);
-        device.setParamWriteOutcome(m_writeTag, ClassOrvanta::WriteOutcome::Answered);
-    }
-    if (m_sendingForOffline)
-        return goTo(DISPATCH);
-    return goTo(FindFirstPendingWrite(m_deviceIndex) > 0 ? SINGLE_WRITE : DISPATCH);
+    device.ParamWriteAnswered(m_writeTag, m_writeOrder, m_writeValue);
+    return nextAfterWrite(device);
 }
 
 // ---- States 13 and 14: the whole-set write -----------------------------------

@@ -27,10 +27,19 @@ class OnlineEngineHost;
 // number and line settings already applied). Going offline:
 // setOfflineRequested(true); the engine honours it at its next address test,
 // parameter-count request or dispatch, and emits cameOffline when it rests.
-// Honoured at a dispatch, the request first sends what is pending for the
-// enabled drives at that moment (see stateDispatch), so no change a user or a
-// window made before going offline is lost; a request never outlives the
-// connection it was made for (OFFLINE clears it, whichever way it came).
+// A single write goes to the dispatch as soon as it has settled once offline
+// is asked for (a series does not run on to its end), a whole-set write once
+// its runs are done. Honoured at a dispatch, the request first sends what is
+// pending for the enabled drives at that moment (see "Going offline" in the
+// source), so no change a user or a window made before going offline is
+// lost, and no command that would set a drive going or act on it goes out;
+// a request never outlives the connection it was made for (OFFLINE clears
+// it, whichever way it came).
+//
+// Single writes go out in the order FindFirstPendingWrite gives (the lowest
+// tag first, the memory commands in the order they were asked for against
+// the rest); a retry sends the same tag again. A reply settles only the
+// write it answers: a tag asked for again while on its way is sent again.
 // Only the OFFLINE state closes the port; a port that went away by itself is
 // noticed at the next request, reported once ("... Transmit Error" and the
 // port's reason) and ends the connection the same way. A port that cannot be
@@ -173,10 +182,15 @@ private:
     // Going offline: what was pending at the request goes out first.
     void beginSendingPendingForOffline();
     bool dispatchPendingForOffline();
-    // The next tag to send of the first drive; take: a command tag handed
-    // out is taken off the list (a command goes out once).
-    int nextPendingForOffline(bool take = false);
     bool endSendingPendingForOffline();
+    // The one choice of the next single write to the drive being served:
+    // FindFirstPendingWrite's order, and while going offline only what was
+    // asked for before the request was honoured. 0: nothing.
+    int nextWrite(const ClassOrvanta &device) const;
+    // After a write has settled: the drive's next write, or the dispatch,
+    // which from an offline request on decides what still goes out.
+    bool nextAfterWrite(const ClassOrvanta &device);
+    bool offlineAsked() const;
     void setProgressShown(bool shown);
     void setBusy(bool busy);
     // Starts the whole-set write of the device at DeviceIndex.
@@ -216,6 +230,7 @@ private:
     QString m_lastStateDesc;       // what the communication-error window reports
     QString m_lastExceptionDesc;
     qint32 m_writeValue = 0;       // the value the single write in flight carries
+    quint32 m_writeOrder = 0;      // and when that tag was made pending (its PendingOrder)
     QVector<qint16> m_replyWords;  // the words of the last frame received
     int m_scanStart = 0;           // the block in flight, as it is stored
     int m_scanCount = 0;
@@ -224,13 +239,13 @@ private:
     quint32 m_connectionNumber = 0;
 
     // What goes out before going offline: per enabled drive (by key) the
-    // tags pending when the request was honoured, and whether its whole-set
-    // write was still to start. Sent one after another; the first write
-    // given up ends it.
+    // writes pending when the request was honoured (those made pending up to
+    // its PendingOrder() then), and whether its whole-set write was still to
+    // start. Sent one after another; the first write given up ends it.
     struct PendingForOffline {
         QString key;
         bool wholeSet = false;
-        QVector<int> tags;
+        quint32 madeBy = 0;
     };
     bool m_sendingForOffline = false;
     bool m_resendWrite = false;    // the single write in flight is to be sent again (a retry)

@@ -172,8 +172,7 @@ bool ClassOrvanta::setParamValue(int tag, qint32 newValue)
     const qint32 oldValue = r.value;
     r.value = newValue;
     if (modelHost().isOnline()) {
-        r.writeState = WritePending;
-        r.writeOutcome = quint8(WriteOutcome::None);
+        makePending(tag, r, oldValue);
         m_writeFlag = true;
     } else {
         r.writeState = WriteInStep;
@@ -200,10 +199,40 @@ void ClassOrvanta::setParamWriteFlag(int tag, qint32 state)
     if (state < WriteInStep || state > WritePending)
         throw propertyError(AppError::InvalidPropertyValue);
     ParamRow &r = rowRef(tag);
-    r.writeState = state;
     if (state == WritePending)
-        r.writeOutcome = quint8(WriteOutcome::None);
+        makePending(tag, r, r.value);
+    else
+        r.writeState = state;
 }
+
+quint32 ClassOrvanta::nextPendingOrder()
+{
+    return ++m_pendingOrder;
+}
+
+void ClassOrvanta::makePending(int tag, ParamRow &r, qint32 valueBefore)
+{
+    if (r.writeState != WritePending)
+        r.valueBeforePending = valueBefore;
+    r.writeState = WritePending;
+    r.writeOutcome = quint8(WriteOutcome::None);
+    r.pendingOrder = nextPendingOrder();
+    if (tag == TagSaveParameters && r.value == 1) {
+        m_saveOrder = r.pendingOrder;
+        m_saveAnsweredAtRead = 0;
+    } else {
+        m_lastChangeOrder = r.pendingOrder;
+    }
+}
+
+void ClassOrvanta::setWriteEntireSetFlag(bool v)
+{
+    m_writeEntireSetFlag = v;
+    if (v)
+        m_lastChangeOrder = nextPendingOrder();
+}
+
+quint32 ClassOrvanta::ParamPendingOrder(int tag) const { return row(tag).pendingOrder; }
 
 ClassOrvanta::WriteOutcome ClassOrvanta::ParamWriteOutcome(int tag) const
 {
@@ -212,7 +241,52 @@ ClassOrvanta::WriteOutcome ClassOrvanta::ParamWriteOutcome(int tag) const
 
 void ClassOrvanta::setParamWriteOutcome(int tag, WriteOutcome outcome)
 {
-    rowRef(tag).writeOutcome = quint8(outcome);
+    ParamRow &r = rowRef(tag);
+    r.writeOutcome = quint8(outcome);
+    // The last save given: answered, it covers what went before it until
+    // the drive's own flag is read again; failed, it covers nothing.
+    if (tag != TagSaveParameters || m_saveOrder == 0 || r.pendingOrder != m_saveOrder)
+        return;
+    if (outcome == WriteOutcome::Answered)
+        m_saveAnsweredAtRead = m_readCount;
+    else if (outcome == WriteOutcome::Refused || outcome == WriteOutcome::GivenUp)
+        m_saveOrder = 0;
+}
+
+void ClassOrvanta::ParamWriteAnswered(int tag, quint32 order, qint32 value)
+{
+    ParamRow &r = rowRef(tag);
+    if (r.writeState == WritePending && r.pendingOrder != order) {
+        // Asked for again while on its way: this answer is not for that.
+        r.valueBeforePending = value;
+        return;
+    }
+    if (r.writeState == WritePending)
+        r.writeState = WriteInStep;
+    setParamWriteOutcome(tag, WriteOutcome::Answered);
+}
+
+void ClassOrvanta::DropPendingCommand(int tag)
+{
+    ParamRow &r = rowRef(tag);
+    if (r.writeState != WritePending)
+        return;
+    r.writeState = WriteInStep;
+    setParamWriteOutcome(tag, WriteOutcome::GivenUp);
+    ParamUpdate(tag, r.valueBeforePending);
+}
+
+bool ClassOrvanta::SaveCoversChanges() const
+{
+    if (m_saveOrder == 0 || m_lastChangeOrder > m_saveOrder || TagNotSaved >= m_table.size())
+        return false;
+    const ParamRow &save = m_table.at(TagSaveParameters);
+    if (save.pendingOrder != m_saveOrder)
+        return false;
+    if (save.writeState == WritePending)
+        return true;
+    return WriteOutcome(save.writeOutcome) == WriteOutcome::Answered
+        && m_table.at(TagNotSaved).readStamp <= m_saveAnsweredAtRead;
 }
 
 quint32 ClassOrvanta::ParamReadStamp(int tag) const { return row(tag).readStamp; }
@@ -378,20 +452,63 @@ void ClassOrvanta::SetAllWriteFlags(qint32 state)
         // Marking everything pending would also send the commands.
         if (state == WritePending && DriveCommand::isCommandTag(t))
             continue;
-        m_table[t].writeState = state;
+        if (state == WritePending)
+            makePending(t, m_table[t], m_table[t].value);
+        else
+            m_table[t].writeState = state;
     }
     if (state == WritePending)
         m_writeFlag = true;
 }
 
-int FindFirstPendingWrite(int deviceIndex)
+void ClassOrvanta::BeginWholeSetWrite()
+{
+    for (int t = 0; t <= m_table.size() - 2; ++t) {
+        ParamRow &r = m_table[t];
+        if (isClockTag(t) || (t >= 434 && t <= 436) || (r.attributes & AttrReadOnly))
+            continue;
+        // A command is no setting: the set does not carry it.
+        if (DriveCommand::isCommandTag(t) && r.writeState == WritePending)
+            continue;
+        r.writeState = WriteInStep;
+    }
+    m_writeFlag = FindFirstPendingWrite(*this) > 0;
+}
+
+namespace {
+
+bool isMemoryCommand(int tag)
+{
+    return tag == TagSaveParameters || tag == TagLoadParameters || tag == TagReinitialize;
+}
+
+} // namespace
+
+int FindFirstPendingWrite(int deviceIndex, quint32 madeBy)
 {
     const ClassOrvanta *device = Devices::Orva().Item(deviceIndex);
-    if (!device)
-        return 0;
-    for (int t = 1; t < device->ParamCountSoftware(); ++t) {
-        if (device->ParamWriteFlag(t) == WritePending)
+    return device ? FindFirstPendingWrite(*device, madeBy) : 0;
+}
+
+int FindFirstPendingWrite(const ClassOrvanta &device, quint32 madeBy)
+{
+    const int count = device.ParamCountSoftware();
+    const auto pending = [&](int t) {
+        return device.ParamWriteFlag(t) == WritePending && device.ParamPendingOrder(t) <= madeBy;
+    };
+    // A save keeps what was asked for before it, a load or reset wipes it:
+    // the first memory command asked for goes once the writes before it
+    // have gone, and before any asked for after it.
+    int memory = 0;
+    for (int t : {TagSaveParameters, TagLoadParameters, TagReinitialize}) {
+        if (t < count && pending(t) && (memory == 0 || device.ParamPendingOrder(t) < device.ParamPendingOrder(memory)))
+            memory = t;
+    }
+    for (int t = 1; t < count; ++t) {
+        if (!pending(t))
+            continue;
+        if (memory == 0 || (!isMemoryCommand(t) && device.ParamPendingOrder(t) < device.ParamPendingOrder(memory)))
             return t;
     }
-    return 0;
+    return memory;
 }

@@ -4,6 +4,8 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <limits>
+
 #include "model/ParameterFiles.h"
 #include "model/Tags.h"
 #include "platform/AppError.h"
@@ -30,6 +32,8 @@ public:
         qint32 source = 0;       // tag of the destination selector linking this tag, 0 when not linked
         qint32 writeState = 0;   // WriteFlagState
         quint8 writeOutcome = 0; // WriteOutcome of the last write sent
+        quint32 pendingOrder = 0;   // PendingOrder() when last made pending, 0: never
+        qint32 valueBeforePending = 0;   // the value before the tag was made pending
         quint32 readStamp = 0;   // ReadCount() at the scan read that last brought the value
         qint64 readAtMs = 0;     // when that read was stored (monotonic milliseconds), 0: never
         qint32 readGapMs[2] = {0, 0};   // the times between its latest reads, newest first
@@ -62,7 +66,8 @@ public:
     bool WriteFlag() const { return m_writeFlag; }
     void setWriteFlag(bool v) { m_writeFlag = v; }
     bool WriteEntireSetFlag() const { return m_writeEntireSetFlag; }
-    void setWriteEntireSetFlag(bool v) { m_writeEntireSetFlag = v; }
+    // Asking for the whole-set write counts as a change (PendingOrder).
+    void setWriteEntireSetFlag(bool v);
     bool TestAddressMode() const { return m_testAddressMode; }
     void setTestAddressMode(bool v) { m_testAddressMode = v; }
 
@@ -92,6 +97,29 @@ public:
     qint32 ParamWriteFlag(int tag) const;
     // Making a tag pending (state 2) forgets the outcome of its last write.
     void setParamWriteFlag(int tag, qint32 state);
+
+    // The order in which writes were asked for: every time a tag is made
+    // pending, or changed again while pending, it takes the device's next
+    // number (PendingOrder(), 0 before the first). The drive's memory
+    // commands go out in this order against the other writes
+    // (FindFirstPendingWrite); going offline sends only what was asked for
+    // up to its moment; a reply counts only for the request it answers.
+    quint32 PendingOrder() const { return m_pendingOrder; }
+    quint32 ParamPendingOrder(int tag) const;
+    // The drive answered the write of tag that carried value and was made
+    // pending at order: the tag is in step, unless it was made pending
+    // again since; then the drive holds the value written, and a command
+    // given up later goes back to that.
+    void ParamWriteAnswered(int tag, quint32 order, qint32 value);
+    // A pending command that is not sent after all (going offline): it
+    // takes back the value it had before it was made pending, without
+    // being made pending again, and counts as given up.
+    void DropPendingCommand(int tag);
+    // Whether the drive's "not saved" flag (tag 439) may be left out of the
+    // question before going offline: a save (tag 406 = 1) was given after
+    // the last change asked for, and it is pending, on its way, or answered
+    // with tag 439 not read since.
+    bool SaveCoversChanges() const;
 
     // What became of the last write of a tag the online engine sent: the
     // drive answered it, refused it (an exception answer) or the engine gave
@@ -135,6 +163,10 @@ public:
     void InitializeParamFromFactory();
     void RestoreFactory(int tag);
     void SetAllWriteFlags(qint32 state);
+    // The whole-set write begins: the tags it carries are in step; a
+    // command still pending stays pending, in its place in the order, and
+    // goes after the set.
+    void BeginWholeSetWrite();
     void Emulate();
     bool IsType(qint32 typeMask, int tag) const;
     bool IsValidModel() const;
@@ -163,6 +195,10 @@ private:
     void BuildWriteList();
     qint16 WritableRunLength(int start) const;
     void ApplyParamRules(int tag, qint32 oldValue);
+    // Marks the row pending in the order of asking; valueBefore is its
+    // value before this change.
+    void makePending(int tag, ParamRow &r, qint32 valueBefore);
+    quint32 nextPendingOrder();
     AppError propertyError(long number) const;
 
     QVector<ParamRow> m_table;
@@ -184,12 +220,22 @@ private:
     bool m_testAddressMode = false;
     quint32 m_readCount = 0;
     qint64 m_readAtMs = 0;
+    quint32 m_pendingOrder = 0;
+    quint32 m_lastChangeOrder = 0;   // the last tag but the save made pending, or the whole set asked for
+    quint32 m_saveOrder = 0;         // the last save (406 = 1) made pending, 0: none since a failed one
+    quint32 m_saveAnsweredAtRead = 0;   // ReadCount() when the drive answered that save
     quint8 m_networkAddress = 0;
     qint16 m_paramCountHardware = 0;
     // ThresholdLatch of the offline emulation: comparators A and B, 0 released, -1 latched.
     qint16 m_thresholdLatch[2] = {0, 0};
 };
 
-// The lowest tag from 1 whose write state is 2 (write pending) on the device
-// at the given 1-based position of the collection, or 0 when none is.
-int FindFirstPendingWrite(int deviceIndex);
+// The next tag to write singly to the drive of the device at the given
+// 1-based position of the collection, or 0 when nothing is pending: the
+// lowest tag from 1 whose write state is 2 (write pending), except that
+// the memory commands (save 406, load 407, re-initialise or reset 408) go
+// after every write made pending before them and before those made pending
+// after them, and among themselves in the order given. Only writes made
+// pending at or before madeBy (a PendingOrder() of that device) count.
+int FindFirstPendingWrite(int deviceIndex, quint32 madeBy = std::numeric_limits<quint32>::max());
+int FindFirstPendingWrite(const ClassOrvanta &device, quint32 madeBy = std::numeric_limits<quint32>::max());

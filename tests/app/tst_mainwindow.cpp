@@ -681,6 +681,101 @@ private slots:
         QCOMPARE(SimRequestLog::valuesOf(log, 120), QList<int>{4321});
     }
 
+    // On a slow line: a change whose write waits for its answer, then the
+    // virtual operator's Run (or Jog) and Offline. The change reaches the
+    // drive, the run never does, and offline the operator and the model
+    // show the drive stopped.
+    void offlineDropsTheRunBehindAWrite_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("tag");
+        QTest::newRow("Run") << "Run" << TagRun;
+        QTest::newRow("Jog") << "Jog" << TagJog;
+    }
+
+    void offlineDropsTheRunBehindAWrite()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, tag);
+        SimProcess sim;
+        const QString log = world->filePath("slow-requests.log");
+        QFile::remove(log);
+        QString error;
+        QVERIFY2(sim.start({"--log", log, "--log-times", "--fault", "delay=500"}, &error),
+                 qPrintable("orvanta-sim did not start: " + error));
+        storeSimulatorLine(sim);
+        {
+            QSettings settings(settingsFile(), QSettings::IniFormat);
+            settings.setValue("Options/TimeoutTime", "2000");
+        }
+        MessageService::setScriptedAnswers({6, 6});   // Read; "Go Offline?" should it come
+        MDIFormMain &w = start({"/ONLINE"});
+        QVERIFY(waitFor([&] { return w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }, 30000));
+        ClassOrvanta *device = CurrentOrva();
+        w.menuItems.value("mnuToolsVirtualOperator")->trigger();
+        QVERIFY(w.toolbarButton(button)->isVisible());
+        QVERIFY(device->setParamValue(TagRunAccelDecel, 60));
+        QVERIFY(waitFor([&] { return SimRequestLog::valuesOf(log, TagRunAccelDecel) == QList<int>{60}; }, 30000));
+        w.toolbarButton(button)->trigger();
+        QCOMPARE(device->ParamValue(tag), 1);
+        w.toolbarButton("Offline")->trigger();
+        QVERIFY(waitFor([&] { return !w.portOpen(); }, 30000));
+        QCOMPARE(SimRequestLog::valuesOf(log, TagRunAccelDecel), QList<int>{60});
+        QCOMPARE(SimRequestLog::valuesOf(log, tag), QList<int>{});
+        QCOMPARE(device->ParamValue(tag), 0);
+        QVERIFY(!w.toolbarButton(button)->isChecked());
+        for (const char *key : {"Run", "Stop", "Jog"})
+            QVERIFY2(w.toolbarButton(key)->isEnabled(), key);
+    }
+
+    // "Go Offline?" is asked for a drive that holds unsaved parameters,
+    // not when a save was given after its last change (the save goes out
+    // before the line closes, after that change); a change after the save
+    // asks again.
+    void goOfflineQuestionAfterASave_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("the save after the change") << QStringList{"save"} << false;
+        QTest::newRow("a change after the save") << QStringList{"save", "change"} << true;
+        QTest::newRow("no save") << QStringList{} << true;
+    }
+
+    void goOfflineQuestionAfterASave()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, asked);
+        SimProcess sim;
+        const QString log = world->filePath("question-requests.log");
+        QFile::remove(log);
+        QString error;
+        QVERIFY2(sim.start({"--log", log, "--log-times"}, &error), qPrintable("orvanta-sim did not start: " + error));
+        storeSimulatorLine(sim);
+        MessageService::setScriptedAnswers({6});   // Read
+        MDIFormMain &w = start({"/ONLINE"});
+        QVERIFY(waitFor([&] { return w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }));
+        ClassOrvanta *device = CurrentOrva();
+        QVERIFY(device->setParamValue(TagMinFieldDemand, 4000));
+        QVERIFY(waitFor([&] { return device->ParamValue(TagNotSaved) != 0; }));
+        MessageService::setScriptedAnswers({6, 6});   // "Make Parameters Permanent", then "Go Offline?"
+        for (const QString &step : steps) {
+            if (step == "save")
+                w.menuItems.value("mnuToolsSaveDrive")->trigger();
+            else
+                QVERIFY(device->setParamValue(227, 80));
+        }
+        w.toolbarButton("Offline")->trigger();
+        QVERIFY(waitFor([&] { return !w.portOpen(); }));
+        int questions = 0;
+        for (const auto &r : MessageService::records())
+            questions += r.style == 52 && r.text.endsWith("Go Offline?");
+        QCOMPARE(questions, asked ? 1 : 0);
+        QCOMPARE(SimRequestLog::valuesOf(log, TagMinFieldDemand), QList<int>{4000});
+        QCOMPARE(SimRequestLog::valuesOf(log, TagSaveParameters), steps.contains("save") ? QList<int>{1} : QList<int>{});
+        const QList<SimRequestLog::Write> writes = SimRequestLog::writes(log);
+        QCOMPARE(writes.first().tag, TagMinFieldDemand);
+    }
+
     // Offline while a window that ends something on a drive is still closing
     // waits for it, and is dropped when the connection it was asked for has
     // ended meanwhile: the line lost and the program online again before

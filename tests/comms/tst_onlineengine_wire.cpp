@@ -32,6 +32,13 @@ int countOf(const QList<QByteArray> &frames, const QByteArray &frame)
     return int(std::count(frames.begin(), frames.end(), frame));
 }
 
+// A slow line: every answer comes delayMs late; the master waits up to a second.
+void slowLine(EngineRig &rig, int delayMs)
+{
+    rig.setTimings(1000, 10);
+    rig.sim.setAlwaysFault(SimFault::delay(delayMs));
+}
+
 } // namespace
 
 class TestOnlineEngineWire : public QObject
@@ -333,9 +340,8 @@ private slots:
         EngineRig rig;
         ClassOrvanta *device = rig.scanning(1);
         QVERIFY(device);
-        rig.setTimings(1000, 10);
-        // Every answer comes late; the changes are made while the first write waits for its own.
-        rig.sim.setAlwaysFault(SimFault::delay(300));
+        // The changes are made while the first write waits for its answer.
+        slowLine(rig, 300);
         QVERIFY(device->setParamValue(120, 77));
         QVERIFY(DriveCommand::write(*device, TagCommandEntry, CmdCommandEntryEnd));
         rig.engine.setOfflineRequested(true);
@@ -349,6 +355,217 @@ private slots:
         QVERIFY(drive);
         QCOMPARE(drive->tagValue(120), quint16(77));
         QCOMPARE(drive->tagValue(227), quint16(50));
+    }
+
+    // An offline request is taken as soon as the write on the wire has
+    // settled: a command asked for behind it (or after the request) that
+    // would set the drive going or act on it never goes out, and takes back
+    // the value it had, so the windows show what the drive was told.
+    void offlineSettlesTheWriteInFlight_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("afterRequest");
+        QTest::newRow("run") << TagRun << 1 << false;
+        QTest::newRow("jog") << TagJog << 1 << false;
+        QTest::newRow("fault reset") << TagFaultReset << 1 << false;
+        QTest::newRow("reset") << TagReinitialize << 2 << false;
+        QTest::newRow("load") << TagLoadParameters << 1 << false;
+        QTest::newRow("run given after the request") << TagRun << 1 << true;
+    }
+
+    void offlineSettlesTheWriteInFlight()
+    {
+        QFETCH(int, tag);
+        QFETCH(int, value);
+        QFETCH(bool, afterRequest);
+        EngineRig rig;
+        ClassOrvanta *device = rig.scanning(1);
+        QVERIFY(device);
+        auto *drive = dynamic_cast<OrvantaSimDrive *>(rig.sim.drive(1));
+        QVERIFY(drive);
+        slowLine(rig, 300);
+        const qint32 modelBefore = device->ParamValue(tag);
+        const quint16 driveBefore = drive->tagValue(tag);
+        const int before = rig.writtenRegisters().size();
+        QVERIFY(device->setParamValue(TagRunAccelDecel, 60));
+        QVERIFY(rig.waitFor([&] { return rig.writtenRegisters().mid(before).contains(TagRunAccelDecel); }));
+        if (!afterRequest)
+            QVERIFY(DriveCommand::write(*device, tag, value));
+        rig.engine.setOfflineRequested(true);
+        if (afterRequest)
+            QVERIFY(DriveCommand::write(*device, tag, value));
+        QVERIFY(rig.waitFor([&] { return rig.offline(); }, 5000));
+        QCOMPARE(rig.writtenRegisters().mid(before), QList<int>{TagRunAccelDecel});
+        QCOMPARE(drive->tagValue(TagRunAccelDecel), quint16(60));
+        QCOMPARE(drive->tagValue(tag), driveBefore);
+        QCOMPARE(device->ParamValue(tag), modelBefore);
+        QCOMPARE(device->ParamWriteFlag(tag), int(WriteInStep));
+        QCOMPARE(device->ParamWriteOutcome(tag), ClassOrvanta::WriteOutcome::GivenUp);
+    }
+
+    // A write that waits for its retry when offline is asked for sends the
+    // same tag again, not the run asked for meanwhile; a run that is itself
+    // being retried is not sent again.
+    void offlineDuringARetry_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QList<int>>("written");
+        QTest::newRow("a setting retried, a run given meanwhile")
+            << TagJogAccelDecel << 60 << QList<int>{TagJogAccelDecel, TagJogAccelDecel};
+        QTest::newRow("a run retried") << TagRun << 1 << QList<int>{TagRun};
+    }
+
+    void offlineDuringARetry()
+    {
+        QFETCH(int, tag);
+        QFETCH(int, value);
+        QFETCH(QList<int>, written);
+        EngineRig rig;
+        ClassOrvanta *device = rig.scanning(1);
+        QVERIFY(device);
+        rig.setTimings(200, 10);
+        const int before = rig.writtenRegisters().size();
+        rig.sim.setAlwaysFault(SimFault::noReply());
+        QVERIFY(DriveCommand::write(*device, tag, value));
+        QVERIFY(rig.waitFor([&] { return rig.writtenRegisters().mid(before).contains(tag); }));
+        if (tag != TagRun)
+            QVERIFY(DriveCommand::write(*device, TagRun, 1));
+        rig.engine.setOfflineRequested(true);
+        rig.sim.setAlwaysFault(SimFault());   // the retry is answered
+        QVERIFY(rig.waitFor([&] { return rig.offline(); }, 5000));
+        QCOMPARE(rig.writtenRegisters().mid(before), written);
+        QCOMPARE(device->ParamValue(TagRun), 0);
+    }
+
+    // A whole-set write under way when offline is asked for sends all its
+    // runs before the line closes.
+    void offlineAfterTheWholeSetUnderWay()
+    {
+        EngineRig rig;
+        rig.addDrive(1);
+        ClassOrvanta *device = rig.addDevice(1);
+        rig.host.promptAnswers = {OnlineEngineHost::ChoiceWrite};
+        slowLine(rig, 50);
+        QVERIFY(rig.open());
+        rig.engine.RunCommStateMachine(true);
+        QVERIFY(rig.waitFor([&] { return !rig.frames(ModbusPdu::WriteMultipleRegisters).isEmpty(); }));
+        rig.engine.setOfflineRequested(true);
+        QVERIFY(rig.waitFor([&] { return rig.offline(); }, 10000));
+        const QList<QByteArray> writes = rig.frames(ModbusPdu::WriteMultipleRegisters);
+        QCOMPARE(writes.size(), device->WriteListCount() + 1);
+        for (int run = 0; run <= device->WriteListCount(); ++run)
+            QCOMPARE(EngineRig::word(writes.at(run), 2), device->WriteList(run, 0));
+        QCOMPARE(rig.host.count(QStringLiteral("commerror")), 0);
+    }
+
+    // The drive's memory commands keep their place among the writes: a
+    // change asked for before "make permanent" is made permanent, one asked
+    // for before a load or reset is wiped by it, one asked for after them
+    // survives; online and while going offline alike. After a reset's
+    // answer what is still pending goes on.
+    void memoryCommandsKeepTheirPlace_data()
+    {
+        QTest::addColumn<QList<QPair<int, int>>>("asked");
+        QTest::addColumn<bool>("goOffline");
+        QTest::addColumn<QList<int>>("written");
+        QTest::addColumn<QList<int>>("survive");   // the drive ends with the new value
+        QTest::addColumn<QList<int>>("wiped");     // the drive ends with its old value
+        QTest::addColumn<bool>("saved");           // the drive holds nothing unsaved, also after a load
+        using Asked = QList<QPair<int, int>>;
+        QTest::newRow("a change above the save, then the save")
+            << Asked{{TagMinFieldDemand, 4000}, {TagSaveParameters, 1}} << false
+            << QList<int>{TagMinFieldDemand, TagSaveParameters} << QList<int>{TagMinFieldDemand} << QList<int>{} << true;
+        QTest::newRow("the same at an offline request")
+            << Asked{{TagMinFieldDemand, 4000}, {TagSaveParameters, 1}} << true
+            << QList<int>{TagMinFieldDemand, TagSaveParameters} << QList<int>{TagMinFieldDemand} << QList<int>{} << true;
+        QTest::newRow("a change above the load, then the load")
+            << Asked{{TagMinFieldDemand, 4000}, {TagLoadParameters, 1}} << false
+            << QList<int>{TagMinFieldDemand, TagLoadParameters} << QList<int>{} << QList<int>{TagMinFieldDemand} << false;
+        QTest::newRow("the load, then a change below it")
+            << Asked{{TagLoadParameters, 1}, {120, 1234}} << false << QList<int>{TagLoadParameters, 120}
+            << QList<int>{120} << QList<int>{} << false;
+        QTest::newRow("the reset, then a change above it")
+            << Asked{{TagReinitialize, 2}, {TagMinFieldDemand, 4000}} << false
+            << QList<int>{TagReinitialize, TagMinFieldDemand} << QList<int>{TagMinFieldDemand} << QList<int>{} << false;
+    }
+
+    void memoryCommandsKeepTheirPlace()
+    {
+        using Asked = QList<QPair<int, int>>;
+        QFETCH(Asked, asked);
+        QFETCH(bool, goOffline);
+        QFETCH(QList<int>, written);
+        QFETCH(QList<int>, survive);
+        QFETCH(QList<int>, wiped);
+        QFETCH(bool, saved);
+        EngineRig rig;
+        ClassOrvanta *device = rig.scanning(1);
+        QVERIFY(device);
+        auto *drive = dynamic_cast<OrvantaSimDrive *>(rig.sim.drive(1));
+        QVERIFY(drive);
+        QMap<int, quint16> old;
+        QMap<int, int> wanted;
+        for (const auto &a : asked) {
+            old[a.first] = drive->tagValue(a.first);
+            wanted[a.first] = a.second;
+        }
+        const int before = rig.writtenRegisters().size();
+
+        // All in one turn, while a scan read waits for its answer.
+        for (const auto &a : asked)
+            QVERIFY(DriveCommand::write(*device, a.first, a.second));
+        if (goOffline) {
+            rig.engine.setOfflineRequested(true);
+            QVERIFY(rig.waitFor([&] { return rig.offline(); }, 5000));
+        } else {
+            QVERIFY(rig.waitFor([&] { return FindFirstPendingWrite(1) == 0; }, 5000));
+            QVERIFY(rig.waitScanPasses(1, 1));
+        }
+        QCOMPARE(rig.writtenRegisters().mid(before), written);
+        for (int tag : survive)
+            QCOMPARE(int(qint16(drive->tagValue(tag))), wanted.value(tag));
+        for (int tag : wiped)
+            QCOMPARE(drive->tagValue(tag), old.value(tag));
+        if (saved) {
+            QVERIFY(!drive->notSaved());
+            // Loading the permanent parameters keeps the change.
+            QCOMPARE(drive->writeRegisters(TagLoadParameters, {1}), quint8(0));
+            for (int tag : survive)
+                QCOMPARE(int(qint16(drive->tagValue(tag))), wanted.value(tag));
+        }
+    }
+
+    // What the question before going offline may leave out: a drive whose
+    // save was given after its last change, while that save is pending, on
+    // its way, or answered with the drive's "not saved" flag not read
+    // since. A change after the save, or the flag read again, and the flag
+    // tells once more.
+    void saveCoversTheChangesBeforeIt()
+    {
+        EngineRig rig;
+        ClassOrvanta *device = rig.scanning(1);
+        QVERIFY(device);
+        slowLine(rig, 100);
+        QVERIFY(device->setParamValue(120, 1234));
+        QVERIFY(rig.waitFor([&] { return device->ParamValue(TagNotSaved) == 1; }, 10000));
+        QVERIFY(!device->SaveCoversChanges());
+        QVERIFY(DriveCommand::write(*device, TagSaveParameters, 1));
+        QVERIFY(device->SaveCoversChanges());
+        QVERIFY(rig.waitFor([&] { return device->ParamWriteOutcome(TagSaveParameters) == ClassOrvanta::WriteOutcome::Answered; }));
+        QCOMPARE(device->ParamValue(TagNotSaved), 1);
+        QVERIFY(device->SaveCoversChanges());
+        QVERIFY(rig.waitFor([&] { return device->ParamValue(TagNotSaved) == 0; }, 10000));
+        QVERIFY(!device->SaveCoversChanges());
+
+        QVERIFY(DriveCommand::write(*device, TagSaveParameters, 1));
+        QVERIFY(device->setParamValue(120, 4321));
+        QVERIFY(!device->SaveCoversChanges());
+        QVERIFY(rig.goOffline(10000));
+        // The save went first, the change after it.
+        auto *drive = dynamic_cast<OrvantaSimDrive *>(rig.sim.drive(1));
+        QVERIFY(drive && drive->notSaved());
     }
 
     // A drive that stopped answering holds the offline no longer than one

@@ -7,6 +7,7 @@
 #include "model/Global.h"
 
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 using PresetsFixture::Row;
@@ -267,6 +268,49 @@ private slots:
         second->setParamWriteFlag(499, WritePending);   // above the drive's count: still found
         QCOMPARE(FindFirstPendingWrite(2), 499);
         QCOMPARE(FindFirstPendingWrite(3), 0);
+        Devices::reset();
+    }
+
+    // Single writes go lowest tag first, but the drive's memory commands
+    // (save 406, load 407, re-initialise or reset 408) keep their place in
+    // the order of asking: after what was asked for before them, before
+    // what came after, and among themselves as given. A bound on the moment
+    // leaves out what was asked for later.
+    void pendingWritesOrder_data()
+    {
+        QTest::addColumn<QVector<int>>("asked");
+        QTest::addColumn<int>("boundAfter");   // how many of them count; -1 all
+        QTest::addColumn<QVector<int>>("order");
+        QTest::newRow("lowest tag first") << QVector<int>{300, 12, 5} << -1 << QVector<int>{5, 12, 300};
+        QTest::newRow("a save after a change above it") << QVector<int>{424, 406} << -1 << QVector<int>{424, 406};
+        QTest::newRow("a change after the save") << QVector<int>{406, 120} << -1 << QVector<int>{406, 120};
+        QTest::newRow("a change, a load, a change")
+            << QVector<int>{424, 300, 407, 120} << -1 << QVector<int>{300, 424, 407, 120};
+        QTest::newRow("memory commands as given") << QVector<int>{408, 407, 406} << -1 << QVector<int>{408, 407, 406};
+        QTest::newRow("changed again after the save") << QVector<int>{120, 406, 120} << -1 << QVector<int>{406, 120};
+        QTest::newRow("only what was asked for by then")
+            << QVector<int>{424, 406, 120, 5} << 2 << QVector<int>{424, 406};
+    }
+
+    void pendingWritesOrder()
+    {
+        QFETCH(QVector<int>, asked);
+        QFETCH(int, boundAfter);
+        QFETCH(QVector<int>, order);
+        Devices::reset();
+        ClassOrvanta *d = Devices::Orva().Add("Orvanta1", 1);
+        quint32 bound = std::numeric_limits<quint32>::max();
+        for (int i = 0; i < asked.size(); ++i) {
+            if (i == boundAfter)
+                bound = d->PendingOrder();
+            d->setParamWriteFlag(asked.at(i), WritePending);
+        }
+        QVector<int> sent;
+        for (int tag; (tag = FindFirstPendingWrite(1, bound)) > 0 && sent.size() < 10;) {
+            sent << tag;
+            d->setParamWriteFlag(tag, WriteInStep);
+        }
+        QCOMPARE(sent, order);
         Devices::reset();
     }
 };
