@@ -514,6 +514,14 @@ void MDIFormMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (engine && engine->isRunning()) {
+        // From inside one of the engine's waits: the end's wait for the line
+        // to close would hold the engine there for ever. The end is asked
+        // for again once the engine has gone on.
+        event->ignore();
+        QTimer::singleShot(50, this, &MDIFormMain::close);
+        return;
+    }
 
     // Help windows close, unless the debug switch keeps them.
     if (!DebugMode) {

@@ -223,8 +223,9 @@ private:
     void networkWindowButtons(bool online);
     void operatorWrite(int tag, qint32 value);
     void showOperatorButtons(bool shown);
-    // Offline: a Run or Jog still shown down that the drive was never told
-    // (dropped on going offline) comes up again.
+    // Offline, the virtual operator's buttons show what its drive was told:
+    // a Run, Stop or Jog that never reached it (not sent on going offline)
+    // is shown as it was before.
     void operatorFollowsDevice();
     void shutDown();
     // Closes the windows that must end their work on a drive before going

@@ -576,19 +576,23 @@ void MDIFormMain::operatorWrite(int tag, qint32 value)
 void MDIFormMain::operatorFollowsDevice()
 {
     const ClassOrvanta *device = Devices::Orva().Item(m_operatorDevice);
-    if (!device)
+    if (!device || !mnuToolsVirtualOperator->isChecked())
         return;
     QAction *run = m_buttons.value(QStringLiteral("Run"));
     QAction *stop = m_buttons.value(QStringLiteral("Stop"));
     QAction *jog = m_buttons.value(QStringLiteral("Jog"));
-    if (run->isChecked() && device->ParamValue(TagRun) == 0) {
-        stop->setChecked(true);
-        jog->setEnabled(true);
+    // Only a button the user pressed is put right: one the drive was never
+    // told of shows the drive's state again, as its own click would have.
+    const bool running = device->ParamValue(TagRun) != 0;
+    if (run->isChecked() != running && (run->isChecked() || stop->isChecked())) {
+        (running ? run : stop)->setChecked(true);
+        jog->setEnabled(!running);
     }
-    if (jog->isChecked() && device->ParamValue(TagJog) == 0) {
-        jog->setChecked(false);
-        run->setEnabled(true);
-        stop->setEnabled(true);
+    const bool jogging = device->ParamValue(TagJog) != 0;
+    if (jog->isChecked() != jogging && (jog->isChecked() || jogging)) {
+        jog->setChecked(jogging);
+        run->setEnabled(!jogging);
+        stop->setEnabled(!jogging);
     }
 }
 

@@ -308,6 +308,16 @@ bool OnlineEngine::stateOffline(bool &startRequest)
     // still learn that the program is offline.
     if (wasOpen || m_connected) {
         m_connected = false;
+        // A command still pending was never told to any drive: it takes
+        // back its value, so the windows show what the drives were told.
+        ClassOrvantas &orva = Devices::Orva();
+        for (int i = 1; i <= orva.Count(); ++i) {
+            ClassOrvanta *device = orva.Item(i);
+            for (int t = 1; device && t < device->ParamCountSoftware(); ++t) {
+                if (DriveCommand::isCommandTag(t))
+                    device->DropPendingCommand(t);
+            }
+        }
         if (m_progressShown)
             setProgressShown(false);
         if (m_busy)
@@ -566,8 +576,9 @@ void OnlineEngine::startWholeSetWrite(ClassOrvanta &device)
 // again either when its own write is retried. The first write given up after
 // its retries ends it all: a drive that stopped answering holds the offline
 // no longer than one write's retries. A refused write (an exception answer)
-// is reported and the rest still go. A command left pending at the end was
-// never told to the drive and takes back its value too.
+// is reported and the rest still go. A command still pending when the line
+// closes (by this or any other way) was never told to the drive and takes
+// back its value too (OFFLINE).
 
 bool OnlineEngine::sentOnGoingOffline(int tag, qint32 value)
 {
@@ -663,14 +674,6 @@ bool OnlineEngine::endSendingPendingForOffline()
 {
     m_sendingForOffline = false;
     m_pendingForOffline.clear();
-    ClassOrvantas &orva = Devices::Orva();
-    for (int i = 1; i <= orva.Count(); ++i) {
-        ClassOrvanta *device = orva.Item(i);
-        for (int t = 1; device && t < device->ParamCountSoftware(); ++t) {
-            if (DriveCommand::isCommandTag(t))
-                device->DropPendingCommand(t);
-        }
-    }
     if (m_progressShown)
         setProgressShown(false);
     if (m_busy)
@@ -771,9 +774,9 @@ bool OnlineEngine::stateResetReply()
         return stillWaiting();
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
     if (state == NoResponseTimeout || state == ExceptionResponse) {
-        device.setParamWriteFlag(m_writeTag, WriteInStep);
-        device.setParamWriteOutcome(m_writeTag, state == NoResponseTimeout ? ClassOrvanta::WriteOutcome::GivenUp
-                                                                           : ClassOrvanta::WriteOutcome::Refused);
+        device.ParamWriteFailed(m_writeTag, m_writeOrder,
+                                state == NoResponseTimeout ? ClassOrvanta::WriteOutcome::GivenUp
+                                                           : ClassOrvanta::WriteOutcome::Refused);
     } else {
         device.ParamWriteAnswered(m_writeTag, m_writeOrder, m_writeValue);
     }
@@ -805,9 +808,8 @@ bool OnlineEngine::stateSingleWriteReply()
     case Outcome::Exception: {
         const bool refused = outcome == Outcome::Exception;
         ClassOrvanta &device = deviceAt(int(m_deviceIndex));
-        device.setParamWriteFlag(m_writeTag, WriteInStep);
-        device.setParamWriteOutcome(m_writeTag, refused ? ClassOrvanta::WriteOutcome::Refused
-                                                        : ClassOrvanta::WriteOutcome::GivenUp);
+        device.ParamWriteFailed(m_writeTag, m_writeOrder,
+                                refused ? ClassOrvanta::WriteOutcome::Refused : ClassOrvanta::WriteOutcome::GivenUp);
         if (!refused && (m_sendingForOffline || m_offlineRequested)) {
             // The drive stopped answering while offline is asked for: what is
             // left is dropped rather than waiting out its retries once more.

@@ -38,8 +38,9 @@ class OnlineEngineHost;
 //
 // Single writes go out in the order FindFirstPendingWrite gives (the lowest
 // tag first, the memory commands in the order they were asked for against
-// the rest); a retry sends the same tag again. A reply settles only the
-// write it answers: a tag asked for again while on its way is sent again.
+// the rest); a retry sends the same tag again. An answer, or a give-up,
+// settles only the write it is for: a tag asked for again while on its way
+// stays pending and is sent again.
 // Only the OFFLINE state closes the port; a port that went away by itself is
 // noticed at the next request, reported once ("... Transmit Error" and the
 // port's reason) and ends the connection the same way. A port that cannot be
@@ -95,6 +96,9 @@ public:
     void RunCommStateMachine(bool StartRequest);
 
     qint32 CommState() const { return m_commState; }
+    // A run is under way: the caller is inside one of its waits (a question,
+    // the second after a reset's answer), which return to the run.
+    bool isRunning() const { return m_running; }
 
     // Set by ToggleComStatus to ask for going offline; cleared by the engine
     // when it comes to rest offline, whatever brought it there.

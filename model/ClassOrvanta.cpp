@@ -212,11 +212,13 @@ quint32 ClassOrvanta::nextPendingOrder()
 
 void ClassOrvanta::makePending(int tag, ParamRow &r, qint32 valueBefore)
 {
-    if (r.writeState != WritePending)
+    r.pendingOrder = nextPendingOrder();
+    if (r.writeState != WritePending) {
         r.valueBeforePending = valueBefore;
+        r.pendingSince = r.pendingOrder;
+    }
     r.writeState = WritePending;
     r.writeOutcome = quint8(WriteOutcome::None);
-    r.pendingOrder = nextPendingOrder();
     if (tag == TagSaveParameters && r.value == 1) {
         m_saveOrder = r.pendingOrder;
         m_saveAnsweredAtRead = 0;
@@ -233,6 +235,7 @@ void ClassOrvanta::setWriteEntireSetFlag(bool v)
 }
 
 quint32 ClassOrvanta::ParamPendingOrder(int tag) const { return row(tag).pendingOrder; }
+quint32 ClassOrvanta::ParamPendingSince(int tag) const { return row(tag).pendingSince; }
 
 ClassOrvanta::WriteOutcome ClassOrvanta::ParamWriteOutcome(int tag) const
 {
@@ -256,14 +259,28 @@ void ClassOrvanta::setParamWriteOutcome(int tag, WriteOutcome outcome)
 void ClassOrvanta::ParamWriteAnswered(int tag, quint32 order, qint32 value)
 {
     ParamRow &r = rowRef(tag);
-    if (r.writeState == WritePending && r.pendingOrder != order) {
-        // Asked for again while on its way: this answer is not for that.
+    if (r.writeState == WritePending && (r.pendingOrder != order || r.value != value)) {
+        // Asked for again (or changed by a rule) while on its way: this
+        // answer is not for what is pending now.
         r.valueBeforePending = value;
+        if (r.pendingOrder != order)
+            r.pendingSince = r.pendingOrder;
         return;
     }
     if (r.writeState == WritePending)
         r.writeState = WriteInStep;
     setParamWriteOutcome(tag, WriteOutcome::Answered);
+}
+
+void ClassOrvanta::ParamWriteFailed(int tag, quint32 order, WriteOutcome outcome)
+{
+    ParamRow &r = rowRef(tag);
+    if (r.writeState == WritePending && r.pendingOrder != order) {
+        r.pendingSince = r.pendingOrder;
+        return;
+    }
+    r.writeState = WriteInStep;
+    setParamWriteOutcome(tag, outcome);
 }
 
 void ClassOrvanta::DropPendingCommand(int tag)
@@ -283,8 +300,9 @@ bool ClassOrvanta::SaveCoversChanges() const
     const ParamRow &save = m_table.at(TagSaveParameters);
     if (save.pendingOrder != m_saveOrder)
         return false;
+    // A drive whose scan is off is sent nothing.
     if (save.writeState == WritePending)
-        return true;
+        return m_enabled;
     return WriteOutcome(save.writeOutcome) == WriteOutcome::Answered
         && m_table.at(TagNotSaved).readStamp <= m_saveAnsweredAtRead;
 }
@@ -494,20 +512,23 @@ int FindFirstPendingWrite(const ClassOrvanta &device, quint32 madeBy)
 {
     const int count = device.ParamCountSoftware();
     const auto pending = [&](int t) {
-        return device.ParamWriteFlag(t) == WritePending && device.ParamPendingOrder(t) <= madeBy;
+        return device.ParamWriteFlag(t) == WritePending && device.ParamPendingSince(t) <= madeBy;
     };
     // A save keeps what was asked for before it, a load or reset wipes it:
     // the first memory command asked for goes once the writes before it
-    // have gone, and before any asked for after it.
+    // have gone, and before any asked for after it. None goes while the
+    // device's whole-set write is still to start: the set goes first (a
+    // file loaded online holds every write pending before it).
     int memory = 0;
     for (int t : {TagSaveParameters, TagLoadParameters, TagReinitialize}) {
-        if (t < count && pending(t) && (memory == 0 || device.ParamPendingOrder(t) < device.ParamPendingOrder(memory)))
+        if (!device.WriteEntireSetFlag() && t < count && pending(t)
+            && (memory == 0 || device.ParamPendingOrder(t) < device.ParamPendingOrder(memory)))
             memory = t;
     }
     for (int t = 1; t < count; ++t) {
-        if (!pending(t))
+        if (!pending(t) || isMemoryCommand(t))
             continue;
-        if (memory == 0 || (!isMemoryCommand(t) && device.ParamPendingOrder(t) < device.ParamPendingOrder(memory)))
+        if (memory == 0 || device.ParamPendingOrder(t) < device.ParamPendingOrder(memory))
             return t;
     }
     return memory;

@@ -33,6 +33,7 @@ public:
         qint32 writeState = 0;   // WriteFlagState
         quint8 writeOutcome = 0; // WriteOutcome of the last write sent
         quint32 pendingOrder = 0;   // PendingOrder() when last made pending, 0: never
+        quint32 pendingSince = 0;   // PendingOrder() when it became pending (from in step or held)
         qint32 valueBeforePending = 0;   // the value before the tag was made pending
         quint32 readStamp = 0;   // ReadCount() at the scan read that last brought the value
         qint64 readAtMs = 0;     // when that read was stored (monotonic milliseconds), 0: never
@@ -98,19 +99,34 @@ public:
     // Making a tag pending (state 2) forgets the outcome of its last write.
     void setParamWriteFlag(int tag, qint32 state);
 
+    // What became of the last write of a tag the online engine sent: the
+    // drive answered it, refused it (an exception answer) or the engine gave
+    // up after its retries. None while a write is pending or none was sent.
+    enum class WriteOutcome : quint8 { None = 0, Answered = 1, Refused = 2, GivenUp = 3 };
+    WriteOutcome ParamWriteOutcome(int tag) const;
+    void setParamWriteOutcome(int tag, WriteOutcome outcome);
+
     // The order in which writes were asked for: every time a tag is made
     // pending, or changed again while pending, it takes the device's next
-    // number (PendingOrder(), 0 before the first). The drive's memory
-    // commands go out in this order against the other writes
-    // (FindFirstPendingWrite); going offline sends only what was asked for
-    // up to its moment; a reply counts only for the request it answers.
+    // number (PendingOrder(), 0 before the first; ParamPendingOrder). The
+    // drive's memory commands go out in this order against the other
+    // writes (FindFirstPendingWrite); a reply counts only for the request
+    // it answers. ParamPendingSince is the number at which the tag became
+    // pending (a change to a pending tag keeps it): going offline sends
+    // what was pending at its moment, in its latest value.
     quint32 PendingOrder() const { return m_pendingOrder; }
     quint32 ParamPendingOrder(int tag) const;
+    quint32 ParamPendingSince(int tag) const;
     // The drive answered the write of tag that carried value and was made
     // pending at order: the tag is in step, unless it was made pending
-    // again since; then the drive holds the value written, and a command
-    // given up later goes back to that.
+    // again (or changed) since; then the drive holds the value written, a
+    // command given up later goes back to that, and what is still pending
+    // was asked for after that write.
     void ParamWriteAnswered(int tag, quint32 order, qint32 value);
+    // The write made pending at order was given up or refused (outcome):
+    // the tag is in step with that outcome, unless it was asked for again
+    // while on its way; that request stays pending.
+    void ParamWriteFailed(int tag, quint32 order, WriteOutcome outcome);
     // A pending command that is not sent after all (going offline): it
     // takes back the value it had before it was made pending, without
     // being made pending again, and counts as given up.
@@ -121,12 +137,6 @@ public:
     // with tag 439 not read since.
     bool SaveCoversChanges() const;
 
-    // What became of the last write of a tag the online engine sent: the
-    // drive answered it, refused it (an exception answer) or the engine gave
-    // up after its retries. None while a write is pending or none was sent.
-    enum class WriteOutcome : quint8 { None = 0, Answered = 1, Refused = 2, GivenUp = 3 };
-    WriteOutcome ParamWriteOutcome(int tag) const;
-    void setParamWriteOutcome(int tag, WriteOutcome outcome);
     // Scan reads of the drive the online engine has stored in the device: a
     // running count, and per tag the count at the read that last brought its
     // value (0: never read). A window that needs a value read after some
@@ -235,7 +245,8 @@ private:
 // lowest tag from 1 whose write state is 2 (write pending), except that
 // the memory commands (save 406, load 407, re-initialise or reset 408) go
 // after every write made pending before them and before those made pending
-// after them, and among themselves in the order given. Only writes made
-// pending at or before madeBy (a PendingOrder() of that device) count.
+// after them, and among themselves in the order given, and not while the
+// device's whole-set write is still to start. Only tags pending since
+// madeBy (a PendingOrder() of that device) or before count.
 int FindFirstPendingWrite(int deviceIndex, quint32 madeBy = std::numeric_limits<quint32>::max());
 int FindFirstPendingWrite(const ClassOrvanta &device, quint32 madeBy = std::numeric_limits<quint32>::max());

@@ -150,6 +150,26 @@ private:
         return *window;
     }
 
+    // orvanta-sim started with these arguments on the program's line, and
+    // the program started online, reading the drive; null (the test has
+    // failed) when either did not come.
+    MDIFormMain *startOnline(SimProcess &sim, const QStringList &simArguments = {})
+    {
+        QString error;
+        if (!sim.start(simArguments, &error)) {
+            QTest::qFail(qPrintable("orvanta-sim did not start: " + error), __FILE__, __LINE__);
+            return nullptr;
+        }
+        storeSimulatorLine(sim);
+        MessageService::setScriptedAnswers({6});   // Read
+        MDIFormMain &w = start({"/ONLINE"});
+        if (!waitFor([&] { return w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }, 30000)) {
+            QTest::qFail("the program did not come online", __FILE__, __LINE__);
+            return nullptr;
+        }
+        return &w;
+    }
+
     void finish()
     {
         if (window && window->loaded() && !window->unloaded())
@@ -700,17 +720,14 @@ private slots:
         SimProcess sim;
         const QString log = world->filePath("slow-requests.log");
         QFile::remove(log);
-        QString error;
-        QVERIFY2(sim.start({"--log", log, "--log-times", "--fault", "delay=500"}, &error),
-                 qPrintable("orvanta-sim did not start: " + error));
-        storeSimulatorLine(sim);
         {
             QSettings settings(settingsFile(), QSettings::IniFormat);
             settings.setValue("Options/TimeoutTime", "2000");
         }
-        MessageService::setScriptedAnswers({6, 6});   // Read; "Go Offline?" should it come
-        MDIFormMain &w = start({"/ONLINE"});
-        QVERIFY(waitFor([&] { return w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }, 30000));
+        MDIFormMain *program = startOnline(sim, {"--log", log, "--log-times", "--fault", "delay=500"});
+        QVERIFY(program);
+        MDIFormMain &w = *program;
+        MessageService::setScriptedAnswers({6});   // "Go Offline?" should it come
         ClassOrvanta *device = CurrentOrva();
         w.menuItems.value("mnuToolsVirtualOperator")->trigger();
         QVERIFY(w.toolbarButton(button)->isVisible());
@@ -726,6 +743,44 @@ private slots:
         QVERIFY(!w.toolbarButton(button)->isChecked());
         for (const char *key : {"Run", "Stop", "Jog"})
             QVERIFY2(w.toolbarButton(key)->isEnabled(), key);
+    }
+
+    // The program closed during the second the engine waits after a reset's
+    // answer ends once that wait is over, with the line closed.
+    void endDuringTheResetWait()
+    {
+        SimProcess sim;
+        MDIFormMain *program = startOnline(sim);
+        QVERIFY(program);
+        MDIFormMain &w = *program;
+        MessageService::setScriptedAnswers({6, 6});   // "Confirm Drive Reset"; "Go Offline?" should it come
+        bool closing = false;
+        bool held = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            if (closing || w.onlineEngine()->CommState() != OnlineEngine::RESET_REPLY)
+                return;
+            bool answered = false;
+            for (const auto &r : MessageService::records())
+                answered |= r.text == "Reset/Re-initialze completed!";
+            if (!answered)
+                return;
+            closing = true;
+            // Should the end hold the engine in its wait, the line is let go
+            // after a while so that the test ends and says so.
+            QTimer::singleShot(10000, &w, [&] {
+                if (w.portOpen()) {
+                    held = true;
+                    w.commPort()->setPortOpen(false);
+                }
+            });
+            w.close();
+        });
+        poll.start(5);
+        w.menuItems.value("mnuToolsReInitDrive(2)")->trigger();
+        QVERIFY(waitFor([&] { return closing && w.unloaded(); }, 30000));
+        QVERIFY2(!held, "the end waited for a line the engine, held in its wait, never closed");
+        QVERIFY(!w.portOpen());
     }
 
     // "Go Offline?" is asked for a drive that holds unsaved parameters,
@@ -748,12 +803,9 @@ private slots:
         SimProcess sim;
         const QString log = world->filePath("question-requests.log");
         QFile::remove(log);
-        QString error;
-        QVERIFY2(sim.start({"--log", log, "--log-times"}, &error), qPrintable("orvanta-sim did not start: " + error));
-        storeSimulatorLine(sim);
-        MessageService::setScriptedAnswers({6});   // Read
-        MDIFormMain &w = start({"/ONLINE"});
-        QVERIFY(waitFor([&] { return w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }));
+        MDIFormMain *program = startOnline(sim, {"--log", log, "--log-times"});
+        QVERIFY(program);
+        MDIFormMain &w = *program;
         ClassOrvanta *device = CurrentOrva();
         QVERIFY(device->setParamValue(TagMinFieldDemand, 4000));
         QVERIFY(waitFor([&] { return device->ParamValue(TagNotSaved) != 0; }));

@@ -32,6 +32,12 @@ int countOf(const QList<QByteArray> &frames, const QByteArray &frame)
     return int(std::count(frames.begin(), frames.end(), frame));
 }
 
+// The simulated drive at that address.
+OrvantaSimDrive *simDrive(EngineRig &rig, int address = 1)
+{
+    return dynamic_cast<OrvantaSimDrive *>(rig.sim.drive(address));
+}
+
 // A slow line: every answer comes delayMs late; the master waits up to a second.
 void slowLine(EngineRig &rig, int delayMs)
 {
@@ -284,7 +290,7 @@ private slots:
         EngineRig rig;
         ClassOrvanta *device = rig.scanning(1);
         QVERIFY(device);
-        auto *drive = dynamic_cast<OrvantaSimDrive *>(rig.sim.drive(1));
+        OrvantaSimDrive *drive = simDrive(rig);
         QVERIFY(drive);
         QList<quint16> held;
         for (const auto &c : commands)
@@ -351,7 +357,7 @@ private slots:
         QCOMPARE(device->ParamWriteFlag(227), int(WritePending));
         QVERIFY(rig.waitFor([&] { return rig.offline(); }, 5000));
         QCOMPARE(rig.writtenRegisters(), QList<int>{120});
-        auto *drive = dynamic_cast<OrvantaSimDrive *>(rig.sim.drive(1));
+        OrvantaSimDrive *drive = simDrive(rig);
         QVERIFY(drive);
         QCOMPARE(drive->tagValue(120), quint16(77));
         QCOMPARE(drive->tagValue(227), quint16(50));
@@ -382,7 +388,7 @@ private slots:
         EngineRig rig;
         ClassOrvanta *device = rig.scanning(1);
         QVERIFY(device);
-        auto *drive = dynamic_cast<OrvantaSimDrive *>(rig.sim.drive(1));
+        OrvantaSimDrive *drive = simDrive(rig);
         QVERIFY(drive);
         slowLine(rig, 300);
         const qint32 modelBefore = device->ParamValue(tag);
@@ -503,7 +509,7 @@ private slots:
         EngineRig rig;
         ClassOrvanta *device = rig.scanning(1);
         QVERIFY(device);
-        auto *drive = dynamic_cast<OrvantaSimDrive *>(rig.sim.drive(1));
+        OrvantaSimDrive *drive = simDrive(rig);
         QVERIFY(drive);
         QMap<int, quint16> old;
         QMap<int, int> wanted;
@@ -564,8 +570,138 @@ private slots:
         QVERIFY(!device->SaveCoversChanges());
         QVERIFY(rig.goOffline(10000));
         // The save went first, the change after it.
-        auto *drive = dynamic_cast<OrvantaSimDrive *>(rig.sim.drive(1));
+        OrvantaSimDrive *drive = simDrive(rig);
         QVERIFY(drive && drive->notSaved());
+    }
+
+    // A save given to a drive whose scan is off is never sent: it does not
+    // leave that drive out of the question.
+    void saveOnADriveNotScanned()
+    {
+        EngineRig rig;
+        OrvantaSimDrive *drive = rig.addDrive(1);
+        rig.addDrive(2);
+        ClassOrvanta *device = rig.addDevice(1);
+        rig.addDevice(2);
+        rig.host.promptAnswers = {OnlineEngineHost::ChoiceRead, OnlineEngineHost::ChoiceRead};
+        QVERIFY(rig.open());
+        QVERIFY(rig.goOnline());
+        QVERIFY(rig.waitScanPasses(1, 1));
+        QVERIFY(device->setParamValue(120, 1234));
+        QVERIFY(rig.waitFor([&] { return device->ParamValue(TagNotSaved) == 1; }, 10000));
+        device->setEnabled(false);
+        QVERIFY(DriveCommand::write(*device, TagSaveParameters, 1));
+        QVERIFY(!device->SaveCoversChanges());
+        QVERIFY(rig.goOffline());
+        QVERIFY(drive->notSaved());
+    }
+
+    // A change pending when offline is asked for, changed again while the
+    // pending writes go out, still goes, in its newest value; so does a
+    // save given again meanwhile (the question before going offline
+    // counted on it).
+    void offlineSendsAChangeMadeAgain_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("again");
+        QTest::newRow("a setting") << 227 << 70 << 80;
+        QTest::newRow("the save") << TagSaveParameters << 1 << 1;
+    }
+
+    void offlineSendsAChangeMadeAgain()
+    {
+        QFETCH(int, tag);
+        QFETCH(int, first);
+        QFETCH(int, again);
+        EngineRig rig;
+        ClassOrvanta *device = rig.scanning(1);
+        QVERIFY(device);
+        OrvantaSimDrive *drive = simDrive(rig);
+        QVERIFY(drive);
+        slowLine(rig, 300);
+        const int before = rig.writtenRegisters().size();
+        QVERIFY(device->setParamValue(120, 1234));
+        QVERIFY(DriveCommand::write(*device, tag, first));
+        rig.engine.setOfflineRequested(true);
+        QVERIFY(rig.waitFor([&] { return rig.writtenRegisters().mid(before).contains(120); }));
+        QVERIFY(DriveCommand::write(*device, tag, again));
+        QVERIFY(rig.waitFor([&] { return rig.offline(); }, 5000));
+        QCOMPARE(rig.writtenRegisters().mid(before), (QList<int>{120, tag}));
+        if (tag == TagSaveParameters)
+            QVERIFY(!drive->notSaved());
+        else
+            QCOMPARE(int(drive->tagValue(tag)), again);
+    }
+
+    // A write given up after its retries leaves a change made while its
+    // last try was on the wire pending: that change reaches the drive.
+    void givenUpWriteLeavesANewerChangePending()
+    {
+        EngineRig rig;
+        ClassOrvanta *device = rig.scanning(1);
+        QVERIFY(device);
+        OrvantaSimDrive *drive = simDrive(rig);
+        QVERIFY(drive);
+        rig.setTimings(150, 10);
+        rig.setLevels(3, 2);
+        const int before = rig.writtenRegisters().size();
+        rig.sim.setAlwaysFault(SimFault::noReply());
+        QVERIFY(device->setParamValue(120, 1111));
+        QVERIFY(rig.waitFor([&] { return rig.writtenRegisters().mid(before).count(120) == 2; }));
+        QVERIFY(device->setParamValue(120, 2222));
+        rig.sim.setAlwaysFault(SimFault());
+        QVERIFY(rig.waitFor([&] { return rig.host.count(QStringLiteral("commerror")) > 0; }));
+        QVERIFY(rig.waitFor([&] { return device->ParamWriteOutcome(120) == ClassOrvanta::WriteOutcome::Answered; }));
+        QCOMPARE(drive->tagValue(120), quint16(2222));
+        QCOMPARE(device->ParamValue(120), 2222);
+    }
+
+    // However the connection ends, a command that never reached the drive
+    // takes back its value: here Run given during the read-or-write
+    // question, answered Cancel.
+    void commandNeverSentTakesBackItsValue()
+    {
+        EngineRig rig;
+        rig.addDrive(1);
+        ClassOrvanta *device = rig.addDevice(1);
+        rig.host.promptAnswers = {OnlineEngineHost::ChoiceCancel};
+        rig.host.whilePrompting = [&] { DriveCommand::write(*device, TagRun, 1); };
+        QVERIFY(rig.open());
+        rig.engine.RunCommStateMachine(true);
+        QVERIFY(rig.waitFor([&] { return rig.offline(); }, 5000));
+        QCOMPARE(device->ParamValue(TagRun), 0);
+        QCOMPARE(device->ParamWriteFlag(TagRun), int(WriteInStep));
+        QVERIFY(!rig.writtenRegisters().contains(TagRun));
+    }
+
+    // A file loaded online while a write waits for its answer, then "make
+    // permanent": the whole set goes first, the save after it, and the
+    // drive holds nothing unsaved.
+    void saveWaitsForTheWholeSet()
+    {
+        EngineRig rig;
+        ClassOrvanta *device = rig.scanning(1);
+        QVERIFY(device);
+        OrvantaSimDrive *drive = simDrive(rig);
+        QVERIFY(drive);
+        slowLine(rig, 300);
+        const int before = rig.frames(ModbusPdu::WriteMultipleRegisters).size();
+        QVERIFY(device->setParamValue(120, 1234));
+        QVERIFY(rig.waitFor([&] { return rig.writtenRegisters().contains(120); }));
+        // What a file loaded online does: every write held, the whole set asked for.
+        device->SetAllWriteFlags(WriteHeld);
+        device->setWriteEntireSetFlag(true);
+        device->setWriteFlag(true);
+        QVERIFY(DriveCommand::write(*device, TagSaveParameters, 1));
+        rig.sim.setAlwaysFault(SimFault());
+        QVERIFY(rig.waitFor([&] { return device->ParamWriteOutcome(TagSaveParameters) == ClassOrvanta::WriteOutcome::Answered; },
+                            10000));
+        const QList<QByteArray> writes = rig.frames(ModbusPdu::WriteMultipleRegisters).mid(before);
+        QCOMPARE(writes.size(), device->WriteListCount() + 3);
+        QCOMPARE(EngineRig::word(writes.first(), 2), 120);
+        QCOMPARE(EngineRig::word(writes.last(), 2), TagSaveParameters);
+        QVERIFY(!drive->notSaved());
     }
 
     // A drive that stopped answering holds the offline no longer than one
