@@ -581,8 +581,8 @@ void MDIFormMain::operatorFollowsDevice()
     QAction *run = m_buttons.value(QStringLiteral("Run"));
     QAction *stop = m_buttons.value(QStringLiteral("Stop"));
     QAction *jog = m_buttons.value(QStringLiteral("Jog"));
-    // Only a button the user pressed is put right: one the drive was never
-    // told of shows the drive's state again, as its own click would have.
+    // A Run or Stop the user pressed that the drive was never told of shows
+    // the drive's state again, as its own click would have; so does Jog.
     const bool running = device->ParamValue(TagRun) != 0;
     if (run->isChecked() != running && (run->isChecked() || stop->isChecked())) {
         (running ? run : stop)->setChecked(true);

@@ -314,7 +314,10 @@ bool OnlineEngine::stateOffline(bool &startRequest)
         for (int i = 1; i <= orva.Count(); ++i) {
             ClassOrvanta *device = orva.Item(i);
             for (int t = 1; device && t < device->ParamCountSoftware(); ++t) {
-                if (DriveCommand::isCommandTag(t))
+                // The logger's sources and sample count are settings, kept
+                // like any other.
+                if (DriveCommand::isCommandTag(t) && t != TagDataLogSource1 && t != TagDataLogSource2
+                    && t != TagDataLogCount)
                     device->DropPendingCommand(t);
             }
         }
@@ -816,7 +819,12 @@ bool OnlineEngine::stateSingleWriteReply()
             reportFailure(int(m_deviceIndex));
             return endSendingPendingForOffline();
         }
-        return giveUp(DISPATCH);
+        reportFailure(int(m_deviceIndex));
+        // A drive that refuses one value still answers: its series goes on
+        // (a save behind the refused value must not wait for another change).
+        if (refused)
+            return nextAfterWrite(device);
+        return goTo(DISPATCH);
     }
     case Outcome::Other:
         return stillWaiting();

@@ -261,10 +261,8 @@ void ClassOrvanta::ParamWriteAnswered(int tag, quint32 order, qint32 value)
     ParamRow &r = rowRef(tag);
     if (r.writeState == WritePending && (r.pendingOrder != order || r.value != value)) {
         // Asked for again (or changed by a rule) while on its way: this
-        // answer is not for what is pending now.
+        // answer is not for what is pending now, which goes in its turn.
         r.valueBeforePending = value;
-        if (r.pendingOrder != order)
-            r.pendingSince = r.pendingOrder;
         return;
     }
     if (r.writeState == WritePending)
@@ -275,10 +273,8 @@ void ClassOrvanta::ParamWriteAnswered(int tag, quint32 order, qint32 value)
 void ClassOrvanta::ParamWriteFailed(int tag, quint32 order, WriteOutcome outcome)
 {
     ParamRow &r = rowRef(tag);
-    if (r.writeState == WritePending && r.pendingOrder != order) {
-        r.pendingSince = r.pendingOrder;
+    if (r.writeState == WritePending && r.pendingOrder != order)
         return;
-    }
     r.writeState = WriteInStep;
     setParamWriteOutcome(tag, outcome);
 }
@@ -525,10 +521,18 @@ int FindFirstPendingWrite(const ClassOrvanta &device, quint32 madeBy)
             && (memory == 0 || device.ParamPendingOrder(t) < device.ParamPendingOrder(memory)))
             memory = t;
     }
+    // Before a save goes what was pending before it, also when changed
+    // again since (the save then keeps the newest value); before a load or
+    // reset only what was last changed before it: a change made after it
+    // must outlive it.
+    const auto before = [&](int t) {
+        const quint32 asked = memory == TagSaveParameters ? device.ParamPendingSince(t) : device.ParamPendingOrder(t);
+        return asked < device.ParamPendingOrder(memory);
+    };
     for (int t = 1; t < count; ++t) {
         if (!pending(t) || isMemoryCommand(t))
             continue;
-        if (memory == 0 || device.ParamPendingOrder(t) < device.ParamPendingOrder(memory))
+        if (memory == 0 || before(t))
             return t;
     }
     return memory;

@@ -119,9 +119,8 @@ public:
     quint32 ParamPendingSince(int tag) const;
     // The drive answered the write of tag that carried value and was made
     // pending at order: the tag is in step, unless it was made pending
-    // again (or changed) since; then the drive holds the value written, a
-    // command given up later goes back to that, and what is still pending
-    // was asked for after that write.
+    // again (or changed) since; then the drive holds the value written and
+    // a command given up later goes back to that.
     void ParamWriteAnswered(int tag, quint32 order, qint32 value);
     // The write made pending at order was given up or refused (outcome):
     // the tag is in step with that outcome, unless it was asked for again
@@ -246,7 +245,9 @@ private:
 // the memory commands (save 406, load 407, re-initialise or reset 408) go
 // after every write made pending before them and before those made pending
 // after them, and among themselves in the order given, and not while the
-// device's whole-set write is still to start. Only tags pending since
-// madeBy (a PendingOrder() of that device) or before count.
+// device's whole-set write is still to start. A tag pending before a save
+// and changed again after it still goes before it; one changed after a
+// load or reset goes after it. Only tags pending since madeBy (a
+// PendingOrder() of that device) or before count.
 int FindFirstPendingWrite(int deviceIndex, quint32 madeBy = std::numeric_limits<quint32>::max());
 int FindFirstPendingWrite(const ClassOrvanta &device, quint32 madeBy = std::numeric_limits<quint32>::max());

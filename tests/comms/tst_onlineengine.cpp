@@ -13,6 +13,7 @@
 #include "model/ClassOrvanta.h"
 #include "model/Devices.h"
 #include "model/Global.h"
+#include "model/DriveCommand.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ private slots:
     void commandDuringWholeSetWriteIsSentAfter();
     void writeOutcome_data();
     void writeOutcome();
+    void refusedWriteLeavesTheSeriesGoing();
     void readStampAfterWrite();
     void portCannotOpen();
     void errorTrapInStatusRefresh();
@@ -997,6 +999,29 @@ void TestOnlineEngine::writeOutcome()
     QCOMPARE(int(device->ParamWriteOutcome(tag)), int(ClassOrvanta::WriteOutcome::None));
     QVERIFY(rig.waitFor([&] { return device->ParamWriteOutcome(tag) == ClassOrvanta::WriteOutcome::Answered; }, 10000));
     QVERIFY(rig.goOffline(10000));
+}
+
+// A refused write leaves the series going: a save asked for behind it
+// still reaches the drive.
+void TestOnlineEngine::refusedWriteLeavesTheSeriesGoing()
+{
+    EngineRig rig;
+    HookedDrive *drive = rig.addDrive(std::make_unique<HookedDrive>(1, TestSupport::presetsPath()));
+    ClassOrvanta *device = rig.addDevice(1);
+    QVERIFY(rig.open());
+    QVERIFY(rig.goOnline());
+    QVERIFY(rig.waitScanPasses(1, 1));
+    QVERIFY(device->setParamValue(120, 1234));
+    QVERIFY(rig.waitFor([&] { return drive->notSaved() && device->ParamWriteFlag(120) == WriteInStep; }));
+    drive->refuseWriteOf = TagMinFieldDemand;
+    const int before = rig.writtenRegisters().size();
+    QVERIFY(device->setParamValue(TagMinFieldDemand, 4000));
+    QVERIFY(DriveCommand::write(*device, TagSaveParameters, 1));
+    QVERIFY(rig.waitFor([&] { return device->ParamWriteOutcome(TagSaveParameters) == ClassOrvanta::WriteOutcome::Answered; }));
+    QCOMPARE(rig.writtenRegisters().mid(before), (QList<int>{TagMinFieldDemand, TagSaveParameters}));
+    QCOMPARE(device->ParamWriteOutcome(TagMinFieldDemand), ClassOrvanta::WriteOutcome::Refused);
+    QVERIFY(!drive->notSaved());
+    QVERIFY(rig.goOffline());
 }
 
 void TestOnlineEngine::readStampAfterWrite()

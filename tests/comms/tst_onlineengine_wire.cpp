@@ -597,23 +597,35 @@ private slots:
     }
 
     // A change pending when offline is asked for, changed again while the
-    // pending writes go out, still goes, in its newest value; so does a
-    // save given again meanwhile (the question before going offline
-    // counted on it).
+    // pending writes go out (also while its own write is on the wire),
+    // still goes, in its newest value and before a save it was pending
+    // with; so does a save given again meanwhile (the question before
+    // going offline counted on it).
     void offlineSendsAChangeMadeAgain_data()
     {
-        QTest::addColumn<int>("tag");
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("again");
-        QTest::newRow("a setting") << 227 << 70 << 80;
-        QTest::newRow("the save") << TagSaveParameters << 1 << 1;
+        QTest::addColumn<QList<QPair<int, int>>>("asked");   // 120 first: its write is on the wire
+        QTest::addColumn<QPair<int, int>>("again");
+        QTest::addColumn<QList<int>>("written");
+        QTest::addColumn<bool>("saved");
+        using Asked = QList<QPair<int, int>>;
+        QTest::newRow("a setting") << Asked{{120, 1234}, {227, 70}} << qMakePair(227, 80) << QList<int>{120, 227} << false;
+        QTest::newRow("the save") << Asked{{120, 1234}, {TagSaveParameters, 1}} << qMakePair(TagSaveParameters, 1)
+                                  << QList<int>{120, TagSaveParameters} << true;
+        QTest::newRow("a setting pending with the save") << Asked{{120, 1234}, {227, 70}, {TagSaveParameters, 1}}
+                                                         << qMakePair(227, 80)
+                                                         << QList<int>{120, 227, TagSaveParameters} << true;
+        QTest::newRow("the setting on the wire") << Asked{{120, 1234}} << qMakePair(120, 4321) << QList<int>{120, 120}
+                                                 << false;
     }
 
     void offlineSendsAChangeMadeAgain()
     {
-        QFETCH(int, tag);
-        QFETCH(int, first);
-        QFETCH(int, again);
+        using Asked = QList<QPair<int, int>>;
+        using Change = QPair<int, int>;
+        QFETCH(Asked, asked);
+        QFETCH(Change, again);
+        QFETCH(QList<int>, written);
+        QFETCH(bool, saved);
         EngineRig rig;
         ClassOrvanta *device = rig.scanning(1);
         QVERIFY(device);
@@ -621,17 +633,18 @@ private slots:
         QVERIFY(drive);
         slowLine(rig, 300);
         const int before = rig.writtenRegisters().size();
-        QVERIFY(device->setParamValue(120, 1234));
-        QVERIFY(DriveCommand::write(*device, tag, first));
+        for (const auto &a : asked)
+            QVERIFY(DriveCommand::write(*device, a.first, a.second));
         rig.engine.setOfflineRequested(true);
         QVERIFY(rig.waitFor([&] { return rig.writtenRegisters().mid(before).contains(120); }));
-        QVERIFY(DriveCommand::write(*device, tag, again));
+        QVERIFY(DriveCommand::write(*device, again.first, again.second));
         QVERIFY(rig.waitFor([&] { return rig.offline(); }, 5000));
-        QCOMPARE(rig.writtenRegisters().mid(before), (QList<int>{120, tag}));
-        if (tag == TagSaveParameters)
-            QVERIFY(!drive->notSaved());
-        else
-            QCOMPARE(int(drive->tagValue(tag)), again);
+        QCOMPARE(rig.writtenRegisters().mid(before), written);
+        QCOMPARE(drive->notSaved(), !saved);
+        if (again.first != TagSaveParameters) {
+            QCOMPARE(int(drive->tagValue(again.first)), again.second);
+            QCOMPARE(device->ParamWriteFlag(again.first), int(WriteInStep));
+        }
     }
 
     // A write given up after its retries leaves a change made while its

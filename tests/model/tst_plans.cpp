@@ -274,8 +274,9 @@ private slots:
     // Single writes go lowest tag first, but the drive's memory commands
     // (save 406, load 407, re-initialise or reset 408) keep their place in
     // the order of asking: after what was asked for before them, before
-    // what came after, and among themselves as given. A bound on the moment
-    // leaves out what was asked for later.
+    // what came after, and among themselves as given; a change pending
+    // before a save goes before it even when changed again since. A bound
+    // on the moment leaves out what became pending later.
     void pendingWritesOrder_data()
     {
         QTest::addColumn<QVector<int>>("asked");
@@ -287,7 +288,8 @@ private slots:
         QTest::newRow("a change, a load, a change")
             << QVector<int>{424, 300, 407, 120} << -1 << QVector<int>{300, 424, 407, 120};
         QTest::newRow("memory commands as given") << QVector<int>{408, 407, 406} << -1 << QVector<int>{408, 407, 406};
-        QTest::newRow("changed again after the save") << QVector<int>{120, 406, 120} << -1 << QVector<int>{406, 120};
+        QTest::newRow("changed again after the save") << QVector<int>{120, 406, 120} << -1 << QVector<int>{120, 406};
+        QTest::newRow("changed again after the load") << QVector<int>{120, 407, 120} << -1 << QVector<int>{407, 120};
         QTest::newRow("only what was asked for by then")
             << QVector<int>{424, 406, 120, 5} << 2 << QVector<int>{424, 406};
     }
