@@ -312,14 +312,8 @@ bool OnlineEngine::stateOffline(bool &startRequest)
         // back its value, so the windows show what the drives were told.
         ClassOrvantas &orva = Devices::Orva();
         for (int i = 1; i <= orva.Count(); ++i) {
-            ClassOrvanta *device = orva.Item(i);
-            for (int t = 1; device && t < device->ParamCountSoftware(); ++t) {
-                // The logger's sources and sample count are settings, kept
-                // like any other.
-                if (DriveCommand::isCommandTag(t) && t != TagDataLogSource1 && t != TagDataLogSource2
-                    && t != TagDataLogCount)
-                    device->DropPendingCommand(t);
-            }
+            if (ClassOrvanta *device = orva.Item(i))
+                device->DropPendingCommands();
         }
         if (m_progressShown)
             setProgressShown(false);
@@ -593,14 +587,10 @@ bool OnlineEngine::sentOnGoingOffline(int tag, qint32 value)
         return value != 0;
     case TagSaveParameters:
         return value == 1;
-    case TagDataLogSource1:
-    case TagDataLogSource2:
-    case TagDataLogCount:
-        return true;
     case TagCommandEntry:
         return value == CmdCommandEntryEnd;
     default:
-        return !DriveCommand::isCommandTag(tag);
+        return !DriveCommand::isCommandTag(tag) || DriveCommand::isLoggerSetting(tag);
     }
 }
 
@@ -776,18 +766,15 @@ bool OnlineEngine::stateResetReply()
     if (state < NoResponseTimeout || state > ExceptionResponse)
         return stillWaiting();
     ClassOrvanta &device = deviceAt(int(m_deviceIndex));
+    // A drive that refuses the command has not reset: only an answer that is
+    // not an exception counts as done.
     if (state == NoResponseTimeout || state == ExceptionResponse) {
         device.ParamWriteFailed(m_writeTag, m_writeOrder,
                                 state == NoResponseTimeout ? ClassOrvanta::WriteOutcome::GivenUp
                                                            : ClassOrvanta::WriteOutcome::Refused);
-    } else {
-        device.ParamWriteAnswered(m_writeTag, m_writeOrder, m_writeValue);
-    }
-    // A drive that refuses the command has not reset: only an answer that is
-    // not an exception counts as done.
-    if (state == NoResponseTimeout || state == ExceptionResponse) {
         m_host.ShowMessage(QStringLiteral("Reset/Re-initialze failed!"), 64, ProgramTitle);
     } else {
+        device.ParamWriteAnswered(m_writeTag, m_writeOrder, m_writeValue);
         m_host.ShowMessage(QStringLiteral("Reset/Re-initialze completed!"), 64, ProgramTitle);
         DelaySeconds(1);
     }

@@ -289,6 +289,14 @@ void ClassOrvanta::DropPendingCommand(int tag)
     ParamUpdate(tag, r.valueBeforePending);
 }
 
+void ClassOrvanta::DropPendingCommands()
+{
+    for (int t = 1; t < m_table.size(); ++t) {
+        if (DriveCommand::isCommandTag(t) && !DriveCommand::isLoggerSetting(t))
+            DropPendingCommand(t);
+    }
+}
+
 bool ClassOrvanta::SaveCoversChanges() const
 {
     if (m_saveOrder == 0 || m_lastChangeOrder > m_saveOrder || TagNotSaved >= m_table.size())
@@ -456,12 +464,17 @@ qint16 ClassOrvanta::WriteListCount() const
     return qint16(m_writeList.size() - 1);
 }
 
+bool ClassOrvanta::inAllWriteFlags(int tag) const
+{
+    // The last tag of the table, the clock, 434 to 436 and read-only tags never change.
+    return tag <= m_table.size() - 2 && !isClockTag(tag) && !(tag >= 434 && tag <= 436)
+        && !(m_table[tag].attributes & AttrReadOnly);
+}
+
 void ClassOrvanta::SetAllWriteFlags(qint32 state)
 {
-    for (int t = 0; t <= m_table.size() - 2; ++t) {
-        if (isClockTag(t) || (t >= 434 && t <= 436))
-            continue;
-        if (m_table[t].attributes & AttrReadOnly)
+    for (int t = 0; t < m_table.size(); ++t) {
+        if (!inAllWriteFlags(t))
             continue;
         // Marking everything pending would also send the commands.
         if (state == WritePending && DriveCommand::isCommandTag(t))
@@ -477,14 +490,10 @@ void ClassOrvanta::SetAllWriteFlags(qint32 state)
 
 void ClassOrvanta::BeginWholeSetWrite()
 {
-    for (int t = 0; t <= m_table.size() - 2; ++t) {
-        ParamRow &r = m_table[t];
-        if (isClockTag(t) || (t >= 434 && t <= 436) || (r.attributes & AttrReadOnly))
-            continue;
+    for (int t = 0; t < m_table.size(); ++t) {
         // A command is no setting: the set does not carry it.
-        if (DriveCommand::isCommandTag(t) && r.writeState == WritePending)
-            continue;
-        r.writeState = WriteInStep;
+        if (inAllWriteFlags(t) && !(DriveCommand::isCommandTag(t) && m_table[t].writeState == WritePending))
+            m_table[t].writeState = WriteInStep;
     }
     m_writeFlag = FindFirstPendingWrite(*this) > 0;
 }

@@ -130,6 +130,9 @@ public:
     // takes back the value it had before it was made pending, without
     // being made pending again, and counts as given up.
     void DropPendingCommand(int tag);
+    // Every command still pending (the logger's settings apart): the line
+    // has closed and none of them reached the drive.
+    void DropPendingCommands();
     // Whether the drive's "not saved" flag (tag 439) may be left out of the
     // question before going offline: a save (tag 406 = 1) was given after
     // the last change asked for, and it is pending, on its way, or answered
@@ -202,6 +205,9 @@ private:
     void checkTag(int tag) const;
     void BuildScanList();
     void BuildWriteList();
+    // Whether SetAllWriteFlags (and the start of a whole-set write) touches
+    // the tag's write state.
+    bool inAllWriteFlags(int tag) const;
     qint16 WritableRunLength(int start) const;
     void ApplyParamRules(int tag, qint32 oldValue);
     // Marks the row pending in the order of asking; valueBefore is its

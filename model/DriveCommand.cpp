@@ -29,6 +29,11 @@ bool isCommandTag(int tag)
     }
 }
 
+bool isLoggerSetting(int tag)
+{
+    return tag == TagDataLogSource1 || tag == TagDataLogSource2 || tag == TagDataLogCount;
+}
+
 bool write(ClassOrvanta &device, int tag, qint32 value)
 {
     if (isCommandTag(tag) && device.ParamValue(tag) == value && modelHost().isOnline()) {

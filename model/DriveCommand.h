@@ -21,6 +21,9 @@ class ClassOrvanta;
 namespace DriveCommand {
 
 bool isCommandTag(int tag);
+// The data logger's sources and sample count: command tags (a file must not
+// re-arm the logger) that are still settings, put back and kept like any.
+bool isLoggerSetting(int tag);
 // Writes value to tag as the user's command; false when the device refused it.
 bool write(ClassOrvanta &device, int tag, qint32 value);
 

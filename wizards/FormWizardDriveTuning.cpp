@@ -860,8 +860,7 @@ void FormWizardDriveTuning::RestorePreTuningSettings()
         // A command (run, stop, jog, the memory commands, the logger's
         // control) is never put back: it is an event, not a setting. The
         // logger's sources and sample count are settings and are.
-        if (DriveCommand::isCommandTag(tag) && tag != TagDataLogSource1 && tag != TagDataLogSource2
-            && tag != TagDataLogCount)
+        if (DriveCommand::isCommandTag(tag) && !DriveCommand::isLoggerSetting(tag))
             continue;
         if (!WriteParamAndWait(tag, m_snapshot.at(tag))) {
             // A drive that stopped answering: the test configuration is never

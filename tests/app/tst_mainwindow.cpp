@@ -150,11 +150,16 @@ private:
         return *window;
     }
 
-    // orvanta-sim started with these arguments on the program's line, and
-    // the program started online, reading the drive; null (the test has
-    // failed) when either did not come.
-    MDIFormMain *startOnline(SimProcess &sim, const QStringList &simArguments = {})
+    // orvanta-sim started with these arguments on the program's line
+    // (writing its request log, with times, to a new file log when given),
+    // and the program started online, reading the drive; null (the test
+    // has failed) when either did not come.
+    MDIFormMain *startOnline(SimProcess &sim, const QString &log = {}, QStringList simArguments = {})
     {
+        if (!log.isEmpty()) {
+            QFile::remove(log);
+            simArguments << "--log" << log << "--log-times";
+        }
         QString error;
         if (!sim.start(simArguments, &error)) {
             QTest::qFail(qPrintable("orvanta-sim did not start: " + error), __FILE__, __LINE__);
@@ -679,13 +684,10 @@ private slots:
         QFETCH(QString, how);
         SimProcess sim;
         const QString log = world->filePath("offline-requests.log");
-        QFile::remove(log);
-        QString error;
-        QVERIFY2(sim.start({"--log", log, "--log-times"}, &error), qPrintable("orvanta-sim did not start: " + error));
-        storeSimulatorLine(sim);
-        MessageService::setScriptedAnswers({6, 7});   // Read; the changes not saved to a file
-        MDIFormMain &w = start({"/ONLINE"});
-        QVERIFY(waitFor([&] { return w.onlineEngine()->CommState() >= OnlineEngine::DISPATCH && w.portOpen(); }));
+        MDIFormMain *program = startOnline(sim, log);
+        QVERIFY(program);
+        MDIFormMain &w = *program;
+        MessageService::setScriptedAnswers({7});   // the changes not saved to a file
         ClassOrvanta *device = CurrentOrva();
         QVERIFY(waitFor([&] { return device->ReadCount() > 0; }));
         QVERIFY(device->setParamValue(120, 4321));
@@ -719,12 +721,11 @@ private slots:
         QFETCH(int, tag);
         SimProcess sim;
         const QString log = world->filePath("slow-requests.log");
-        QFile::remove(log);
         {
             QSettings settings(settingsFile(), QSettings::IniFormat);
             settings.setValue("Options/TimeoutTime", "2000");
         }
-        MDIFormMain *program = startOnline(sim, {"--log", log, "--log-times", "--fault", "delay=500"});
+        MDIFormMain *program = startOnline(sim, log, {"--fault", "delay=500"});
         QVERIFY(program);
         MDIFormMain &w = *program;
         MessageService::setScriptedAnswers({6});   // "Go Offline?" should it come
@@ -802,8 +803,7 @@ private slots:
         QFETCH(bool, asked);
         SimProcess sim;
         const QString log = world->filePath("question-requests.log");
-        QFile::remove(log);
-        MDIFormMain *program = startOnline(sim, {"--log", log, "--log-times"});
+        MDIFormMain *program = startOnline(sim, log);
         QVERIFY(program);
         MDIFormMain &w = *program;
         ClassOrvanta *device = CurrentOrva();
